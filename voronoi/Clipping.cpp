@@ -1,0 +1,98 @@
+// Clipping a finished bisector to the rectangle, and the result list.
+//
+// An a == 1 bisector (x = c - b*y) is clipped along y first and then along x, a
+// b == 1 one (y = c - a*x) along x and then y. Of a known end vertex only the
+// coordinate along the clipping axis is used; the other one is always computed
+// from the line and rounded to float, so both ends of a segment lie on the same
+// float line whatever the vertex's own rounding was. The list is pushed at its
+// head: it reads from the newest segment to the oldest.
+#include "VoronoiSweep.h"
+
+#include <cmath>
+
+namespace {
+
+double Wide(float value) { return static_cast<double>(value); }
+
+float Round(double value) { return static_cast<float>(value); }
+
+}  // namespace
+
+void VoronoiSweep::ClipBisector(const Bisector* e) {
+  const Site* s0 = e->region[0];
+  const Site* s1 = e->region[1];
+  const double dx = Wide(s1->x) - Wide(s0->x);
+  const float dy = Round(Wide(s1->y) - Wide(s0->y));
+  if (std::sqrt(dx * dx + Wide(dy) * dy) < minSiteDistance) return;
+
+  const float left = borderMinX;
+  const float right = borderMaxX;
+  const float bottom = borderMinY;
+  const float top = borderMaxY;
+  const float a = e->a;
+  const float b = e->b;
+  const float c = e->c;
+
+  // P bounds the segment from below (a == 1) or the left (b == 1), Q from above or the right.
+  const bool swapEnds = a == 1.0f && b >= 0.0f;
+  const Site* p = swapEnds ? e->endpoint[1] : e->endpoint[0];
+  const Site* q = swapEnds ? e->endpoint[0] : e->endpoint[1];
+
+  float x1, y1, x2, y2;
+  if (a == 1.0f) {
+    y1 = bottom;
+    if (p != nullptr && p->y > bottom) y1 = p->y;
+    if (y1 > top) y1 = top;
+    x1 = Round(Wide(c) - Wide(b) * y1);
+    y2 = top;
+    if (q != nullptr && q->y < top) y2 = q->y;
+    if (y2 < bottom) y2 = bottom;
+    x2 = Round(Wide(c) - Wide(b) * y2);
+    if ((x1 > right && x2 > right) || (x1 < left && x2 < left)) return;
+    if (x1 > right) { x1 = right; y1 = Round((Wide(c) - x1) / b); }
+    if (x1 < left) { x1 = left; y1 = Round((Wide(c) - x1) / b); }
+    if (x2 > right) { x2 = right; y2 = Round((Wide(c) - x2) / b); }
+    if (x2 < left) { x2 = left; y2 = Round((Wide(c) - x2) / b); }
+  } else {
+    x1 = left;
+    if (p != nullptr && p->x > left) x1 = p->x;
+    if (x1 > right) x1 = right;
+    y1 = Round(Wide(c) - Wide(a) * x1);
+    x2 = right;
+    if (q != nullptr && q->x < right) x2 = q->x;
+    if (x2 < left) x2 = left;
+    y2 = Round(Wide(c) - Wide(a) * x2);
+    if ((y1 > top && y2 > top) || (y1 < bottom && y2 < bottom)) return;
+    if (y1 > top) { y1 = top; x1 = Round((Wide(c) - y1) / a); }
+    if (y1 < bottom) { y1 = bottom; x1 = Round((Wide(c) - y1) / a); }
+    if (y2 > top) { y2 = top; x2 = Round((Wide(c) - y2) / a); }
+    if (y2 < bottom) { y2 = bottom; x2 = Round((Wide(c) - y2) / a); }
+  }
+  PushSegment(x1, y1, x2, y2);
+}
+
+void VoronoiSweep::PushSegment(float x1, float y1, float x2, float y2) {
+  segments = new Segment{x1, y1, x2, y2, segments};
+}
+
+// The cursor goes with the list, so a walk never reads a freed segment.
+void VoronoiSweep::ClearSegments() {
+  while (segments != nullptr) {
+    Segment* next = segments->next;
+    delete segments;
+    segments = next;
+  }
+  segmentCursor = nullptr;
+}
+
+void VoronoiSweep::ResetIterator() { segmentCursor = segments; }
+
+bool VoronoiSweep::NextSegment(float& x1, float& y1, float& x2, float& y2) {
+  if (segmentCursor == nullptr) return false;
+  x1 = segmentCursor->x1;
+  y1 = segmentCursor->y1;
+  x2 = segmentCursor->x2;
+  y2 = segmentCursor->y2;
+  segmentCursor = segmentCursor->next;
+  return true;
+}

@@ -1,0 +1,51 @@
+// Generate against segments computed independently from the same rules: every
+// segment, in order, to the last bit (NaN-free, and -0 is told from +0).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "GoldenFile.h"
+#include "VoronoiSweep.h"
+
+namespace {
+
+uint32_t Bits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+class GoldenTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(GoldenTest, GivesEverySegmentBitForBit) {
+  const GoldenCase golden = ReadGoldenCase(std::string(GOLDEN_DIR) + "/" + GetParam() + ".txt");
+  VoronoiSweep sweep;
+  ASSERT_TRUE(sweep.Generate(golden.xs.data(), golden.ys.data(), static_cast<int32_t>(golden.xs.size()),
+                             golden.rect[0], golden.rect[1], golden.rect[2], golden.rect[3], 0.0f));
+  sweep.ResetIterator();
+  size_t index = 0;
+  float s[4];
+  while (sweep.NextSegment(s[0], s[1], s[2], s[3])) {
+    ASSERT_LT(index, golden.segments.size()) << "more segments than expected";
+    for (int k = 0; k < 4; ++k) {
+      ASSERT_EQ(Bits(s[k]), Bits(golden.segments[index][k]))
+          << "segment " << index << " value " << k << ": got " << s[k] << ", want "
+          << golden.segments[index][k];
+    }
+    ++index;
+  }
+  EXPECT_EQ(index, golden.segments.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenTest,
+                         testing::Values("circle-24", "clustered-300", "duplicates-79", "grid-36",
+                                         "half-rectangle-150", "hline-12", "jittered-grid-100",
+                                         "uniform-200"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& ch : name) if (ch == '-') ch = '_';
+                           return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Construction, destruction and Generate: the sites are copied, bounded, sorted
+// into sweep order and merged where they coincide, the tables are sized from the
+// square root of the distinct site count, and the sweep runs.
+//
+// Coincident sites are merged because two sites at one point share one cell: a
+// bisector between them has no direction, and its coefficients would not be
+// finite. Non-finite sites are left out for the same reason, before the bounds
+// are taken, so no input can put a non-finite number into the result.
+#include "VoronoiSweep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+VoronoiSweep::VoronoiSweep() {
+  blocks = new PoolBlock{nullptr, nullptr};
+  lastBlock = blocks;
+}
+
+VoronoiSweep::~VoronoiSweep() {
+  ReleaseAll();
+  ClearSegments();
+  delete blocks;
+}
+
+int VoronoiSweep::CompareSites(const Site& first, const Site& second) {
+  if (first.y < second.y) return -1;
+  if (first.y > second.y) return 1;
+  if (first.x < second.x) return -1;
+  if (first.x > second.x) return 1;
+  return 0;
+}
+
+Site* VoronoiSweep::NextSite() {
+  if (nextSiteIndex < siteCount) return &sites[nextSiteIndex++];
+  return nullptr;
+}
+
+bool VoronoiSweep::Generate(const float* xs, const float* ys, int32_t count,
+                            float minX, float maxX, float minY, float maxY,
+                            float minDistance) {
+  ReleaseAll();
+  ClearSegments();
+  siteCount = 0;
+  mergedSiteCount = 0;
+  outOfNodes = false;
+  minSiteDistance = minDistance;
+  sitePool = NodePool{nullptr, static_cast<int32_t>(sizeof(Site))};
+
+  if (count > 0) {
+    sites = static_cast<Site*>(std::malloc(sizeof(Site) * static_cast<size_t>(count)));
+    if (sites == nullptr) return false;
+  }
+  int32_t finiteCount = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const float x = xs[i];
+    const float y = ys[i];
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    if (finiteCount == 0) {
+      xMin = xMax = x;
+      yMin = yMax = y;
+    }
+    sites[finiteCount++] = Site{x, y, i, 0};
+    if (x < xMin) xMin = x; else if (x > xMax) xMax = x;
+    if (y < yMin) yMin = y; else if (y > yMax) yMax = y;
+  }
+  if (finiteCount == 0) xMin = xMax = yMin = yMax = 0;
+
+  // Input position breaks ties, so the site kept of a coincident group is always
+  // the first given, whatever the sort does with equal keys.
+  std::sort(sites, sites + finiteCount, [](const Site& first, const Site& second) {
+    const int order = CompareSites(first, second);
+    return order < 0 || (order == 0 && first.number < second.number);
+  });
+  const Site* distinctEnd = std::unique(sites, sites + finiteCount, [](const Site& first, const Site& second) {
+    return CompareSites(first, second) == 0;
+  });
+  siteCount = static_cast<int32_t>(distinctEnd - sites);
+  mergedSiteCount = finiteCount - siteCount;
+
+  nextSiteIndex = 0;
+  bisectorPool = NodePool{nullptr, static_cast<int32_t>(sizeof(Bisector))};
+  vertexCount = 0;
+  bisectorCount = 0;
+  sqrtSiteCount = static_cast<int32_t>(std::sqrt(static_cast<double>(siteCount) + 4.0));
+  deltaY = static_cast<float>(static_cast<double>(yMax) - yMin);
+  deltaX = static_cast<float>(static_cast<double>(xMax) - xMin);
+
+  if (minX > maxX) std::swap(minX, maxX);
+  borderMinX = minX;
+  borderMaxX = maxX;
+  if (minY > maxY) std::swap(minY, maxY);
+  borderMinY = minY;
+  borderMaxY = maxY;
+
+  if (Sweep()) return true;
+  // A sweep cut short leaves a partial diagram: hand out none of it.
+  ClearSegments();
+  return false;
+}

@@ -1,0 +1,170 @@
+// VoronoiSweep: Fortune's sweep over single-precision sites, clipped to a rectangle.
+//
+// Contract
+//   Generate(xs, ys, count, x limits, y limits, minSiteDistance) copies the points,
+//   sorts them (y, then x), merges coincident ones, ignores non-finite ones and
+//   sweeps upward. Every Voronoi edge is clipped to the rectangle as soon as both
+//   its ends are known (the still-open ones after the sweep) and pushed at the head
+//   of the result list, which ResetIterator/NextSegment walk afterwards. The result
+//   is a pure function of the distinct finite points and the rectangle: the same
+//   bits for the same input, whatever its order.
+//   Generate returns false only when memory for its tables or nodes cannot be had;
+//   the result list is then empty. The generator never writes to the console.
+//
+// Numbers
+//   Every stored coordinate, coefficient and priority is a 32-bit float; arithmetic
+//   on them is done in double and rounded to float at fixed points, which are part
+//   of the result's definition (see each operation). Build with -ffp-contract=off.
+//
+// Cost
+//   O(n log n) for the sort; the sweep finds a site's place through a hash over x
+//   with 2*sqrt(n+4) slots and takes circle events from 4*sqrt(n+4) y-buckets, so
+//   for spread-out input each event costs O(1) on average. All records come from
+//   three node pools that grow in blocks of sqrt(n+4) nodes and recycle through
+//   free chains, so the sweep allocates nothing per event but pool blocks and the
+//   result segments.
+#pragma once
+
+#include <cstdint>
+
+struct Site {
+  float x;
+  float y;
+  int32_t number;    // input index for a site, running number for a vertex
+  int32_t refCount;  // bisectors, queued events and endpoints that hold it
+};
+
+struct Bisector {
+  float a, b, c;          // the line a*x + b*y = c, with a == 1 or b == 1
+  Site* endpoint[2];      // vertex ending the side-0 / side-1 half; null until known
+  Site* region[2];        // the two sites it separates, in Bisect's order
+  int32_t number;
+};
+
+struct HalfEdge {
+  HalfEdge* left;         // beach-line neighbours
+  HalfEdge* right;
+  Bisector* bisector;     // null for the sentinels, DeletedMark once off the line
+  int32_t refCount;       // inner hash slots that hold it
+  int8_t side;            // 0: left half of its bisector, 1: right half
+  Site* vertex;           // pending circle-event vertex, or null
+  float eventY;           // priority of the pending event
+  HalfEdge* nextEvent;    // next entry of the same event bucket
+};
+
+// A half-edge taken off the beach line keeps its slots until a search reads them;
+// this mark tells the search to drop it there.
+inline Bisector* const DeletedMark = reinterpret_cast<Bisector*>(static_cast<intptr_t>(-2));
+
+struct NodePool {
+  void* head;        // first free node; its first word links to the next
+  int32_t nodeSize;
+};
+
+struct PoolBlock {
+  void* memory;      // null for the list's head element
+  PoolBlock* next;
+};
+
+struct Segment {
+  float x1, y1, x2, y2;
+  Segment* next;     // the segment pushed before this one
+};
+
+struct EventPoint {
+  float x;
+  float y;
+};
+
+class VoronoiSweep {
+ public:
+  VoronoiSweep();
+  ~VoronoiSweep();
+  VoronoiSweep(const VoronoiSweep&) = delete;
+  VoronoiSweep& operator=(const VoronoiSweep&) = delete;
+
+  bool Generate(const float* xs, const float* ys, int32_t count,
+                float minX, float maxX, float minY, float maxY,
+                float minSiteDistance);
+  void ResetIterator();
+  bool NextSegment(float& x1, float& y1, float& x2, float& y2);
+
+  // Finite input points that coincided with another one and were merged into it
+  // by the last Generate.
+  int32_t MergedSiteCount() const { return mergedSiteCount; }
+
+ private:
+  friend struct VoronoiSweepProbe;  // white-box tests of the internal operations
+
+  // Site preparation and pools.
+  static int CompareSites(const Site& first, const Site& second);
+  Site* NextSite();
+  void* AllocNode(NodePool& pool);
+  static void FreeNode(NodePool& pool, void* node);
+  void ReleaseAll();
+
+  // Geometry.
+  Bisector* Bisect(Site* s1, Site* s2);
+  Site* Intersect(HalfEdge* el1, HalfEdge* el2);
+  bool IsRightOf(const HalfEdge* he, const Site* p) const;
+  Site* LeftRegion(const HalfEdge* he) const;
+  Site* RightRegion(const HalfEdge* he) const;
+
+  // Beach line.
+  bool InitBeachLine();
+  HalfEdge* CreateHalfEdge(Bisector* bisector, int side);
+  static void InsertHalfEdge(HalfEdge* after, HalfEdge* he);
+  static void DeleteHalfEdge(HalfEdge* he);
+  HalfEdge* HashSlot(int slot);
+  int BeachBucket(const Site* p) const;
+  HalfEdge* FindLeftBoundary(const Site* p);
+
+  // Event queue.
+  bool InitEventQueue();
+  int EventBucket(float y);
+  void InsertEvent(HalfEdge* he, Site* vertex, float offset);
+  void DeleteEvent(HalfEdge* he);
+  EventPoint MinEventPoint();
+  HalfEdge* ExtractMinEvent();
+  void ReleaseSite(Site* s);
+
+  // Clipping and result list.
+  void ClipBisector(const Bisector* e);
+  void PushSegment(float x1, float y1, float x2, float y2);
+  void ClearSegments();
+
+  // Sweep.
+  bool Sweep();
+  bool HandleSiteEvent(Site* s);
+  bool HandleCircleEvent();
+  void SetEndpoint(Bisector* e, int side, Site* v);
+
+  HalfEdge** beachHash = nullptr;
+  NodePool halfEdgePool{nullptr, 0};
+  HalfEdge* leftEnd = nullptr;
+  HalfEdge* rightEnd = nullptr;
+  int32_t beachHashSize = 0;
+  float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  float deltaX = 0, deltaY = 0;
+  Site* sites = nullptr;
+  int32_t siteCount = 0;
+  int32_t nextSiteIndex = 0;
+  int32_t sqrtSiteCount = 0;
+  int32_t vertexCount = 0;
+  NodePool sitePool{nullptr, 0};
+  Site* bottomSite = nullptr;
+  int32_t bisectorCount = 0;
+  NodePool bisectorPool{nullptr, 0};
+  int32_t eventBucketCount = 0;
+  HalfEdge* eventBuckets = nullptr;
+  int32_t eventCount = 0;
+  int32_t eventMinBucket = 0;
+  float borderMinX = 0, borderMaxX = 0, borderMinY = 0, borderMaxY = 0;
+  PoolBlock* blocks = nullptr;
+  PoolBlock* lastBlock = nullptr;
+  Segment* segments = nullptr;
+  Segment* segmentCursor = nullptr;
+  float minSiteDistance = 0;
+  int32_t mergedSiteCount = 0;
+  bool outOfNodes = false;  // a pool could not grow: the sweep stops with false
+};
