@@ -41,6 +41,15 @@ bool VoronoiSweep::Generate(const float* xs, const float* ys, int32_t count,
                             float minDistance) {
   ReleaseAll();
   ClearSegments();
+  if (PrepareSites(xs, ys, count, minX, maxX, minY, maxY, minDistance) && Sweep()) return true;
+  // A sweep cut short leaves a partial diagram: hand out none of it.
+  ClearSegments();
+  return false;
+}
+
+bool VoronoiSweep::PrepareSites(const float* xs, const float* ys, int32_t count,
+                                float minX, float maxX, float minY, float maxY,
+                                float minDistance) {
   siteCount = 0;
   mergedSiteCount = 0;
   outOfNodes = false;
@@ -93,8 +102,5 @@ bool VoronoiSweep::Generate(const float* xs, const float* ys, int32_t count,
   borderMinY = minY;
   borderMaxY = maxY;
 
-  if (Sweep()) return true;
-  // A sweep cut short leaves a partial diagram: hand out none of it.
-  ClearSegments();
-  return false;
+  return true;
 }

@@ -97,6 +97,8 @@ class VoronoiSweep {
   friend struct VoronoiSweepProbe;  // white-box tests of the internal operations
 
   // Site preparation and pools.
+  bool PrepareSites(const float* xs, const float* ys, int32_t count,
+                    float minX, float maxX, float minY, float maxY, float minDistance);
   static int CompareSites(const Site& first, const Site& second);
   Site* NextSite();
   void* AllocNode(NodePool& pool);

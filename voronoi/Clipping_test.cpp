@@ -1,0 +1,115 @@
+// Clipping one bisector to the rectangle, and the result list it feeds.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "VoronoiSweepProbe.h"
+
+namespace {
+
+using Segments = std::vector<std::array<float, 4>>;
+
+Segments ReadAll(VoronoiSweep& sweep) {
+  Segments result;
+  std::array<float, 4> s;
+  sweep.ResetIterator();
+  while (sweep.NextSegment(s[0], s[1], s[2], s[3])) result.push_back(s);
+  return result;
+}
+
+struct ClipRow {
+  const char* name;
+  float a, b, c;
+  bool hasLower, hasUpper;  // the end bounding the segment from below/left, from above/right
+  float lower, upper;       // that end's coordinate along the clipping axis
+  Segments expected;
+};
+
+class ClipTest : public testing::TestWithParam<ClipRow> {};
+
+// Rectangle x 0..10, y 0..20.
+TEST_P(ClipTest, ClipsToTheRectangle) {
+  const ClipRow& row = GetParam();
+  VoronoiSweepProbe probe({{0, 0}, {1, 1}}, 0, 10, 0, 20);
+  Site s0{0, 0, 0, 0}, s1{1, 1, 1, 0};
+  Site lowerEnd{row.lower, row.lower, -1, 0}, upperEnd{row.upper, row.upper, -1, 0};
+  Bisector e{row.a, row.b, row.c, {nullptr, nullptr}, {&s0, &s1}, 0};
+  // For a == 1 and b >= 0 the first end is endpoint[1]; otherwise endpoint[0].
+  const int lowerSlot = (row.a == 1 && row.b >= 0) ? 1 : 0;
+  if (row.hasLower) e.endpoint[lowerSlot] = &lowerEnd;
+  if (row.hasUpper) e.endpoint[1 - lowerSlot] = &upperEnd;
+  probe.ClipBisector(&e);
+  EXPECT_EQ(ReadAll(probe.sweep), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ClipTest,
+    testing::Values(
+        ClipRow{"open_steep_line_spans_y", 1, 0.25f, 6, false, false, 0, 0, {{6, 0, 1, 20}}},
+        ClipRow{"open_flat_line_spans_x", -0.5f, 1, 12, false, false, 0, 0, {{0, 12, 10, 17}}},
+        ClipRow{"vertical_line_outside", 1, 0, 11, false, false, 0, 0, {}},
+        ClipRow{"vertical_line_inside_with_ends", 1, 0, 4, true, true, 3, 7, {{4, 3, 4, 7}}},
+        ClipRow{"steep_edge_wholly_below", 1, 0, 4, true, true, -9, -2, {{4, 0, 4, 0}}},
+        ClipRow{"flat_edge_wholly_right", 0, 1, 4, true, true, 12, 15, {{10, 4, 10, 4}}},
+        ClipRow{"steep_line_wholly_left", 1, 0.1f, -5, false, false, 0, 0, {}},
+        ClipRow{"flat_line_wholly_above", 0.1f, 1, 30, false, false, 0, 0, {}},
+        // x = 15 - y leaves through the right side at y = 5 and the top at x = -5 -> left at y = 15.
+        ClipRow{"diagonal_crosses_two_sides", 1, 1, 15, false, false, 0, 0, {{10, 5, 0, 15}}},
+        // Negative b: the first end is endpoint[0]; y values come from the ends.
+        ClipRow{"negative_slope_uses_endpoint_zero", 1, -0.5f, 2, true, true, 4, 8, {{4, 4, 6, 8}}}),
+    [](const testing::TestParamInfo<ClipRow>& info) { return std::string(info.param.name); });
+
+TEST(ClipTest, ClampedCoordinatesAreTheRectangleExactly) {
+  VoronoiSweepProbe probe({{0, 0}, {1, 1}}, -1.1f, 2.3f, -0.7f, 3.9f);
+  Site s0{0, 0, 0, 0}, s1{1, 1, 1, 0};
+  Bisector flat{0.3f, 1, 0.7f, {nullptr, nullptr}, {&s0, &s1}, 0};    // crosses left to right
+  Bisector steep{1, -0.3f, 0.7f, {nullptr, nullptr}, {&s0, &s1}, 1};  // crosses bottom to top
+  probe.ClipBisector(&flat);
+  probe.ClipBisector(&steep);
+  const Segments got = ReadAll(probe.sweep);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0][1], -0.7f);
+  EXPECT_EQ(got[0][3], 3.9f);
+  EXPECT_EQ(got[1][0], -1.1f);
+  EXPECT_EQ(got[1][2], 2.3f);
+}
+
+TEST(ClipTest, MinimumSiteDistanceFiltersCloseSitesOnly) {
+  VoronoiSweep sweep;
+  const float xs[] = {0, 3, 0}, ys[] = {0, 4, 10};
+  // Sites 5 apart pass at exactly 5; the pair (3,4)-(0,10) is farther apart.
+  ASSERT_TRUE(sweep.Generate(xs, ys, 2, -10, 10, -10, 10, 5.0f));
+  EXPECT_EQ(ReadAll(sweep).size(), 2u);
+  ASSERT_TRUE(sweep.Generate(xs, ys, 2, -10, 10, -10, 10, 5.0001f));
+  EXPECT_TRUE(ReadAll(sweep).empty());
+}
+
+TEST(ResultListTest, ReadsNewestFirstAndRestartsOnReset) {
+  VoronoiSweepProbe probe;
+  Site s0{0, 0, 0, 0}, s1{1, 1, 1, 0};
+  Bisector first{1, 0, 1, {nullptr, nullptr}, {&s0, &s1}, 0};
+  Bisector second{1, 0, 2, {nullptr, nullptr}, {&s0, &s1}, 1};
+  probe.ClipBisector(&first);
+  probe.ClipBisector(&second);
+  const Segments once = ReadAll(probe.sweep);
+  ASSERT_EQ(once.size(), 2u);
+  EXPECT_EQ(once[0][0], 2);
+  EXPECT_EQ(once[1][0], 1);
+  float x1 = 42, y1 = 42, x2 = 42, y2 = 42;
+  EXPECT_FALSE(probe.sweep.NextSegment(x1, y1, x2, y2));  // stays exhausted
+  EXPECT_EQ(x1, 42);
+  EXPECT_EQ(ReadAll(probe.sweep), once);
+}
+
+TEST(ResultListTest, NewGenerateWithoutResetYieldsNothing) {
+  VoronoiSweep sweep;
+  const float xs[] = {0, 1}, ys[] = {0, 0};
+  ASSERT_TRUE(sweep.Generate(xs, ys, 2, -5, 5, -5, 5, 0));
+  sweep.ResetIterator();
+  ASSERT_TRUE(sweep.Generate(xs, ys, 2, -5, 5, -5, 5, 0));
+  float x1, y1, x2, y2;
+  EXPECT_FALSE(sweep.NextSegment(x1, y1, x2, y2));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The sweep on small configurations whose diagram is known: counts, doubling of
+// edges that never received a vertex, and the coincident and non-finite inputs.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "DiagramCheck.h"
+#include "VoronoiSweepProbe.h"
+
+namespace {
+
+struct SmallCase {
+  const char* name;
+  std::vector<float> xs, ys;
+  size_t segmentCount;
+};
+
+class SweepTest : public testing::TestWithParam<SmallCase> {};
+
+TEST_P(SweepTest, GivesTheKnownDiagram) {
+  const SmallCase& c = GetParam();
+  const float rect[4] = {-10, 10, -10, 10};
+  VoronoiSweep sweep;
+  ASSERT_TRUE(sweep.Generate(c.xs.data(), c.ys.data(), static_cast<int32_t>(c.xs.size()), rect[0], rect[1],
+                             rect[2], rect[3], 0));
+  const SegmentList segments = ReadSegments(sweep);
+  EXPECT_EQ(segments.size(), c.segmentCount);
+  if (c.xs.size() > 1) EXPECT_EQ(CheckDiagram(c.xs, c.ys, rect, segments, 1e-6), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SweepTest,
+    testing::Values(
+        SmallCase{"no_site", {}, {}, 0},
+        SmallCase{"one_site", {1}, {1}, 0},
+        // One bisector, no vertex: both its half-edges are clipped at the end.
+        SmallCase{"two_sites_clipped_twice", {0, 2}, {0, 1}, 2},
+        SmallCase{"horizontal_line", {-3, 0, 1, 4}, {2, 2, 2, 2}, 6},
+        SmallCase{"vertical_line", {5, 5, 5}, {-4, 0, 6}, 4},
+        SmallCase{"triangle", {-2, 2, 0}, {0, 0, 3}, 3},
+        // Two events at one point: the diagonal bisector gets both ends there.
+        SmallCase{"square_corners", {-1, 1, -1, 1}, {-1, -1, 1, 1}, 5},
+        // The fourth site lies at the top of the first circle event: the event goes first.
+        SmallCase{"site_at_event_point", {-1, 1, 0, 0}, {0, 0, -1, 1}, 5},
+        SmallCase{"equal_y_sites", {-4, 4, 0, 0}, {0, 0, 0, 5}, 5}),
+    [](const testing::TestParamInfo<SmallCase>& info) { return std::string(info.param.name); });
+
+TEST(SweepTest, EqualYSitesAreTakenInAscendingX) {
+  // Reversed input order gives the same bits.
+  const std::vector<float> xs{3, 1, 2}, ys{0, 0, 0}, rxs{2, 1, 3}, rys{0, 0, 0};
+  VoronoiSweep forward, reversed;
+  ASSERT_TRUE(forward.Generate(xs.data(), ys.data(), 3, -5, 5, -5, 5, 0));
+  ASSERT_TRUE(reversed.Generate(rxs.data(), rys.data(), 3, -5, 5, -5, 5, 0));
+  EXPECT_EQ(ReadSegments(forward), ReadSegments(reversed));
+}
+
+TEST(SweepTest, MergesCoincidentSitesAndCountsThem) {
+  const std::vector<float> xs{0, 2, 0, 0, 2, 1}, ys{0, 0, 0, 0, 0, 3};
+  VoronoiSweep merged, distinct;
+  ASSERT_TRUE(merged.Generate(xs.data(), ys.data(), 6, -5, 5, -5, 5, 0));
+  EXPECT_EQ(merged.MergedSiteCount(), 3);
+  const std::vector<float> dxs{0, 2, 1}, dys{0, 0, 3};
+  ASSERT_TRUE(distinct.Generate(dxs.data(), dys.data(), 3, -5, 5, -5, 5, 0));
+  EXPECT_EQ(distinct.MergedSiteCount(), 0);
+  EXPECT_EQ(ReadSegments(merged), ReadSegments(distinct));
+}
+
+TEST(SweepTest, IgnoresNonFiniteSites) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> xs{0, nan, 2, inf, 1, 7}, ys{0, 1, 0, 1, 3, -inf};
+  VoronoiSweep withBad, clean;
+  ASSERT_TRUE(withBad.Generate(xs.data(), ys.data(), 6, -5, 5, -5, 5, 0));
+  const std::vector<float> cxs{0, 2, 1}, cys{0, 0, 3};
+  ASSERT_TRUE(clean.Generate(cxs.data(), cys.data(), 3, -5, 5, -5, 5, 0));
+  EXPECT_EQ(ReadSegments(withBad), ReadSegments(clean));
+  EXPECT_EQ(withBad.MergedSiteCount(), 0);
+}
+
+TEST(SweepTest, ReversedLimitsGiveTheSameRectangle) {
+  const std::vector<float> xs{0, 2, 1}, ys{0, 0, 3};
+  VoronoiSweep ordered, reversed;
+  ASSERT_TRUE(ordered.Generate(xs.data(), ys.data(), 3, -5, 6, -4, 7, 0));
+  ASSERT_TRUE(reversed.Generate(xs.data(), ys.data(), 3, 6, -5, 7, -4, 0));
+  EXPECT_EQ(ReadSegments(ordered), ReadSegments(reversed));
+}
+
+TEST(SweepTest, SecondGenerateReplacesTheFirstResult) {
+  const std::vector<float> a{0, 2, 1}, b{0, 0, 3}, c{0, 1}, d{0, 1};
+  VoronoiSweep reused, fresh;
+  ASSERT_TRUE(reused.Generate(a.data(), b.data(), 3, -5, 5, -5, 5, 0));
+  ASSERT_TRUE(reused.Generate(c.data(), d.data(), 2, -5, 5, -5, 5, 0));
+  ASSERT_TRUE(fresh.Generate(c.data(), d.data(), 2, -5, 5, -5, 5, 0));
+  EXPECT_EQ(ReadSegments(reused), ReadSegments(fresh));
+}
+
+TEST(NodePoolTest, HandsOutABlockFromItsEndAndFailsCleanly) {
+  VoronoiSweepProbe probe;
+  char* first = static_cast<char*>(probe.AllocNodeOfSize(16, 4));
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(probe.OutOfNodes());
+  // No block of 2^31 - 1 nodes of 1 GiB each can be had.
+  EXPECT_EQ(probe.AllocNodeOfSize(1 << 30, std::numeric_limits<int32_t>::max()), nullptr);
+  EXPECT_TRUE(probe.OutOfNodes());
+}
+
+TEST(NodePoolTest, SweepFailsWhenItsTablesCannotBeHad) {
+  VoronoiSweepProbe probe{{{0, 0}, {1, 1}, {2, 0}}};
+  probe.SetSqrtSiteCount(std::numeric_limits<int32_t>::max() / 4);
+  EXPECT_FALSE(probe.Sweep());
+}
+
+}  // namespace

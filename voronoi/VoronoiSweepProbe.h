@@ -1,0 +1,67 @@
+// Test access to the generator's internal operations. A probe prepares the
+// object as Generate would (sites, bounds, pools, rectangle) without sweeping,
+// so each operation can be driven on records built by hand.
+#pragma once
+
+#include <vector>
+
+#include "VoronoiSweep.h"
+
+struct VoronoiSweepProbe {
+  VoronoiSweep sweep;
+
+  // Sites given as {x, y} pairs; the rectangle as min x, max x, min y, max y.
+  explicit VoronoiSweepProbe(const std::vector<std::pair<float, float>>& points = {{0, 0}, {1, 1}},
+                             float minX = -10, float maxX = 10, float minY = -10, float maxY = 10) {
+    std::vector<float> xs, ys;
+    for (const auto& p : points) {
+      xs.push_back(p.first);
+      ys.push_back(p.second);
+    }
+    sweep.ReleaseAll();
+    sweep.PrepareSites(xs.data(), ys.data(), static_cast<int32_t>(xs.size()), minX, maxX, minY, maxY, 0.0f);
+  }
+
+  Site* SiteAt(int index) { return &sweep.sites[index]; }
+  Site* NewVertex(float x, float y) {
+    Site* v = static_cast<Site*>(sweep.AllocNode(sweep.sitePool));
+    *v = Site{x, y, -1, 0};
+    return v;
+  }
+
+  Bisector* Bisect(Site* s1, Site* s2) { return sweep.Bisect(s1, s2); }
+  Site* Intersect(HalfEdge* el1, HalfEdge* el2) { return sweep.Intersect(el1, el2); }
+  bool IsRightOf(const HalfEdge* he, const Site* p) const { return sweep.IsRightOf(he, p); }
+
+  bool InitBeachLine() { return sweep.InitBeachLine(); }
+  HalfEdge* CreateHalfEdge(Bisector* e, int side) { return sweep.CreateHalfEdge(e, side); }
+  void InsertHalfEdge(HalfEdge* after, HalfEdge* he) { VoronoiSweep::InsertHalfEdge(after, he); }
+  void DeleteHalfEdge(HalfEdge* he) { VoronoiSweep::DeleteHalfEdge(he); }
+  HalfEdge* HashSlot(int slot) { return sweep.HashSlot(slot); }
+  HalfEdge*& Slot(int slot) { return sweep.beachHash[slot]; }
+  HalfEdge* FindLeftBoundary(const Site* p) { return sweep.FindLeftBoundary(p); }
+  HalfEdge* LeftEnd() const { return sweep.leftEnd; }
+  HalfEdge* RightEnd() const { return sweep.rightEnd; }
+  int BeachHashSize() const { return sweep.beachHashSize; }
+  void* HalfEdgeFreeHead() const { return sweep.halfEdgePool.head; }
+  void* SiteFreeHead() const { return sweep.sitePool.head; }
+
+  bool InitEventQueue() { return sweep.InitEventQueue(); }
+  int EventBucketCount() const { return sweep.eventBucketCount; }
+  int EventBucket(float y) { return sweep.EventBucket(y); }
+  void InsertEvent(HalfEdge* he, Site* v, float offset) { sweep.InsertEvent(he, v, offset); }
+  void DeleteEvent(HalfEdge* he) { sweep.DeleteEvent(he); }
+  EventPoint MinEventPoint() { return sweep.MinEventPoint(); }
+  HalfEdge* ExtractMinEvent() { return sweep.ExtractMinEvent(); }
+  int EventCount() const { return sweep.eventCount; }
+
+  void ClipBisector(const Bisector* e) { sweep.ClipBisector(e); }
+  void* AllocNodeOfSize(int32_t nodeSize, int32_t nodesPerBlock) {
+    sweep.sqrtSiteCount = nodesPerBlock;
+    NodePool pool{nullptr, nodeSize};
+    return sweep.AllocNode(pool);
+  }
+  bool OutOfNodes() const { return sweep.outOfNodes; }
+  bool Sweep() { return sweep.Sweep(); }
+  void SetSqrtSiteCount(int32_t value) { sweep.sqrtSiteCount = value; }
+};
