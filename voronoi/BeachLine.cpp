@@ -2,15 +2,43 @@
 // left to right, with a hash index over x that gives every search a start near its
 // answer. A half-edge taken off the line is only marked (DeletedMark); the slots
 // that still hold it drop it when they are next read, so a deletion costs O(1).
+//
+// The hash slices xMin..xMax evenly. When that tells nothing (all sites on one x,
+// or a cluster squeezed into one slice by a far outlier) it leads to a sentinel,
+// and a walk from there would cross the whole line: quadratic time. Those searches
+// start instead from a second index over x quantiles of the sites. The side test
+// changes once along the line, from right-of to not, so the walk ends at the same
+// half-edge from either start; tests compare the two on every search.
 #include "VoronoiSweep.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+namespace {
+
+// Reads a slot, dropping a half-edge that has left the line since it was stored;
+// the pool takes it back with its last slot.
+HalfEdge* LiveSlot(HalfEdge*& slot, NodePool& pool, void (*freeNode)(NodePool&, void*)) {
+  HalfEdge* he = slot;
+  if (he == nullptr || he->bisector != DeletedMark) return he;
+  slot = nullptr;
+  if (--he->refCount == 0) freeNode(pool, he);
+  return nullptr;
+}
+
+void Remember(HalfEdge*& slot, HalfEdge* he) {
+  if (slot != nullptr) --slot->refCount;
+  slot = he;
+  ++he->refCount;
+}
+
+}  // namespace
 
 bool VoronoiSweep::InitBeachLine() {
   halfEdgePool = NodePool{nullptr, static_cast<int32_t>(sizeof(HalfEdge))};
   beachHashSize = 2 * sqrtSiteCount;
   beachHash = static_cast<HalfEdge**>(std::calloc(static_cast<size_t>(beachHashSize), sizeof(HalfEdge*)));
-  if (beachHash == nullptr) return false;
+  if (beachHash == nullptr || !InitQuantileIndex()) return false;
   leftEnd = CreateHalfEdge(nullptr, 0);
   rightEnd = CreateHalfEdge(nullptr, 0);
   if (leftEnd == nullptr || rightEnd == nullptr) return false;
@@ -51,10 +79,41 @@ void VoronoiSweep::DeleteHalfEdge(HalfEdge* he) {
 
 HalfEdge* VoronoiSweep::HashSlot(int slot) {
   if (slot < 0 || slot >= beachHashSize) return nullptr;
-  HalfEdge* he = beachHash[slot];
-  if (he == nullptr || he->bisector != DeletedMark) return he;
-  beachHash[slot] = nullptr;
-  if (--he->refCount == 0) FreeNode(halfEdgePool, he);
+  return LiveSlot(beachHash[slot], halfEdgePool, FreeNode);
+}
+
+// Slot bounds from a sample of the sites' x: the sites are in y order, so an
+// even stride through them samples x without bias for any usual input.
+bool VoronoiSweep::InitQuantileIndex() {
+  const int32_t boundCount = beachHashSize - 1;
+  const int32_t sampleCount = std::min(siteCount, 8 * beachHashSize);
+  quantileBounds = static_cast<float*>(std::malloc(sizeof(float) * static_cast<size_t>(boundCount + sampleCount)));
+  quantileSlots = static_cast<HalfEdge**>(std::calloc(static_cast<size_t>(beachHashSize), sizeof(HalfEdge*)));
+  if (quantileBounds == nullptr || quantileSlots == nullptr) return false;
+  float* sample = quantileBounds + boundCount;
+  for (int32_t i = 0; i < sampleCount; ++i) {
+    sample[i] = sites[static_cast<int64_t>(i) * siteCount / sampleCount].x;
+  }
+  std::sort(sample, sample + sampleCount);
+  for (int32_t i = 0; i < boundCount; ++i) {
+    quantileBounds[i] = sampleCount > 0 ? sample[static_cast<int64_t>(i + 1) * sampleCount / beachHashSize] : 0.0f;
+  }
+  return true;
+}
+
+// The half-edge last found near p's quantile, or null while none is known.
+HalfEdge* VoronoiSweep::QuantileStart(const Site* p, int& slot) {
+  slot = static_cast<int>(std::upper_bound(quantileBounds, quantileBounds + beachHashSize - 1, p->x) -
+                          quantileBounds);
+  for (int k = 0; k < beachHashSize; ++k) {
+    if (slot - k >= 0) {
+      if (HalfEdge* he = LiveSlot(quantileSlots[slot - k], halfEdgePool, FreeNode)) return he;
+    }
+    if (k > 0 && slot + k < beachHashSize) {
+      if (HalfEdge* he = LiveSlot(quantileSlots[slot + k], halfEdgePool, FreeNode)) return he;
+    }
+    if (slot - k < 0 && slot + k >= beachHashSize) break;
+  }
   return nullptr;
 }
 
@@ -69,28 +128,45 @@ int VoronoiSweep::BeachBucket(const Site* p) const {
 
 HalfEdge* VoronoiSweep::FindLeftBoundary(const Site* p) {
   const int bucket = BeachBucket(p);
-  HalfEdge* he = HashSlot(bucket);
+  HalfEdge* start = HashSlot(bucket);
   // Ends at the latest at slot 0 or the last slot, which hold the sentinels.
-  for (int k = 1; he == nullptr; ++k) {
-    he = HashSlot(bucket - k);
-    if (he == nullptr) he = HashSlot(bucket + k);
+  for (int k = 1; start == nullptr; ++k) {
+    start = HashSlot(bucket - k);
+    if (start == nullptr) start = HashSlot(bucket + k);
   }
 
+  HalfEdge* he;
+  int quantileSlot = -1;
+  HalfEdge* quantileStart = nullptr;
+  if (start == leftEnd || start == rightEnd) quantileStart = QuantileStart(p, quantileSlot);
+  if (quantileStart != nullptr) {
+    he = WalkToLeftBoundary(quantileStart, p);
+    if (checkSearch) {
+      ++quantileSearches;
+      if (he != WalkToLeftBoundary(start, p)) ++searchDifferences;
+    }
+  } else {
+    he = WalkToLeftBoundary(start, p);
+  }
+
+  if (bucket > 0 && bucket < beachHashSize - 1) Remember(beachHash[bucket], he);
+  // A sentinel tells the quantile index nothing the hash does not already say.
+  if (quantileSlot >= 0 && he != leftEnd) Remember(quantileSlots[quantileSlot], he);
+  return he;
+}
+
+// The half-edge immediately left of p: leftEnd, or the rightmost half-edge that
+// has p to its right. Both walks step before they test, so neither asks the side
+// test about a sentinel or repeats it for the start.
+HalfEdge* VoronoiSweep::WalkToLeftBoundary(HalfEdge* he, const Site* p) const {
   if (he == leftEnd || (he != rightEnd && IsRightOf(he, p))) {
     do {
       he = he->right;
     } while (he != rightEnd && IsRightOf(he, p));
+    return he->left;
+  }
+  do {
     he = he->left;
-  } else {
-    do {
-      he = he->left;
-    } while (he != leftEnd && !IsRightOf(he, p));
-  }
-
-  if (bucket > 0 && bucket < beachHashSize - 1) {
-    if (beachHash[bucket] != nullptr) --beachHash[bucket]->refCount;
-    beachHash[bucket] = he;
-    ++he->refCount;
-  }
+  } while (he != leftEnd && !IsRightOf(he, p));
   return he;
 }

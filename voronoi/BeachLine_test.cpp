@@ -2,6 +2,9 @@
 // follows the line, and how deleted half-edges leave the slots and the pool.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+
 #include "VoronoiSweepProbe.h"
 
 namespace {
@@ -85,5 +88,62 @@ TEST(BeachLineTest, AllSitesOnOneXStartAtTheLeftEnd) {
   EXPECT_EQ(probe.FindLeftBoundary(&p), probe.LeftEnd());
   for (int slot = 1; slot < probe.BeachHashSize() - 1; ++slot) EXPECT_EQ(probe.Slot(slot), nullptr);
 }
+
+// Searches the hash cannot guide start from the quantile index; every one of
+// them must end at the half-edge the walk from the hash's own start finds.
+struct SearchCase {
+  const char* name;
+  std::function<std::pair<float, float>(std::mt19937&, int)> point;
+  bool degenerate;  // the hash leads to a sentinel for most sites
+};
+
+class QuantileSearchTest : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(QuantileSearchTest, FindsTheSameHalfEdgeAsTheWalkFromTheHashStart) {
+  const SearchCase& c = GetParam();
+  std::mt19937 random(11);
+  std::vector<float> xs, ys;
+  for (int i = 0; i < 20000; ++i) {
+    const auto p = c.point(random, i);
+    xs.push_back(p.first);
+    ys.push_back(p.second);
+  }
+  VoronoiSweepProbe probe;
+  probe.CheckSearches();
+  ASSERT_TRUE(probe.sweep.Generate(xs.data(), ys.data(), static_cast<int32_t>(xs.size()), -1e4f, 1e4f, -1e4f,
+                                   1e4f, 0));
+  EXPECT_EQ(probe.SearchDifferences(), 0);
+  if (c.degenerate) EXPECT_GT(probe.QuantileSearches(), static_cast<int64_t>(xs.size()) / 2);
+  else EXPECT_GT(probe.QuantileSearches(), 0);
+}
+
+std::uniform_real_distribution<float> Unit(0, 1);
+std::normal_distribution<float> Gauss(0, 1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, QuantileSearchTest,
+    testing::Values(
+        SearchCase{"uniform", [](std::mt19937& r, int) { return std::make_pair(Unit(r) * 1000, Unit(r) * 1000); },
+                   false},
+        SearchCase{"vertical_line", [](std::mt19937&, int i) { return std::make_pair(5.0f, i * 0.25f); }, true},
+        SearchCase{"vertical_line_shuffled_jitter",
+                   [](std::mt19937& r, int) { return std::make_pair(5.0f, Unit(r) * 1000); }, true},
+        SearchCase{"cluster_and_far_outlier",
+                   [](std::mt19937& r, int i) {
+                     return i == 0 ? std::make_pair(9000.0f, 9000.0f) : std::make_pair(Gauss(r), Gauss(r));
+                   },
+                   true},
+        SearchCase{"cluster_and_outlier_on_the_left",
+                   [](std::mt19937& r, int i) {
+                     return i == 0 ? std::make_pair(-9000.0f, 0.0f) : std::make_pair(Gauss(r), Gauss(r));
+                   },
+                   true},
+        SearchCase{"grid_in_one_slice",
+                   [](std::mt19937&, int i) {
+                     return i == 0 ? std::make_pair(9000.0f, 0.0f)
+                                   : std::make_pair(static_cast<float>(i % 100), static_cast<float>(i / 100));
+                   },
+                   false}),
+    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

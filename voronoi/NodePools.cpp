@@ -54,7 +54,7 @@ void VoronoiSweep::FreeNode(NodePool& pool, void* node) {
 }
 
 // Gives back everything a run holds but its result: the site array, every node
-// block and the two index tables. The head element of the block list is kept, so
+// block, the beach-line indexes and the event buckets. The head element of the block list is kept, so
 // releasing never needs memory.
 void VoronoiSweep::ReleaseAll() {
   std::free(sites);
@@ -70,6 +70,10 @@ void VoronoiSweep::ReleaseAll() {
   lastBlock = blocks;
   std::free(beachHash);
   beachHash = nullptr;
+  std::free(quantileBounds);
+  quantileBounds = nullptr;
+  std::free(quantileSlots);
+  quantileSlots = nullptr;
   std::free(eventBuckets);
   eventBuckets = nullptr;
 }

@@ -25,7 +25,9 @@ TEST_P(SweepTest, GivesTheKnownDiagram) {
                              rect[2], rect[3], 0));
   const SegmentList segments = ReadSegments(sweep);
   EXPECT_EQ(segments.size(), c.segmentCount);
-  if (c.xs.size() > 1) EXPECT_EQ(CheckDiagram(c.xs, c.ys, rect, segments, 1e-6), "");
+  if (c.xs.size() > 1) {
+    EXPECT_EQ(CheckDiagram(c.xs, c.ys, rect, segments, 1e-6), "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

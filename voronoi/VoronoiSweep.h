@@ -120,6 +120,9 @@ class VoronoiSweep {
   HalfEdge* HashSlot(int slot);
   int BeachBucket(const Site* p) const;
   HalfEdge* FindLeftBoundary(const Site* p);
+  HalfEdge* WalkToLeftBoundary(HalfEdge* start, const Site* p) const;
+  bool InitQuantileIndex();
+  HalfEdge* QuantileStart(const Site* p, int& slot);
 
   // Event queue.
   bool InitEventQueue();
@@ -142,6 +145,12 @@ class VoronoiSweep {
   void SetEndpoint(Bisector* e, int side, Site* v);
 
   HalfEdge** beachHash = nullptr;
+  // A second index over x quantiles of the sites, with beachHashSize slots,
+  // consulted only when the hash leads to a sentinel (all sites on one x, or a
+  // dense cluster in one slice of a range stretched by outliers): it gives the
+  // walk a start near the answer where the hash would give one end of the line.
+  float* quantileBounds = nullptr;   // beachHashSize - 1 ascending x values
+  HalfEdge** quantileSlots = nullptr;
   NodePool halfEdgePool{nullptr, 0};
   HalfEdge* leftEnd = nullptr;
   HalfEdge* rightEnd = nullptr;
@@ -169,4 +178,10 @@ class VoronoiSweep {
   float minSiteDistance = 0;
   int32_t mergedSiteCount = 0;
   bool outOfNodes = false;  // a pool could not grow: the sweep stops with false
+  // Tests set checkSearch to count the searches that started from the quantile
+  // index, and those of them that found another half-edge than the walk from the
+  // hash's own start finds.
+  bool checkSearch = false;
+  int64_t quantileSearches = 0;
+  int64_t searchDifferences = 0;
 };

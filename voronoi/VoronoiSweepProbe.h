@@ -63,5 +63,8 @@ struct VoronoiSweepProbe {
   }
   bool OutOfNodes() const { return sweep.outOfNodes; }
   bool Sweep() { return sweep.Sweep(); }
+  void CheckSearches() { sweep.checkSearch = true; }
+  int64_t QuantileSearches() const { return sweep.quantileSearches; }
+  int64_t SearchDifferences() const { return sweep.searchDifferences; }
   void SetSqrtSiteCount(int32_t value) { sweep.sqrtSiteCount = value; }
 };
