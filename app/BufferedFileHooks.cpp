@@ -1,0 +1,222 @@
+// BufferedFileHooks: one buffer and one position per file. Bytes move with
+// pread/pwrite at that position, so the kernel's file offset is never used and a
+// seek is bookkeeping until bytes have to move.
+#include "BufferedFileHooks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// A million-edge output set then costs a few hundred system calls; the run has at
+// most three files open at once, so the buffers stay a few megabytes.
+constexpr size_t BufferSize = size_t{1} << 20;
+
+// The buffer is the window [bufferStart, bufferStart + filled) of the file, either
+// read ahead (clean) or still to be written (dirty); the position is
+// bufferStart + cursor, with cursor <= filled.
+struct BufferedFile {
+  int fd;
+  bool canRead;
+  bool canWrite;
+  bool dirty;
+  bool failed;  // a write was refused: the file no longer holds what was written
+  off_t bufferStart;
+  size_t cursor;
+  size_t filled;
+  unsigned char* buffer;  // BufferSize bytes, reused for the file's whole life
+};
+
+BufferedFile& FileOf(SAFile file) { return *reinterpret_cast<BufferedFile*>(file); }
+
+off_t Position(const BufferedFile& f) { return f.bufferStart + static_cast<off_t>(f.cursor); }
+
+bool WriteAll(int fd, const unsigned char* bytes, size_t count, off_t offset) {
+  while (count > 0) {
+    const ssize_t written = pwrite(fd, bytes, count, offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    count -= static_cast<size_t>(written);
+    offset += written;
+  }
+  return true;
+}
+
+// Fewer than `count` bytes only at the end of the file or on a read error.
+size_t ReadUpTo(int fd, unsigned char* bytes, size_t count, off_t offset) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(fd, bytes + done, count - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+// Empties the window without moving the position; pending bytes are lost.
+void DropWindow(BufferedFile& f) {
+  f.bufferStart = Position(f);
+  f.cursor = 0;
+  f.filled = 0;
+  f.dirty = false;
+}
+
+// Writes the pending bytes out and empties the window; false when the system
+// refused them, which fails the file.
+bool WritePending(BufferedFile& f) {
+  bool written = true;
+  if (f.dirty) {
+    written = WriteAll(f.fd, f.buffer, f.filled, f.bufferStart);
+    if (!written) f.failed = true;
+  }
+  DropWindow(f);
+  return written;
+}
+
+SAFile OpenFile(const char* name, const char* access) {
+  // Appending would need the end of the file at every write; shapelib never appends.
+  if (access[0] != 'r' && access[0] != 'w') {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const bool reading = access[0] == 'r';
+  const bool update = std::strchr(access + 1, '+') != nullptr;
+  int flags = update ? O_RDWR : reading ? O_RDONLY : O_WRONLY;
+  if (!reading) flags |= O_CREAT | O_TRUNC;
+  const int fd = open(name, flags, 0666);
+  if (fd < 0) return nullptr;
+  auto* buffer = new (std::nothrow) unsigned char[BufferSize];
+  auto* f = new (std::nothrow)
+      BufferedFile{fd, reading || update, !reading || update, false, false, 0, 0, 0, buffer};
+  if (buffer == nullptr || f == nullptr) {
+    delete[] buffer;
+    delete f;
+    close(fd);
+    return nullptr;
+  }
+  return reinterpret_cast<SAFile>(f);
+}
+
+SAOffset ReadFile(void* p, SAOffset size, SAOffset nmemb, SAFile file) {
+  BufferedFile& f = FileOf(file);
+  if (size == 0 || nmemb == 0 || !f.canRead || nmemb > SIZE_MAX / size) return 0;
+  if (f.dirty && !WritePending(f)) return 0;
+  auto* out = static_cast<unsigned char*>(p);
+  const size_t wanted = size * nmemb;
+  size_t done = 0;
+  while (done < wanted) {
+    if (f.cursor == f.filled) {
+      DropWindow(f);
+      const size_t rest = wanted - done;
+      if (rest >= BufferSize) {  // a whole index, say: straight into the caller's memory
+        const size_t got = ReadUpTo(f.fd, out + done, rest, f.bufferStart);
+        f.bufferStart += static_cast<off_t>(got);
+        done += got;
+        break;
+      }
+      f.filled = ReadUpTo(f.fd, f.buffer, BufferSize, f.bufferStart);
+      if (f.filled == 0) break;
+    }
+    const size_t take = std::min(wanted - done, f.filled - f.cursor);
+    std::memcpy(out + done, f.buffer + f.cursor, take);
+    f.cursor += take;
+    done += take;
+  }
+  return done / size;
+}
+
+SAOffset WriteFile(void* p, SAOffset size, SAOffset nmemb, SAFile file) {
+  BufferedFile& f = FileOf(file);
+  if (size == 0 || nmemb == 0 || !f.canWrite || f.failed || nmemb > SIZE_MAX / size) return 0;
+  if (!f.dirty) DropWindow(f);  // bytes read ahead are not written back
+  const auto* in = static_cast<const unsigned char*>(p);
+  const size_t count = size * nmemb;
+  if (count > BufferSize - f.cursor) {
+    if (!WritePending(f)) return 0;
+    if (count >= BufferSize) {
+      if (!WriteAll(f.fd, in, count, f.bufferStart)) {
+        f.failed = true;
+        return 0;
+      }
+      f.bufferStart += static_cast<off_t>(count);
+      return nmemb;
+    }
+  }
+  std::memcpy(f.buffer + f.cursor, in, count);
+  f.dirty = true;
+  f.cursor += count;
+  f.filled = std::max(f.filled, f.cursor);
+  return nmemb;
+}
+
+SAOffset SeekFile(SAFile file, SAOffset offset, int whence) {
+  BufferedFile& f = FileOf(file);
+  // The default hook hands the offset to fseek as a signed long; so does this one.
+  const off_t delta = static_cast<long>(offset);
+  off_t base = 0;
+  if (whence == SEEK_CUR) {
+    base = Position(f);
+  } else if (whence == SEEK_END) {
+    struct stat status;
+    if (!WritePending(f) || fstat(f.fd, &status) != 0) return static_cast<SAOffset>(-1);
+    base = status.st_size;
+  } else if (whence != SEEK_SET) {
+    errno = EINVAL;
+    return static_cast<SAOffset>(-1);
+  }
+  const off_t target = base + delta;
+  if (target < 0) {
+    errno = EINVAL;
+    return static_cast<SAOffset>(-1);
+  }
+  // Inside the window (its end included, which is where appending goes on): no
+  // bytes need to move. This is what makes shapelib's seek per record free.
+  if (target >= f.bufferStart && target <= f.bufferStart + static_cast<off_t>(f.filled)) {
+    f.cursor = static_cast<size_t>(target - f.bufferStart);
+    return 0;
+  }
+  if (!WritePending(f)) return static_cast<SAOffset>(-1);
+  f.bufferStart = target;
+  return 0;
+}
+
+SAOffset TellFile(SAFile file) { return static_cast<SAOffset>(Position(FileOf(file))); }
+
+int FlushFile(SAFile file) {
+  BufferedFile& f = FileOf(file);
+  return WritePending(f) && !f.failed ? 0 : EOF;
+}
+
+int CloseFile(SAFile file) {
+  BufferedFile* f = &FileOf(file);
+  const bool written = WritePending(*f) && !f->failed;
+  const bool closed = close(f->fd) == 0;
+  delete[] f->buffer;
+  delete f;
+  return written && closed ? 0 : EOF;
+}
+
+int RemoveFile(const char* name) { return std::remove(name); }
+
+}  // namespace
+
+void SetupBufferedHooks(SAHooks* hooks) {
+  hooks->FOpen = OpenFile;
+  hooks->FRead = ReadFile;
+  hooks->FWrite = WriteFile;
+  hooks->FSeek = SeekFile;
+  hooks->FTell = TellFile;
+  hooks->FFlush = FlushFile;
+  hooks->FClose = CloseFile;
+  hooks->Remove = RemoveFile;
+}

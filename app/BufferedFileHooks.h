@@ -1,0 +1,23 @@
+// BufferedFileHooks: shapelib file hooks that buffer reads and writes in user space.
+//
+// shapelib positions its stream before every record it reads or writes, and the
+// table writer steps back over its end-of-file mark before each new record. Through
+// stdio every such seek flushes and costs a system call, which makes writing a
+// large output set many times slower than the bytes themselves. These hooks keep
+// one large buffer and their own position per file: a seek that lands where the
+// stream is, or inside what the buffer holds, only moves a cursor; any other seek
+// writes the pending bytes out and drops what was read ahead.
+//
+// Contract: the files written are the bytes the default hooks write, and every
+// result means what the stdio call behind the default hook would return: FOpen
+// null when the file cannot be opened, FRead/FWrite the number of whole items
+// moved, FSeek 0 or non-zero, FTell the position, FFlush/FClose 0 or EOF. A write
+// the system refuses (a full disk, a file size limit) fails the file for good:
+// that call and every later write, flush and close report failure, so shapelib's
+// writers return their failure results instead of dropping records silently.
+#pragma once
+
+#include <shapefil.h>
+
+// Replaces the file functions of `hooks` (FOpen to Remove); keeps Error and Atof.
+void SetupBufferedHooks(SAHooks* hooks);

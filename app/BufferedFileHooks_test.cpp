@@ -1,0 +1,378 @@
+// BufferedFileHooks: the same bytes and results as shapelib's stdio hooks, and a
+// refused write surfaces through shapelib's own results.
+#include "BufferedFileHooks.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "bufferedhooks-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~ScratchDir() { fs::remove_all(path); }
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+  fs::path path;
+};
+
+SAHooks DefaultHooks() {
+  SAHooks hooks;
+  SASetupDefaultHooks(&hooks);
+  hooks.Error = [](const char*) {};
+  return hooks;
+}
+
+SAHooks BufferedHooks() {
+  SAHooks hooks = DefaultHooks();
+  SetupBufferedHooks(&hooks);
+  return hooks;
+}
+
+std::string FileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Edge {
+  double xs[2];
+  double ys[2];
+};
+
+// Float coordinates widened to double, as the tool writes them.
+std::vector<Edge> RandomEdges(int count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> coordinate(-5000.0f, 5000.0f);
+  std::vector<Edge> edges(static_cast<size_t>(count));
+  for (Edge& e : edges) {
+    e = Edge{{coordinate(random), coordinate(random)}, {coordinate(random), coordinate(random)}};
+  }
+  return edges;
+}
+
+// Where writing an output set first failed; -1 when it never did.
+struct WriteFailures {
+  int shape = -1;
+  int record = -1;
+};
+
+// Writes one Arc shape and one (ID, COMMENT) record per edge, the way the tool
+// does; with `rewrite`, then rewrites a few early shapes and records in place.
+WriteFailures WriteEdgeSet(const std::string& stem, SAHooks hooks, const std::vector<Edge>& edges,
+                           bool rewrite) {
+  WriteFailures failures;
+  SHPHandle shapes = SHPCreateLL((stem + ".shp").c_str(), SHPT_ARC, &hooks);
+  DBFHandle table = DBFCreateLL((stem + ".dbf").c_str(), "LDID/87", &hooks);
+  EXPECT_NE(shapes, nullptr);
+  EXPECT_NE(table, nullptr);
+  if (shapes == nullptr || table == nullptr) return failures;
+  EXPECT_EQ(DBFAddField(table, "ID", FTInteger, 10, 0), 0);
+  EXPECT_EQ(DBFAddField(table, "COMMENT", FTString, 64, 0), 1);
+  const int count = static_cast<int>(edges.size());
+  auto writeShape = [&](int at, const Edge& e) {
+    SHPObject* shape = SHPCreateSimpleObject(SHPT_ARC, 2, e.xs, e.ys, nullptr);
+    SHPComputeExtents(shape);
+    if (SHPWriteObject(shapes, at, shape) < 0 && failures.shape < 0) failures.shape = at;
+    SHPDestroyObject(shape);
+  };
+  auto writeRecord = [&](int at, int id, const char* comment) {
+    if ((!DBFWriteIntegerAttribute(table, at, 0, id) ||
+         !DBFWriteStringAttribute(table, at, 1, comment)) &&
+        failures.record < 0) {
+      failures.record = at;
+    }
+  };
+  for (int i = 0; i < count; ++i) {
+    writeShape(i, edges[static_cast<size_t>(i)]);
+    writeRecord(i, i, "No Comment");
+  }
+  if (rewrite) {
+    for (int i : {0, count / 2, 1}) {
+      writeShape(i, edges[static_cast<size_t>(count - 1 - i)]);
+      writeRecord(i, -i, "Rewritten");
+    }
+  }
+  SHPClose(shapes);
+  DBFClose(table);
+  return failures;
+}
+
+struct OutputCase {
+  const char* name;
+  int edgeCount;
+  bool rewrite;
+};
+
+class OutputSet : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(OutputSet, IsByteIdenticalToTheDefaultHooks) {
+  const OutputCase& row = GetParam();
+  const std::vector<Edge> edges = RandomEdges(row.edgeCount, 27);
+  ScratchDir scratch;
+  WriteEdgeSet(scratch / "stdio", DefaultHooks(), edges, row.rewrite);
+  const WriteFailures failures =
+      WriteEdgeSet(scratch / "buffered", BufferedHooks(), edges, row.rewrite);
+  EXPECT_EQ(failures.shape, -1);
+  EXPECT_EQ(failures.record, -1);
+  for (const char* extension : {".shp", ".shx", ".dbf"}) {
+    const std::string expected = FileBytes(scratch / ("stdio" + std::string(extension)));
+    const std::string actual = FileBytes(scratch / ("buffered" + std::string(extension)));
+    EXPECT_GT(expected.size(), 0u) << extension;
+    EXPECT_TRUE(actual == expected) << extension << ": " << actual.size() << " bytes written, "
+                                    << expected.size() << " expected";
+  }
+}
+
+// 30,000 edges make every file outgrow one buffer, so the writes spill and the
+// rewrites seek back out of the buffered window.
+INSTANTIATE_TEST_SUITE_P(BufferedFileHooks, OutputSet,
+                         testing::Values(OutputCase{"NoEdges", 0, false},
+                                         OutputCase{"ThreeEdges", 3, false},
+                                         OutputCase{"ThousandsOfEdges", 4000, false},
+                                         OutputCase{"SpillingBuffers", 30000, false},
+                                         OutputCase{"RewritesWithinTheBuffer", 3000, true},
+                                         OutputCase{"RewritesBehindTheBuffer", 30000, true}),
+                         [](const testing::TestParamInfo<OutputCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A Point file written through the default hooks, with a null shape every
+// `nullEvery` records (0: none).
+void WritePointFile(const std::string& name, int count, int nullEvery) {
+  SAHooks hooks = DefaultHooks();
+  SHPHandle shapes = SHPCreateLL(name.c_str(), SHPT_POINT, &hooks);
+  ASSERT_NE(shapes, nullptr);
+  std::mt19937 random(61);
+  std::uniform_real_distribution<double> coordinate(-1.0e6, 1.0e6);
+  for (int i = 0; i < count; ++i) {
+    const double x = coordinate(random);
+    const double y = coordinate(random);
+    const bool isNull = nullEvery > 0 && i % nullEvery == nullEvery - 1;
+    SHPObject* shape = SHPCreateSimpleObject(isNull ? SHPT_NULL : SHPT_POINT, isNull ? 0 : 1,
+                                             &x, &y, nullptr);
+    ASSERT_GE(SHPWriteObject(shapes, -1, shape), 0);
+    SHPDestroyObject(shape);
+  }
+  SHPClose(shapes);
+}
+
+void ExpectSameShape(const SHPObject* expected, const SHPObject* actual, int index) {
+  ASSERT_NE(expected, nullptr) << "shape " << index;
+  ASSERT_NE(actual, nullptr) << "shape " << index;
+  EXPECT_EQ(actual->nSHPType, expected->nSHPType) << "shape " << index;
+  ASSERT_EQ(actual->nVertices, expected->nVertices) << "shape " << index;
+  for (int v = 0; v < expected->nVertices; ++v) {
+    EXPECT_EQ(actual->padfX[v], expected->padfX[v]) << "shape " << index;
+    EXPECT_EQ(actual->padfY[v], expected->padfY[v]) << "shape " << index;
+  }
+  EXPECT_EQ(actual->dfXMin, expected->dfXMin) << "shape " << index;
+  EXPECT_EQ(actual->dfYMax, expected->dfYMax) << "shape " << index;
+}
+
+struct InputCase {
+  const char* name;
+  int pointCount;
+  int nullEvery;
+};
+
+class PointInput : public testing::TestWithParam<InputCase> {};
+
+TEST_P(PointInput, ReadsTheSameObjectsAsTheDefaultHooks) {
+  const InputCase& row = GetParam();
+  ScratchDir scratch;
+  const std::string name = scratch / "points.shp";
+  WritePointFile(name, row.pointCount, row.nullEvery);
+  SAHooks stdio = DefaultHooks();
+  SAHooks buffered = BufferedHooks();
+  SHPHandle expected = SHPOpenLL(name.c_str(), "rb", &stdio);
+  SHPHandle actual = SHPOpenLL(name.c_str(), "rb", &buffered);
+  ASSERT_NE(expected, nullptr);
+  ASSERT_NE(actual, nullptr);
+  int expectedCount = 0, actualCount = 0, expectedType = 0, actualType = 0;
+  double expectedMin[4], expectedMax[4], actualMin[4], actualMax[4];
+  SHPGetInfo(expected, &expectedCount, &expectedType, expectedMin, expectedMax);
+  SHPGetInfo(actual, &actualCount, &actualType, actualMin, actualMax);
+  EXPECT_EQ(actualCount, row.pointCount);
+  EXPECT_EQ(actualCount, expectedCount);
+  EXPECT_EQ(actualType, expectedType);
+  EXPECT_EQ(actualMin[0], expectedMin[0]);
+  EXPECT_EQ(actualMax[1], expectedMax[1]);
+  // File order first, then backwards, which seeks out of the window every time.
+  std::vector<int> order;
+  for (int i = 0; i < expectedCount; ++i) order.push_back(i);
+  for (int i = expectedCount - 1; i >= 0; i -= 97) order.push_back(i);
+  for (int index : order) {
+    SHPObject* want = SHPReadObject(expected, index);
+    SHPObject* got = SHPReadObject(actual, index);
+    ExpectSameShape(want, got, index);
+    SHPDestroyObject(want);
+    SHPDestroyObject(got);
+    if (testing::Test::HasFailure()) break;
+  }
+  EXPECT_EQ(SHPReadObject(actual, expectedCount), nullptr);
+  SHPClose(expected);
+  SHPClose(actual);
+}
+
+// 150,000 records make the .shp outgrow one buffer and the .shx (1.2 MB) large
+// enough to be read in one piece past the buffer.
+INSTANTIATE_TEST_SUITE_P(BufferedFileHooks, PointInput,
+                         testing::Values(InputCase{"NoPoints", 0, 0},
+                                         InputCase{"FivePoints", 5, 0},
+                                         InputCase{"NullShapesAmongPoints", 500, 7},
+                                         InputCase{"BeyondOneBuffer", 150000, 0}),
+                         [](const testing::TestParamInfo<InputCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// One step of a scripted file session: a seek, then a read, a write, a tell or a
+// flush; a seek between reads and writes keeps the session valid for stdio too.
+struct Step {
+  int whence;
+  long offset;
+  char action;  // 'r', 'w', 't' or 'f'
+  size_t size;
+};
+
+std::vector<Step> RandomSession(unsigned seed) {
+  std::mt19937 random(seed);
+  const size_t sizes[] = {1, 7, 88, 100, 4096, 300000, (size_t{1} << 20) - 5, 1600000};
+  std::vector<Step> steps;
+  long length = 0;  // an upper bound of the file's length, to aim the seeks
+  for (int i = 0; i < 400; ++i) {
+    Step step{};
+    step.whence = std::uniform_int_distribution<int>(0, 2)(random);
+    const long aim = std::uniform_int_distribution<long>(0, length + 100)(random);
+    step.offset = step.whence == SEEK_SET ? aim : step.whence == SEEK_END ? aim - length : 0;
+    step.action = "rwwtf"[std::uniform_int_distribution<int>(0, 4)(random)];
+    step.size = sizes[std::uniform_int_distribution<int>(0, 7)(random)];
+    if (step.action == 'w') length += static_cast<long>(step.size) + 100;
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+// Every result, every byte read and the final file agree with the stdio hooks.
+TEST(BufferedFileHooks, AnswerEveryCallAsTheStdioHooksDo) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("session seed " + std::to_string(seed));
+    ScratchDir scratch;
+    SAHooks stdio = DefaultHooks();
+    SAHooks buffered = BufferedHooks();
+    SAFile expected = stdio.FOpen((scratch / "stdio.bin").c_str(), "wb+");
+    SAFile actual = buffered.FOpen((scratch / "buffered.bin").c_str(), "wb+");
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(actual, nullptr);
+    std::mt19937 random(seed);
+    int stepIndex = 0;
+    for (const Step& step : RandomSession(seed)) {
+      SCOPED_TRACE("step " + std::to_string(stepIndex++));
+      ASSERT_EQ(buffered.FSeek(actual, static_cast<SAOffset>(step.offset), step.whence),
+                stdio.FSeek(expected, static_cast<SAOffset>(step.offset), step.whence));
+      if (step.action == 'w') {
+        std::vector<unsigned char> bytes(step.size);
+        for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(random());
+        ASSERT_EQ(buffered.FWrite(bytes.data(), 1, step.size, actual),
+                  stdio.FWrite(bytes.data(), 1, step.size, expected));
+      } else if (step.action == 'r') {
+        std::vector<unsigned char> want(step.size), got(step.size);
+        ASSERT_EQ(buffered.FRead(got.data(), 1, step.size, actual),
+                  stdio.FRead(want.data(), 1, step.size, expected));
+        ASSERT_TRUE(got == want);
+      } else if (step.action == 't') {
+        ASSERT_EQ(buffered.FTell(actual), stdio.FTell(expected));
+      } else {
+        ASSERT_EQ(buffered.FFlush(actual), stdio.FFlush(expected));
+      }
+    }
+    EXPECT_EQ(buffered.FClose(actual), 0);
+    EXPECT_EQ(stdio.FClose(expected), 0);
+    EXPECT_TRUE(FileBytes(scratch / "buffered.bin") == FileBytes(scratch / "stdio.bin"));
+  }
+}
+
+TEST(BufferedFileHooks, OpenFailsAsFopenDoes) {
+  ScratchDir scratch;
+  SAHooks hooks = BufferedHooks();
+  EXPECT_EQ(hooks.FOpen((scratch / "missing.shp").c_str(), "rb"), nullptr);
+  EXPECT_EQ(hooks.FOpen((scratch / "missing.shp").c_str(), "r+b"), nullptr);
+  EXPECT_EQ(hooks.FOpen((scratch / "no-such-dir/out.shp").c_str(), "wb"), nullptr);
+  SAFile created = hooks.FOpen((scratch / "out.shp").c_str(), "wb");
+  ASSERT_NE(created, nullptr);
+  char byte = 0;
+  EXPECT_EQ(hooks.FRead(&byte, 1, 1, created), 0u) << "a write-only file cannot be read";
+  EXPECT_EQ(hooks.FClose(created), 0);
+  SAFile readOnly = hooks.FOpen((scratch / "out.shp").c_str(), "rb");
+  ASSERT_NE(readOnly, nullptr);
+  EXPECT_EQ(hooks.FWrite(&byte, 1, 1, readOnly), 0u) << "a read-only file cannot be written";
+  EXPECT_EQ(hooks.FClose(readOnly), 0);
+}
+
+// A device that refuses every write: the buffered bytes fail at the flush, and
+// the file stays failed.
+TEST(BufferedFileHooks, ReportAFullDeviceAtFlushAndClose) {
+  SAHooks hooks = BufferedHooks();
+  SAFile full = hooks.FOpen("/dev/full", "wb");
+  ASSERT_NE(full, nullptr);
+  char record[88] = {};
+  EXPECT_EQ(hooks.FWrite(record, sizeof record, 1, full), 1u) << "held in the buffer";
+  EXPECT_NE(hooks.FFlush(full), 0);
+  EXPECT_EQ(hooks.FWrite(record, sizeof record, 1, full), 0u);
+  EXPECT_NE(hooks.FClose(full), 0);
+
+  full = hooks.FOpen("/dev/full", "wb");
+  ASSERT_NE(full, nullptr);
+  std::vector<char> large(3 << 20);
+  EXPECT_EQ(hooks.FWrite(large.data(), 1, large.size(), full), 0u) << "written through at once";
+  EXPECT_NE(hooks.FClose(full), 0);
+}
+
+// Lowers the file size limit of the process, so that writes past it are refused
+// as on a full disk (EFBIG instead of ENOSPC), and restores it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved);
+    savedSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedSignal);
+  }
+
+ private:
+  rlimit saved{};
+  void (*savedSignal)(int) = nullptr;
+};
+
+TEST(BufferedFileHooks, ReportARefusedWriteThroughShapelibsResults) {
+  ScratchDir scratch;
+  const std::vector<Edge> edges = RandomEdges(30000, 5);
+  WriteFailures failures;
+  {
+    FileSizeLimit limit(256 * 1024);
+    failures = WriteEdgeSet(scratch / "out", BufferedHooks(), edges, false);
+  }
+  EXPECT_GE(failures.shape, 0) << "SHPWriteObject never failed";
+  EXPECT_GE(failures.record, 0) << "no table write failed";
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// ShapeFileHooks: shapelib's hooked entry points with a silent error hook.
+#include "ShapeFileHooks.h"
+
+namespace {
+
+void IgnoreShapelibError(const char*) {}
+
+SAHooks QuietHooks() {
+  SAHooks hooks;
+  SASetupDefaultHooks(&hooks);
+  hooks.Error = IgnoreShapelibError;
+  return hooks;
+}
+
+// The code page mark DBFCreate itself uses, so the table is the same bytes.
+constexpr const char* TableCodePage = "LDID/87";
+
+}  // namespace
+
+// shapelib copies the hooks into each handle, so a local set is enough.
+SHPHandle OpenShapes(const char* name) {
+  SAHooks hooks = QuietHooks();
+  return SHPOpenLL(name, "rb", &hooks);
+}
+
+SHPHandle CreateShapes(const char* name, int shapeType) {
+  SAHooks hooks = QuietHooks();
+  return SHPCreateLL(name, shapeType, &hooks);
+}
+
+DBFHandle CreateTable(const char* name) {
+  SAHooks hooks = QuietHooks();
+  return DBFCreateLL(name, TableCodePage, &hooks);
+}

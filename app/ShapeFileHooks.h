@@ -1,0 +1,17 @@
+// ShapeFileHooks: every shapefile and table the run opens or creates goes through
+// these three calls.
+//
+// shapelib reports its own failures through an error hook that by default writes
+// lines of its own to standard error; the run tells the user in its own words
+// instead, so the hook here writes nothing. The file functions are shapelib's
+// defaults; they live here too, so that other ones can be put in one place.
+#pragma once
+
+#include <shapefil.h>
+
+// Opens a shapefile for reading ("rb"); null when it cannot be opened.
+SHPHandle OpenShapes(const char* name);
+// Creates a shapefile of the given type, replacing files of the same names.
+SHPHandle CreateShapes(const char* name, int shapeType);
+// Creates a dBASE table, with the code page mark DBFCreate would write.
+DBFHandle CreateTable(const char* name);
