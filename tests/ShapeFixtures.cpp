@@ -92,8 +92,8 @@ EdgeSet ReadEdgeSet(const fs::path& shp, const fs::path& dbf) {
   return set;
 }
 
-std::vector<Segment> Unordered(std::vector<Segment> segments) {
-  for (Segment& segment : segments) {
+std::vector<Edge> Unordered(std::vector<Edge> segments) {
+  for (Edge& segment : segments) {
     if (std::make_pair(segment[2], segment[3]) < std::make_pair(segment[0], segment[1])) {
       segment = {segment[2], segment[3], segment[0], segment[1]};
     }
@@ -102,10 +102,10 @@ std::vector<Segment> Unordered(std::vector<Segment> segments) {
   return segments;
 }
 
-std::string Describe(const std::vector<Segment>& segments) {
+std::string Describe(const std::vector<Edge>& segments) {
   std::ostringstream text;
   text.precision(17);
-  for (const Segment& s : segments) {
+  for (const Edge& s : segments) {
     text << "(" << s[0] << ", " << s[1] << ") -> (" << s[2] << ", " << s[3] << ")\n";
   }
   return text.str();

@@ -1,0 +1,137 @@
+// The local frame seen from outside: points far from the origin keep their
+// distinct places, and near the origin the output is the plain float computation
+// to the bit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "ShapeFixtures.h"
+#include "ToolRun.h"
+#include "VoronoiSweep.h"
+
+namespace {
+
+using Points = std::vector<std::array<double, 2>>;
+
+Points RandomPoints(int count, double width, double height, double offsetX, double offsetY,
+                    unsigned seed) {
+  std::mt19937 random(seed);
+  Points points;
+  for (int i = 0; i < count; ++i) {
+    const double u = static_cast<double>(random()) / 4294967296.0;
+    const double v = static_cast<double>(random()) / 4294967296.0;
+    points.push_back({offsetX + u * width, offsetY + v * height});
+  }
+  return points;
+}
+
+std::string GotLine(const Edge& s) {
+  char line[128];
+  std::snprintf(line, sizeof line, "GOT Line (%12.3f, %12.3f) \t--> (%12.3f, %12.3f)\n", s[0],
+                s[1], s[2], s[3]);
+  return line;
+}
+
+// Points half a metre across at projected coordinates in the millions, two of
+// them a centimetre apart: as plain floats (spacing 0.5 m at 4.5e6) they would
+// collapse into a handful of sites.
+TEST(Frame, CentimetresApartFarFromOriginStayDistinct) {
+  const unsigned seed = 11;
+  Points points = RandomPoints(40, 0.5, 0.5, 500000, 4500000, seed);
+  points.push_back({500000.20, 4500000.25});
+  points.push_back({500000.21, 4500000.25});
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "in", points);
+  const ProgramResult result = RunTool({"-debug", "-i", "in.shp", "-o", "out.shp"}, scratch.Work());
+  ASSERT_EQ(result.err, "") << "seed " << seed;
+  ASSERT_EQ(result.status, 0);
+
+  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf");
+  ASSERT_GT(set.segments.size(), points.size());
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (const auto& p : points) {
+    minX = std::min(minX, p[0]);
+    maxX = std::max(maxX, p[0]);
+    minY = std::min(minY, p[1]);
+    maxY = std::max(maxY, p[1]);
+  }
+  std::string gotLines;
+  for (const Edge& s : set.segments) {
+    gotLines += GotLine(s);
+    for (int end = 0; end < 2; ++end) {
+      EXPECT_GE(s[2 * end], minX - 1e-6);
+      EXPECT_LE(s[2 * end], maxX + 1e-6);
+      EXPECT_GE(s[2 * end + 1], minY - 1e-6);
+      EXPECT_LE(s[2 * end + 1], maxY + 1e-6);
+    }
+    // Every point of a Voronoi edge is equally far from its two nearest sites.
+    // A segment of length 0 is an edge outside the rectangle pressed onto its side.
+    if (s[0] == s[2] && s[1] == s[3]) continue;
+    const double mx = (s[0] + s[2]) / 2;
+    const double my = (s[1] + s[3]) / 2;
+    std::vector<double> distances;
+    for (const auto& p : points) distances.push_back(std::hypot(p[0] - mx, p[1] - my));
+    std::partial_sort(distances.begin(), distances.begin() + 2, distances.end());
+    EXPECT_NEAR(distances[0], distances[1], 1e-6) << "edge " << Describe({s});
+  }
+  // The debug lines show the edges in the input's coordinates, as written.
+  const size_t separator = result.out.find("-------------------------------\n");
+  ASSERT_NE(separator, std::string::npos);
+  EXPECT_EQ(result.out.substr(separator + 32), gotLines);
+}
+
+std::vector<unsigned char> Bytes(const std::vector<Edge>& segments) {
+  std::vector<unsigned char> bytes(segments.size() * sizeof(Edge));
+  if (!segments.empty()) std::memcpy(bytes.data(), segments.data(), bytes.size());
+  return bytes;
+}
+
+// Bounds around the origin keep the plain frame: the written edges are the
+// generator's own floats for the points rounded to floats and the rectangle of
+// the header bounds widened by the float margin, in the generator's order, to
+// the bit (the sign of a zero included).
+TEST(Frame, PlainFrameIsBitIdenticalToTheFloatComputation) {
+  const unsigned seed = 5;
+  const Points points = RandomPoints(60, 100, 50, -30, -20, seed);
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "in", points);
+  const ProgramResult result =
+      RunTool({"-sf", "10", "-i", "in.shp", "-o", "out.shp"}, scratch.Work());
+  ASSERT_EQ(result.err, "");
+  ASSERT_EQ(result.status, 0);
+  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf");
+
+  std::vector<float> xs, ys;
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (const auto& p : points) {
+    xs.push_back(static_cast<float>(p[0]));
+    ys.push_back(static_cast<float>(p[1]));
+    minX = std::min(minX, p[0]);
+    maxX = std::max(maxX, p[0]);
+    minY = std::min(minY, p[1]);
+    maxY = std::max(maxY, p[1]);
+  }
+  const double share = 10 * static_cast<double>(0.01f);
+  const float marginX = static_cast<float>((maxX - minX) * share);
+  const float marginY = static_cast<float>((maxY - minY) * share);
+  VoronoiSweep generator;
+  ASSERT_TRUE(generator.Generate(xs.data(), ys.data(), static_cast<int32_t>(xs.size()),
+                                 static_cast<float>(minX - marginX),
+                                 static_cast<float>(maxX + marginX),
+                                 static_cast<float>(minY - marginY),
+                                 static_cast<float>(maxY + marginY), 0.0f));
+  generator.ResetIterator();
+  std::vector<Edge> expected;
+  float x1, y1, x2, y2;
+  while (generator.NextSegment(x1, y1, x2, y2)) expected.push_back({x1, y1, x2, y2});
+
+  ASSERT_GT(expected.size(), points.size()) << "seed " << seed;
+  EXPECT_EQ(Describe(set.segments), Describe(expected));
+  EXPECT_EQ(Bytes(set.segments), Bytes(expected));
+}
+
+}  // namespace
