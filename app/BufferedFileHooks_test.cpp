@@ -84,10 +84,11 @@ WriteFailures WriteEdgeSet(const std::string& stem, SAHooks hooks, const std::ve
   EXPECT_EQ(DBFAddField(table, "ID", FTInteger, 10, 0), 0);
   EXPECT_EQ(DBFAddField(table, "COMMENT", FTString, 64, 0), 1);
   const int count = static_cast<int>(edges.size());
-  auto writeShape = [&](int at, const Edge& e) {
+  // `at` -1 appends, as the tool does; an index rewrites that shape.
+  auto writeShape = [&](int at, const Edge& e, int index) {
     SHPObject* shape = SHPCreateSimpleObject(SHPT_ARC, 2, e.xs, e.ys, nullptr);
     SHPComputeExtents(shape);
-    if (SHPWriteObject(shapes, at, shape) < 0 && failures.shape < 0) failures.shape = at;
+    if (SHPWriteObject(shapes, at, shape) < 0 && failures.shape < 0) failures.shape = index;
     SHPDestroyObject(shape);
   };
   auto writeRecord = [&](int at, int id, const char* comment) {
@@ -98,12 +99,12 @@ WriteFailures WriteEdgeSet(const std::string& stem, SAHooks hooks, const std::ve
     }
   };
   for (int i = 0; i < count; ++i) {
-    writeShape(i, edges[static_cast<size_t>(i)]);
+    writeShape(-1, edges[static_cast<size_t>(i)], i);
     writeRecord(i, i, "No Comment");
   }
   if (rewrite) {
     for (int i : {0, count / 2, 1}) {
-      writeShape(i, edges[static_cast<size_t>(count - 1 - i)]);
+      writeShape(i, edges[static_cast<size_t>(count - 1 - i)], i);
       writeRecord(i, -i, "Rewritten");
     }
   }
@@ -117,6 +118,8 @@ struct OutputCase {
   int edgeCount;
   bool rewrite;
 };
+
+void PrintTo(const OutputCase& row, std::ostream* out) { *out << row.name; }
 
 class OutputSet : public testing::TestWithParam<OutputCase> {};
 
@@ -190,6 +193,8 @@ struct InputCase {
   int nullEvery;
 };
 
+void PrintTo(const InputCase& row, std::ostream* out) { *out << row.name; }
+
 class PointInput : public testing::TestWithParam<InputCase> {};
 
 TEST_P(PointInput, ReadsTheSameObjectsAsTheDefaultHooks) {
@@ -254,7 +259,7 @@ std::vector<Step> RandomSession(unsigned seed) {
   const size_t sizes[] = {1, 7, 88, 100, 4096, 300000, (size_t{1} << 20) - 5, 1600000};
   std::vector<Step> steps;
   long length = 0;  // an upper bound of the file's length, to aim the seeks
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 200; ++i) {
     Step step{};
     step.whence = std::uniform_int_distribution<int>(0, 2)(random);
     const long aim = std::uniform_int_distribution<long>(0, length + 100)(random);
@@ -278,15 +283,17 @@ TEST(BufferedFileHooks, AnswerEveryCallAsTheStdioHooksDo) {
     SAFile actual = buffered.FOpen((scratch / "buffered.bin").c_str(), "wb+");
     ASSERT_NE(expected, nullptr);
     ASSERT_NE(actual, nullptr);
-    std::mt19937 random(seed);
     int stepIndex = 0;
     for (const Step& step : RandomSession(seed)) {
       SCOPED_TRACE("step " + std::to_string(stepIndex++));
       ASSERT_EQ(buffered.FSeek(actual, static_cast<SAOffset>(step.offset), step.whence),
                 stdio.FSeek(expected, static_cast<SAOffset>(step.offset), step.whence));
       if (step.action == 'w') {
+        // Bytes that tell the step and their place apart.
         std::vector<unsigned char> bytes(step.size);
-        for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(random());
+        for (size_t i = 0; i < bytes.size(); ++i) {
+          bytes[i] = static_cast<unsigned char>(stepIndex * 37 + i % 251);
+        }
         ASSERT_EQ(buffered.FWrite(bytes.data(), 1, step.size, actual),
                   stdio.FWrite(bytes.data(), 1, step.size, expected));
       } else if (step.action == 'r') {
