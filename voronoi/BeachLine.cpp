@@ -70,11 +70,14 @@ void VoronoiSweep::InsertHalfEdge(HalfEdge* after, HalfEdge* he) {
   after->right = he;
 }
 
-// The half-edge keeps its own links and its slots; see HashSlot.
+// A half-edge that slots still hold keeps its links and stays marked until the
+// last of them is read (HashSlot); one that no slot holds and no event names can
+// be reused at once, which keeps the pool from growing with every event.
 void VoronoiSweep::DeleteHalfEdge(HalfEdge* he) {
   he->left->right = he->right;
   he->right->left = he->left;
   he->bisector = DeletedMark;
+  if (he->refCount == 0) FreeNode(halfEdgePool, he);
 }
 
 HalfEdge* VoronoiSweep::HashSlot(int slot) {

@@ -72,27 +72,41 @@ void VoronoiSweep::ClipBisector(const Bisector* e) {
 }
 
 void VoronoiSweep::PushSegment(float x1, float y1, float x2, float y2) {
-  segments = new Segment{x1, y1, x2, y2, segments};
+  if (segments == nullptr || segments->count == kSegmentsPerBlock) {
+    SegmentBlock* block = new SegmentBlock;
+    block->older = segments;
+    block->count = 0;
+    segments = block;
+  }
+  segments->items[segments->count++] = Segment{x1, y1, x2, y2};
 }
 
 // The cursor goes with the list, so a walk never reads a freed segment.
 void VoronoiSweep::ClearSegments() {
   while (segments != nullptr) {
-    Segment* next = segments->next;
+    SegmentBlock* older = segments->older;
     delete segments;
-    segments = next;
+    segments = older;
   }
   segmentCursor = nullptr;
+  segmentCursorIndex = 0;
 }
 
-void VoronoiSweep::ResetIterator() { segmentCursor = segments; }
+void VoronoiSweep::ResetIterator() {
+  segmentCursor = segments;
+  segmentCursorIndex = segments != nullptr ? segments->count : 0;
+}
 
 bool VoronoiSweep::NextSegment(float& x1, float& y1, float& x2, float& y2) {
+  while (segmentCursor != nullptr && segmentCursorIndex == 0) {
+    segmentCursor = segmentCursor->older;
+    segmentCursorIndex = segmentCursor != nullptr ? segmentCursor->count : 0;
+  }
   if (segmentCursor == nullptr) return false;
-  x1 = segmentCursor->x1;
-  y1 = segmentCursor->y1;
-  x2 = segmentCursor->x2;
-  y2 = segmentCursor->y2;
-  segmentCursor = segmentCursor->next;
+  const Segment& s = segmentCursor->items[--segmentCursorIndex];
+  x1 = s.x1;
+  y1 = s.y1;
+  x2 = s.x2;
+  y2 = s.y2;
   return true;
 }

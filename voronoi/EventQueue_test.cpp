@@ -8,14 +8,13 @@
 
 namespace {
 
-// Sites spanning y 0..100; two sites give 8 buckets of height 12.5.
-struct EventQueueFixture : testing::Test {
-  VoronoiSweepProbe probe{{{0, 0}, {0, 100}}};
+// The order of events must not depend on the bucket rule: buckets of equal
+// height (sites with coordinates too large for quantile bounds) and buckets at y
+// quantiles of the sites (everything else) both run every case.
+struct EventQueueFixture : testing::TestWithParam<float> {
+  VoronoiSweepProbe probe{{{0, 0}, {0, GetParam()}}};
   HalfEdge halfEdges[6]{};
-  void SetUp() override {
-    ASSERT_TRUE(probe.InitEventQueue());
-    ASSERT_EQ(probe.EventBucketCount(), 8);
-  }
+  void SetUp() override { ASSERT_TRUE(probe.InitEventQueue()); }
   HalfEdge* Queue(int index, float x, float y) {
     probe.InsertEvent(&halfEdges[index], probe.NewVertex(x, y), 0.0f);
     return &halfEdges[index];
@@ -26,7 +25,7 @@ struct EventQueueFixture : testing::Test {
   }
 };
 
-TEST_F(EventQueueFixture, TakesEventsByYThenXNewestFirstAmongEquals) {
+TEST_P(EventQueueFixture, TakesEventsByYThenXNewestFirstAmongEquals) {
   Queue(0, 5, 40);
   Queue(1, 3, 40);
   Queue(2, 9, 10);
@@ -41,25 +40,15 @@ TEST_F(EventQueueFixture, TakesEventsByYThenXNewestFirstAmongEquals) {
   EXPECT_EQ(probe.EventCount(), 0);
 }
 
-TEST_F(EventQueueFixture, PriorityIsVertexYPlusOffsetRoundedToFloat) {
+TEST_P(EventQueueFixture, PriorityIsVertexYPlusOffsetRoundedToFloat) {
   probe.InsertEvent(&halfEdges[0], probe.NewVertex(0, 1), 1e-8f);
   EXPECT_EQ(halfEdges[0].eventY, 1.0f);
   probe.InsertEvent(&halfEdges[1], probe.NewVertex(0, 1), 0.25f);
   EXPECT_EQ(halfEdges[1].eventY, 1.25f);
 }
 
-TEST_F(EventQueueFixture, ClampsBucketsToTheTable) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const struct {
-    float y;
-    int bucket;
-  } rows[] = {{0, 0}, {12.4f, 0}, {12.5f, 1}, {99.9f, 7}, {100, 7}, {1e20f, 7},
-              {std::numeric_limits<float>::infinity(), 7}, {-0.001f, 0}, {-1e30f, 0}, {nan, 0}};
-  for (const auto& row : rows) EXPECT_EQ(probe.EventBucket(row.y), row.bucket) << row.y;
-}
-
-TEST_F(EventQueueFixture, EventsBeyondTheTopShareTheLastBucketInOrder) {
-  Queue(0, 0, 3e9f);  // quotient beyond the int range
+TEST_P(EventQueueFixture, EventsBeyondTheTopShareTheLastBucketInOrder) {
+  Queue(0, 0, 3e30f);  // with equal heights, a quotient beyond the int range
   Queue(1, 0, 99);
   Queue(2, 0, 200);
   EXPECT_EQ(Next(), &halfEdges[1]);
@@ -67,14 +56,14 @@ TEST_F(EventQueueFixture, EventsBeyondTheTopShareTheLastBucketInOrder) {
   EXPECT_EQ(Next(), &halfEdges[0]);
 }
 
-TEST_F(EventQueueFixture, DeleteWithoutAnEventChangesNothing) {
+TEST_P(EventQueueFixture, DeleteWithoutAnEventChangesNothing) {
   Queue(0, 1, 50);
   probe.DeleteEvent(&halfEdges[1]);
   EXPECT_EQ(probe.EventCount(), 1);
   EXPECT_EQ(Next(), &halfEdges[0]);
 }
 
-TEST_F(EventQueueFixture, DeleteReleasesTheVertexToThePool) {
+TEST_P(EventQueueFixture, DeleteReleasesTheVertexToThePool) {
   HalfEdge* kept = Queue(0, 1, 50);
   HalfEdge* dropped = Queue(1, 2, 50);
   Site* vertex = dropped->vertex;
@@ -87,11 +76,51 @@ TEST_F(EventQueueFixture, DeleteReleasesTheVertexToThePool) {
   EXPECT_EQ(Next(), kept);
 }
 
-TEST(EventQueueTest, AllSitesOnOneYUseBucketZeroForThatY) {
+INSTANTIATE_TEST_SUITE_P(BucketRules, EventQueueFixture, testing::Values(100.0f, 1e20f),
+                         [](const testing::TestParamInfo<float>& info) {
+                           return std::string(info.param > 1e18f ? "equal_heights" : "quantiles");
+                         });
+
+TEST(EventQueueTest, EqualHeightBucketsClampToTheTable) {
+  // Sites spanning y 0..8e20: two sites give 8 buckets of height 1e20.
+  VoronoiSweepProbe probe{{{0, 0}, {0, 8e20f}}};
+  ASSERT_TRUE(probe.InitEventQueue());
+  ASSERT_EQ(probe.EventBucketCount(), 8);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float y;
+    int bucket;
+  } rows[] = {{0, 0}, {0.99e20f, 0}, {1e20f, 1}, {7.9e20f, 7}, {8e20f, 7}, {1e38f, 7},
+              {std::numeric_limits<float>::infinity(), 7}, {-1, 0}, {-1e38f, 0}, {nan, 0}};
+  for (const auto& row : rows) EXPECT_EQ(probe.EventBucket(row.y), row.bucket) << row.y;
+}
+
+TEST(EventQueueTest, QuantileBucketsFollowTheSitesNotTheirRange) {
+  // 99 sites in y 0..98 and one far away: the 98 lower ones still spread over
+  // most buckets, where equal heights would put them all in the first.
+  std::vector<std::pair<float, float>> points;
+  for (int i = 0; i < 99; ++i) points.push_back({static_cast<float>(i % 7), static_cast<float>(i)});
+  points.push_back({0, 1e9f});
+  VoronoiSweepProbe probe{points};
+  ASSERT_TRUE(probe.InitEventQueue());
+  const int count = probe.EventBucketCount();
+  EXPECT_EQ(probe.EventBucket(-1), 0);
+  EXPECT_GE(probe.EventBucket(49), count / 3);
+  EXPECT_LE(probe.EventBucket(49), 2 * count / 3);
+  EXPECT_EQ(probe.EventBucket(2e9f), count - 1);
+  int previous = 0;
+  for (float y = -2; y < 120; y += 0.25f) {
+    const int bucket = probe.EventBucket(y);
+    EXPECT_GE(bucket, previous) << y;  // never a higher y in a lower bucket
+    previous = bucket;
+  }
+}
+
+TEST(EventQueueTest, AllSitesOnOneYUseOneBucketForThatY) {
   VoronoiSweepProbe probe{{{0, 5}, {1, 5}, {2, 5}}};
   ASSERT_TRUE(probe.InitEventQueue());
-  EXPECT_EQ(probe.EventBucket(5), 0);
-  EXPECT_EQ(probe.EventBucket(6), probe.EventBucketCount() - 1);
+  EXPECT_EQ(probe.EventBucket(4), 0);
+  EXPECT_LE(probe.EventBucket(5), probe.EventBucket(6));
 }
 
 }  // namespace

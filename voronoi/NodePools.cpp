@@ -76,4 +76,6 @@ void VoronoiSweep::ReleaseAll() {
   quantileSlots = nullptr;
   std::free(eventBuckets);
   eventBuckets = nullptr;
+  std::free(eventBounds);
+  eventBounds = nullptr;
 }

@@ -4,9 +4,10 @@
 // Voronoi vertex. A bisector is clipped and retired as soon as both its ends are
 // known; those still open when no event is left are clipped in beach-line order.
 //
-// Reference counts: a bisector holds its two region sites until it retires and
-// its end vertices for good; a queued event holds its vertex. Only vertices of
-// events deleted before their turn go back to the pool during the sweep.
+// Reference counts: a bisector holds its two region sites and its end vertices
+// until it retires; a queued event holds its vertex. Every record goes back to
+// its pool as soon as nothing holds it, so memory follows the beach line, not
+// the number of sites.
 #include "VoronoiSweep.h"
 
 #include <cmath>
@@ -116,5 +117,9 @@ void VoronoiSweep::SetEndpoint(Bisector* e, int side, Site* v) {
   ClipBisector(e);
   ReleaseSite(e->region[0]);
   ReleaseSite(e->region[1]);
+  // Once clipped, nothing reads its ends again: a vertex goes back to the pool
+  // with the last bisector it ends.
+  ReleaseSite(e->endpoint[0]);
+  ReleaseSite(e->endpoint[1]);
   FreeNode(bisectorPool, e);
 }

@@ -68,7 +68,17 @@ struct PoolBlock {
 
 struct Segment {
   float x1, y1, x2, y2;
-  Segment* next;     // the segment pushed before this one
+};
+
+// The result list is a stack of blocks, read from the newest segment back to the
+// oldest: a link per segment would cost as much again as its coordinates, and a
+// heap allocation per segment more than that.
+constexpr int32_t kSegmentsPerBlock = 4096;
+
+struct SegmentBlock {
+  SegmentBlock* older;  // the block filled before this one
+  int32_t count;        // segments used, from the front
+  Segment items[kSegmentsPerBlock];
 };
 
 struct EventPoint {
@@ -116,7 +126,7 @@ class VoronoiSweep {
   bool InitBeachLine();
   HalfEdge* CreateHalfEdge(Bisector* bisector, int side);
   static void InsertHalfEdge(HalfEdge* after, HalfEdge* he);
-  static void DeleteHalfEdge(HalfEdge* he);
+  void DeleteHalfEdge(HalfEdge* he);
   HalfEdge* HashSlot(int slot);
   int BeachBucket(const Site* p) const;
   HalfEdge* FindLeftBoundary(const Site* p);
@@ -168,13 +178,17 @@ class VoronoiSweep {
   NodePool bisectorPool{nullptr, 0};
   int32_t eventBucketCount = 0;
   HalfEdge* eventBuckets = nullptr;
+  // Bucket bounds at y quantiles of the sites (eventBucketCount - 1 values), or
+  // null for buckets of equal height; see InitEventQueue.
+  float* eventBounds = nullptr;
   int32_t eventCount = 0;
   int32_t eventMinBucket = 0;
   float borderMinX = 0, borderMaxX = 0, borderMinY = 0, borderMaxY = 0;
   PoolBlock* blocks = nullptr;
   PoolBlock* lastBlock = nullptr;
-  Segment* segments = nullptr;
-  Segment* segmentCursor = nullptr;
+  SegmentBlock* segments = nullptr;       // newest block of the result
+  SegmentBlock* segmentCursor = nullptr;  // block of the next segment NextSegment reads
+  int32_t segmentCursorIndex = 0;         // that segment's index + 1 in its block
   float minSiteDistance = 0;
   int32_t mergedSiteCount = 0;
   bool outOfNodes = false;  // a pool could not grow: the sweep stops with false

@@ -36,7 +36,7 @@ struct VoronoiSweepProbe {
   bool InitBeachLine() { return sweep.InitBeachLine(); }
   HalfEdge* CreateHalfEdge(Bisector* e, int side) { return sweep.CreateHalfEdge(e, side); }
   void InsertHalfEdge(HalfEdge* after, HalfEdge* he) { VoronoiSweep::InsertHalfEdge(after, he); }
-  void DeleteHalfEdge(HalfEdge* he) { VoronoiSweep::DeleteHalfEdge(he); }
+  void DeleteHalfEdge(HalfEdge* he) { sweep.DeleteHalfEdge(he); }
   HalfEdge* HashSlot(int slot) { return sweep.HashSlot(slot); }
   HalfEdge*& Slot(int slot) { return sweep.beachHash[slot]; }
   HalfEdge* FindLeftBoundary(const Site* p) { return sweep.FindLeftBoundary(p); }
