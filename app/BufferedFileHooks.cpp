@@ -20,6 +20,12 @@ namespace {
 // most three files open at once, so the buffers stay a few megabytes.
 constexpr size_t BufferSize = size_t{1} << 20;
 
+// Pending writes start with stdio's 4 KiB and double at every spill up to
+// BufferSize: a refused write then surfaces in the FWrite that spills it about
+// where stdio would report it on a small file, and at most BufferSize late on a
+// large one, which still costs only a few system calls more.
+constexpr size_t FirstWriteCapacity = size_t{4} << 10;
+
 // The buffer is the window [bufferStart, bufferStart + filled) of the file, either
 // read ahead (clean) or still to be written (dirty); the position is
 // bufferStart + cursor, with cursor <= filled.
@@ -28,10 +34,10 @@ struct BufferedFile {
   bool canRead;
   bool canWrite;
   bool dirty;
-  bool failed;  // a write was refused: the file no longer holds what was written
   off_t bufferStart;
   size_t cursor;
   size_t filled;
+  size_t writeCapacity;   // how much of the buffer pending writes may fill
   unsigned char* buffer;  // BufferSize bytes, reused for the file's whole life
 };
 
@@ -39,16 +45,17 @@ BufferedFile& FileOf(SAFile file) { return *reinterpret_cast<BufferedFile*>(file
 
 off_t Position(const BufferedFile& f) { return f.bufferStart + static_cast<off_t>(f.cursor); }
 
-bool WriteAll(int fd, const unsigned char* bytes, size_t count, off_t offset) {
-  while (count > 0) {
-    const ssize_t written = pwrite(fd, bytes, count, offset);
+// Fewer than `count` bytes only when the system refuses the rest.
+size_t WriteUpTo(int fd, const unsigned char* bytes, size_t count, off_t offset) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t written =
+        pwrite(fd, bytes + done, count - done, offset + static_cast<off_t>(done));
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    count -= static_cast<size_t>(written);
-    offset += written;
+    if (written <= 0) break;
+    done += static_cast<size_t>(written);
   }
-  return true;
+  return done;
 }
 
 // Fewer than `count` bytes only at the end of the file or on a read error.
@@ -72,13 +79,9 @@ void DropWindow(BufferedFile& f) {
 }
 
 // Writes the pending bytes out and empties the window; false when the system
-// refused them, which fails the file.
+// refused them. Refused bytes are dropped, as stdio drops them.
 bool WritePending(BufferedFile& f) {
-  bool written = true;
-  if (f.dirty) {
-    written = WriteAll(f.fd, f.buffer, f.filled, f.bufferStart);
-    if (!written) f.failed = true;
-  }
+  const bool written = !f.dirty || WriteUpTo(f.fd, f.buffer, f.filled, f.bufferStart) == f.filled;
   DropWindow(f);
   return written;
 }
@@ -97,7 +100,8 @@ SAFile OpenFile(const char* name, const char* access) {
   if (fd < 0) return nullptr;
   auto* buffer = new (std::nothrow) unsigned char[BufferSize];
   auto* f = new (std::nothrow)
-      BufferedFile{fd, reading || update, !reading || update, false, false, 0, 0, 0, buffer};
+      BufferedFile{fd, reading || update, !reading || update, false, 0, 0, 0,
+                   FirstWriteCapacity, buffer};
   if (buffer == nullptr || f == nullptr) {
     delete[] buffer;
     delete f;
@@ -137,19 +141,17 @@ SAOffset ReadFile(void* p, SAOffset size, SAOffset nmemb, SAFile file) {
 
 SAOffset WriteFile(void* p, SAOffset size, SAOffset nmemb, SAFile file) {
   BufferedFile& f = FileOf(file);
-  if (size == 0 || nmemb == 0 || !f.canWrite || f.failed || nmemb > SIZE_MAX / size) return 0;
+  if (size == 0 || nmemb == 0 || !f.canWrite || nmemb > SIZE_MAX / size) return 0;
   if (!f.dirty) DropWindow(f);  // bytes read ahead are not written back
   const auto* in = static_cast<const unsigned char*>(p);
   const size_t count = size * nmemb;
-  if (count > BufferSize - f.cursor) {
+  if (count > f.writeCapacity - f.cursor) {
     if (!WritePending(f)) return 0;
-    if (count >= BufferSize) {
-      if (!WriteAll(f.fd, in, count, f.bufferStart)) {
-        f.failed = true;
-        return 0;
-      }
-      f.bufferStart += static_cast<off_t>(count);
-      return nmemb;
+    f.writeCapacity = std::min(2 * f.writeCapacity, BufferSize);
+    if (count >= f.writeCapacity) {
+      const size_t written = WriteUpTo(f.fd, in, count, f.bufferStart);
+      f.bufferStart += static_cast<off_t>(written);
+      return written / size;
     }
   }
   std::memcpy(f.buffer + f.cursor, in, count);
@@ -163,12 +165,14 @@ SAOffset SeekFile(SAFile file, SAOffset offset, int whence) {
   BufferedFile& f = FileOf(file);
   // The default hook hands the offset to fseek as a signed long; so does this one.
   const off_t delta = static_cast<long>(offset);
+  bool written = true;
   off_t base = 0;
   if (whence == SEEK_CUR) {
     base = Position(f);
   } else if (whence == SEEK_END) {
+    written = WritePending(f);  // the end must count the pending bytes
     struct stat status;
-    if (!WritePending(f) || fstat(f.fd, &status) != 0) return static_cast<SAOffset>(-1);
+    if (fstat(f.fd, &status) != 0) return static_cast<SAOffset>(-1);
     base = status.st_size;
   } else if (whence != SEEK_SET) {
     errno = EINVAL;
@@ -183,23 +187,23 @@ SAOffset SeekFile(SAFile file, SAOffset offset, int whence) {
   // bytes need to move. This is what makes shapelib's seek per record free.
   if (target >= f.bufferStart && target <= f.bufferStart + static_cast<off_t>(f.filled)) {
     f.cursor = static_cast<size_t>(target - f.bufferStart);
-    return 0;
+    return written ? 0 : static_cast<SAOffset>(-1);
   }
-  if (!WritePending(f)) return static_cast<SAOffset>(-1);
+  written = WritePending(f) && written;
+  // The seek happens even when the pending bytes were refused (stdio would stay
+  // where the write stopped): the table writer ignores this result at close and
+  // reads its header back right after, which must come from the header.
   f.bufferStart = target;
-  return 0;
+  return written ? 0 : static_cast<SAOffset>(-1);
 }
 
 SAOffset TellFile(SAFile file) { return static_cast<SAOffset>(Position(FileOf(file))); }
 
-int FlushFile(SAFile file) {
-  BufferedFile& f = FileOf(file);
-  return WritePending(f) && !f.failed ? 0 : EOF;
-}
+int FlushFile(SAFile file) { return WritePending(FileOf(file)) ? 0 : EOF; }
 
 int CloseFile(SAFile file) {
   BufferedFile* f = &FileOf(file);
-  const bool written = WritePending(*f) && !f->failed;
+  const bool written = WritePending(*f);
   const bool closed = close(f->fd) == 0;
   delete[] f->buffer;
   delete f;

@@ -12,9 +12,13 @@
 // result means what the stdio call behind the default hook would return: FOpen
 // null when the file cannot be opened, FRead/FWrite the number of whole items
 // moved, FSeek 0 or non-zero, FTell the position, FFlush/FClose 0 or EOF. A write
-// the system refuses (a full disk, a file size limit) fails the file for good:
-// that call and every later write, flush and close report failure, so shapelib's
-// writers return their failure results instead of dropping records silently.
+// the system refuses (a full disk, a file size limit) is reported by the FWrite,
+// FSeek, FFlush or FClose that writes the buffer out, as with stdio: on a small
+// file near where stdio reports it, on a large one at most one buffer (1 MiB) later. As with stdio, the refused
+// bytes are dropped and a failure does not stick: later calls report their own
+// outcome, and a seek that reports refused bytes still moves, so shapelib still
+// writes the headers at close where there is room. Bytes still pending at
+// SHPClose or DBFClose fail unseen, since those calls return nothing.
 #pragma once
 
 #include <shapefil.h>

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -72,7 +73,8 @@ struct WriteFailures {
 };
 
 // Writes one Arc shape and one (ID, COMMENT) record per edge, the way the tool
-// does; with `rewrite`, then rewrites a few early shapes and records in place.
+// does, up to the first failure; with `rewrite`, then rewrites a few early shapes
+// and records in place.
 WriteFailures WriteEdgeSet(const std::string& stem, SAHooks hooks, const std::vector<Edge>& edges,
                            bool rewrite) {
   WriteFailures failures;
@@ -98,7 +100,7 @@ WriteFailures WriteEdgeSet(const std::string& stem, SAHooks hooks, const std::ve
       failures.record = at;
     }
   };
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && failures.shape < 0 && failures.record < 0; ++i) {
     writeShape(-1, edges[static_cast<size_t>(i)], i);
     writeRecord(i, i, "No Comment");
   }
@@ -330,23 +332,33 @@ TEST(BufferedFileHooks, OpenFailsAsFopenDoes) {
   EXPECT_EQ(hooks.FClose(readOnly), 0);
 }
 
-// A device that refuses every write: the buffered bytes fail at the flush, and
-// the file stays failed.
-TEST(BufferedFileHooks, ReportAFullDeviceAtFlushAndClose) {
-  SAHooks hooks = BufferedHooks();
+// A device that refuses every write, driven by a script of calls: 'w' writes one
+// record, 'W' 3 MiB at once, 'f' flushes, 's' seeks far away, 'c' closes.
+std::string RunOnFullDevice(SAHooks hooks, const std::string& script) {
   SAFile full = hooks.FOpen("/dev/full", "wb");
-  ASSERT_NE(full, nullptr);
-  char record[88] = {};
-  EXPECT_EQ(hooks.FWrite(record, sizeof record, 1, full), 1u) << "held in the buffer";
-  EXPECT_NE(hooks.FFlush(full), 0);
-  EXPECT_EQ(hooks.FWrite(record, sizeof record, 1, full), 0u);
-  EXPECT_NE(hooks.FClose(full), 0);
+  if (full == nullptr) return "not opened";
+  static std::vector<char> bytes(3 << 20);
+  std::string results;
+  for (char call : script) {
+    long result = 0;
+    switch (call) {
+      case 'w': result = static_cast<long>(hooks.FWrite(bytes.data(), 88, 1, full)); break;
+      case 'W': result = static_cast<long>(hooks.FWrite(bytes.data(), 1, bytes.size(), full)); break;
+      case 'f': result = hooks.FFlush(full); break;
+      case 's': result = static_cast<long>(hooks.FSeek(full, 1 << 30, SEEK_SET)); break;
+      case 'c': result = hooks.FClose(full); break;
+    }
+    results += std::string(1, call) + "=" + std::to_string(result) + " ";
+  }
+  return results;
+}
 
-  full = hooks.FOpen("/dev/full", "wb");
-  ASSERT_NE(full, nullptr);
-  std::vector<char> large(3 << 20);
-  EXPECT_EQ(hooks.FWrite(large.data(), 1, large.size(), full), 0u) << "written through at once";
-  EXPECT_NE(hooks.FClose(full), 0);
+// Each refused write is reported by the call that writes the buffer out, and
+// the refused bytes are dropped, so the next flush or close has nothing to fail.
+TEST(BufferedFileHooks, ReportAFullDeviceWhereStdioDoes) {
+  for (const char* script : {"wfwfc", "wwfc", "wc", "Wc", "wsc", "wswfc"}) {
+    EXPECT_EQ(RunOnFullDevice(BufferedHooks(), script), RunOnFullDevice(DefaultHooks(), script));
+  }
 }
 
 // Lowers the file size limit of the process, so that writes past it are refused
@@ -370,16 +382,60 @@ class FileSizeLimit {
   void (*savedSignal)(int) = nullptr;
 };
 
-TEST(BufferedFileHooks, ReportARefusedWriteThroughShapelibsResults) {
+struct LimitCase {
+  const char* name;
+  rlim_t limit;
+  int edgeCount;
+};
+
+void PrintTo(const LimitCase& row, std::ostream* out) { *out << row.name; }
+
+class RefusedWrite : public testing::TestWithParam<LimitCase> {};
+
+// A later shape or record fails visibly, and what fits below the limit stays
+// readable: the headers written at close, at the start of each file, still land.
+TEST_P(RefusedWrite, SurfacesThroughShapelibsResults) {
+  const LimitCase& row = GetParam();
   ScratchDir scratch;
-  const std::vector<Edge> edges = RandomEdges(30000, 5);
+  const std::vector<Edge> edges = RandomEdges(row.edgeCount, 5);
   WriteFailures failures;
   {
-    FileSizeLimit limit(256 * 1024);
+    FileSizeLimit limit(row.limit);
     failures = WriteEdgeSet(scratch / "out", BufferedHooks(), edges, false);
   }
-  EXPECT_GE(failures.shape, 0) << "SHPWriteObject never failed";
-  EXPECT_GE(failures.record, 0) << "no table write failed";
+  const int shapesThatFit = static_cast<int>((row.limit - 100) / 88);
+  const int firstFailure = std::max(failures.shape, failures.record);
+  EXPECT_GE(firstFailure, shapesThatFit);
+  EXPECT_LT(firstFailure, row.edgeCount) << "no shape or record write failed";
+
+  SAHooks hooks = DefaultHooks();
+  SHPHandle written = SHPOpenLL((scratch / "out.shp").c_str(), "rb", &hooks);
+  ASSERT_NE(written, nullptr);
+  for (int i = 0; i < shapesThatFit; ++i) {
+    SHPObject* shape = SHPReadObject(written, i);
+    ASSERT_NE(shape, nullptr) << "shape " << i;
+    EXPECT_EQ(shape->padfX[1], edges[static_cast<size_t>(i)].xs[1]) << "shape " << i;
+    SHPDestroyObject(shape);
+  }
+  SHPClose(written);
+
+  DBFHandle table = DBFOpenLL((scratch / "out.dbf").c_str(), "rb", &hooks);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(DBFGetFieldCount(table), 2);
+  const int recordsThatFit = static_cast<int>((row.limit - 97) / 75);
+  for (int i = 0; i < std::min(shapesThatFit, recordsThatFit); ++i) {
+    ASSERT_EQ(DBFReadIntegerAttribute(table, i, 0), i) << "record " << i;
+  }
+  DBFClose(table);
 }
+
+// 8 KiB is what a run on a nearly full disk may have left: it fails about where
+// stdio would. 3 MiB lets the buffer grow to its full size before the failure.
+INSTANTIATE_TEST_SUITE_P(BufferedFileHooks, RefusedWrite,
+                         testing::Values(LimitCase{"SmallOutput", 8 << 10, 600},
+                                         LimitCase{"LargeOutput", 3 << 20, 60000}),
+                         [](const testing::TestParamInfo<LimitCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
