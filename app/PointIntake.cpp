@@ -81,6 +81,14 @@ bool AreUsableBounds(const double minBound[4], const double maxBound[4]) {
          std::isfinite(maxBound[0] - minBound[0]) && std::isfinite(maxBound[1] - minBound[1]);
 }
 
+// Finite in the frame, and finite again once mapped back: a side near the
+// largest double that rounds up in the frame would come back infinite, and so
+// would the edges written along it.
+bool IsUsableClip(const ClipRect& clip, const LocalFrame& frame) {
+  return std::isfinite(frame.FromFrameX(clip.minX)) && std::isfinite(frame.FromFrameX(clip.maxX)) &&
+         std::isfinite(frame.FromFrameY(clip.minY)) && std::isfinite(frame.FromFrameY(clip.maxY));
+}
+
 }  // namespace
 
 bool ReadPoints(RunValues& run) {
@@ -131,8 +139,7 @@ bool ReadPoints(RunValues& run) {
   run.clip.maxX = run.frame.ToFrameX(maxBound[0] + run.marginX);
   run.clip.minY = run.frame.ToFrameY(minBound[1] - run.marginY);
   run.clip.maxY = run.frame.ToFrameY(maxBound[1] + run.marginY);
-  if (!std::isfinite(run.clip.minX) || !std::isfinite(run.clip.maxX) ||
-      !std::isfinite(run.clip.minY) || !std::isfinite(run.clip.maxY)) {
+  if (!IsUsableClip(run.clip, run.frame)) {
     ErrorLine("Invalid bounds in input file!");
     return false;
   }

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 ScratchDir::ScratchDir() {
@@ -64,9 +66,21 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   return result;
 }
 
+// CELLQUILL_TOOL_WRAPPER, when set, is a command (words split at blanks) that the
+// tool runs under: the memory checks run the suites with valgrind there.
 ProgramResult RunTool(const std::vector<std::string>& args, const fs::path& workDir,
                       off_t fileSizeLimit) {
-  return RunProgram(CELLQUILL_BINARY, args, workDir, fileSizeLimit);
+  const char* wrapper = std::getenv("CELLQUILL_TOOL_WRAPPER");
+  if (wrapper == nullptr || *wrapper == '\0') {
+    return RunProgram(CELLQUILL_BINARY, args, workDir, fileSizeLimit);
+  }
+  std::istringstream words(wrapper);
+  std::vector<std::string> command{std::istream_iterator<std::string>(words), {}};
+  command.push_back(CELLQUILL_BINARY);
+  command.insert(command.end(), args.begin(), args.end());
+  const std::string program = command.front();
+  command.erase(command.begin());
+  return RunProgram(program, command, workDir, fileSizeLimit);
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -1,0 +1,27 @@
+// Damaged and foreign input files: the tool says what is wrong on standard
+// error, ends with status 1, and leaves the folder as it found it.
+#include <gtest/gtest.h>
+
+#include "DamagedInputs.h"
+#include "ToolRun.h"
+
+namespace {
+
+class DamagedFileTest : public testing::TestWithParam<DamagedInput> {};
+
+TEST_P(DamagedFileTest, StopsWithItsMessageAndWritesNothing) {
+  ScratchDir scratch;
+  GetParam().write(scratch.Work());
+  const std::vector<std::string> before = ListFiles(scratch.Work());
+
+  const ProgramResult result = RunTool({"-i", "in.shp", "-o", "out.shp", "-sf", "10"}, scratch.Work());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, GetParam().message);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(ListFiles(scratch.Work()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, DamagedFileTest, testing::ValuesIn(DamagedInputs()),
+                         [](const testing::TestParamInfo<DamagedInput>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,82 @@
+// DamagedInputs: a good file of 20 points written by shapelib, then spoilt byte
+// by byte. Offsets are the format's: a 100-byte header in both files, Point
+// records of 8 + 20 bytes in the .shp, 8-byte entries (offset, length, both in
+// 16-bit words, big-endian) in the .shx.
+#include "DamagedInputs.h"
+
+#include <cfloat>
+#include <fstream>
+
+#include "ShapeFixtures.h"
+
+namespace {
+
+constexpr int RecordBytes = 28;
+
+fs::path Stem(const fs::path& folder) { return folder / "in"; }
+fs::path Shp(const fs::path& folder) { return folder / "in.shp"; }
+fs::path Shx(const fs::path& folder) { return folder / "in.shx"; }
+
+void WriteGoodFile(const fs::path& folder) {
+  std::vector<std::array<double, 2>> points;
+  for (int i = 0; i < 20; ++i) points.push_back({i % 5 * 10.0, i / 5 * 10.0});
+  WritePoints(Stem(folder), points);
+}
+
+void PutBig32(const fs::path& file, std::streamoff offset, int32_t value) {
+  const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                         static_cast<char>(value >> 8), static_cast<char>(value)};
+  std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+  stream.seekp(offset);
+  stream.write(bytes, sizeof bytes);
+}
+
+// The .shx entry of record `index`: its offset, then its length.
+std::streamoff IndexEntry(int index) { return 100 + 8 * index; }
+
+std::function<void(const fs::path&)> Spoilt(std::function<void(const fs::path&)> spoil) {
+  return [spoil](const fs::path& folder) {
+    WriteGoodFile(folder);
+    spoil(folder);
+  };
+}
+
+}  // namespace
+
+const std::vector<DamagedInput>& DamagedInputs() {
+  static const std::vector<DamagedInput> inputs = {
+      {"CutShortInARecord",
+       Spoilt([](const fs::path& f) { fs::resize_file(Shp(f), 100 + 10 * RecordBytes + 14); }),
+       "Unable to read shape 10!\n"},
+      {"MissingIndex", Spoilt([](const fs::path& f) { fs::remove(Shx(f)); }), "Unable to open: in.shp\n"},
+      {"IndexOffsetPastTheEnd", Spoilt([](const fs::path& f) { PutBig32(Shx(f), IndexEntry(5), 1000000); }),
+       "Unable to read shape 5!\n"},
+      // The record count is the index's length; this one claims a million records.
+      {"RecordCountFarBeyondTheFile", Spoilt([](const fs::path& f) { PutBig32(Shx(f), 24, (100 + 8 * 1000000) / 2); }),
+       "Unable to open: in.shp\n"},
+      {"RecordLengthTooLong", Spoilt([](const fs::path& f) { PutBig32(Shx(f), IndexEntry(3) + 4, 5000); }),
+       "Unable to read shape 3!\n"},
+      {"RecordLengthTooShort", Spoilt([](const fs::path& f) { PutBig32(Shx(f), IndexEntry(3) + 4, 2); }),
+       "Unable to read shape 3!\n"},
+      {"NotAShapefile",
+       [](const fs::path& f) {
+         std::string text = "x,y\n";
+         for (int i = 0; i < 40; ++i) text += std::to_string(i) + ".5," + std::to_string(2 * i) + ".25\n";
+         WriteFile(Shp(f), text);
+         WriteFile(Shx(f), text);
+       },
+       "Unable to open: in.shp\n"},
+      {"EmptyFiles",
+       [](const fs::path& f) {
+         WriteFile(Shp(f), "");
+         WriteFile(Shx(f), "");
+       },
+       "Unable to open: in.shp\n"},
+      // A well-formed file whose bounds end at the largest double: the clip side,
+      // rounded up in the local frame, would come back infinite.
+      {"BoundsAtTheLargestDouble",
+       [](const fs::path& f) { WritePoints(Stem(f), {{DBL_MAX / 2, 0}, {DBL_MAX, 1}, {DBL_MAX * 0.75, 2}}); },
+       "Invalid bounds in input file!\n"},
+  };
+  return inputs;
+}

@@ -1,0 +1,211 @@
+// Degenerate point sets, and 10,000 random points as the run the memory checks
+// watch, end to end: the built tool runs on a Point file the test writes, and its output, read back with shapelib, must be a Voronoi diagram of
+// the input: finite vertices inside the clip rectangle, every edge equally far
+// from its two nearest sites, and no edge missing (the cells cover the connected
+// rectangle, so n distinct sites need at least n - 1 distinct edges).
+//
+// The check runs in a frame of its own, centred on the input and scaled to unit
+// size, so that points a float step apart or near 1e30 stay checkable in floats.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <set>
+
+#include "DiagramCheck.h"
+#include "ShapeFixtures.h"
+#include "ToolRun.h"
+
+namespace {
+
+using Points = std::vector<std::array<double, 2>>;
+
+constexpr int MarginPercent = 10;
+
+Points Line(int count, double dx, double dy) {
+  Points points;
+  for (int i = 0; i < count; ++i) points.push_back({i * dx, i * dy});
+  return points;
+}
+
+Points Grid(int columns, int rows, double originX, double originY, double step, bool hexagonal) {
+  Points points;
+  const double rowStep = hexagonal ? step * std::sqrt(3.0) / 2 : step;
+  for (int r = 0; r < rows; ++r) {
+    const double shift = hexagonal && (r & 1) ? step / 2 : 0;
+    for (int c = 0; c < columns; ++c) points.push_back({originX + c * step + shift, originY + r * rowStep});
+  }
+  return points;
+}
+
+Points Duplicates() {
+  Points points;
+  for (int copy = 0; copy < 40; ++copy) {
+    for (int i = 0; i < 10; ++i) points.push_back({i * 3.0, (i * 7) % 10 * 2.0});
+  }
+  return points;
+}
+
+// A 5 x 5 block of neighbouring floats at (1, 1).
+Points FloatSteps() {
+  Points points;
+  float x = 1.0f;
+  for (int i = 0; i < 5; ++i, x = std::nextafter(x, 2.0f)) {
+    float y = 1.0f;
+    for (int j = 0; j < 5; ++j, y = std::nextafter(y, 2.0f)) points.push_back({x, y});
+  }
+  return points;
+}
+
+// 400 distinct points on a centimetre lattice over 4 m, from a fixed seed.
+Points Centimetres(double originX, double originY) {
+  std::mt19937 random(20260515);
+  std::uniform_int_distribution<int> centimetre(0, 400);
+  std::set<std::pair<int, int>> seen;
+  Points points;
+  while (points.size() < 400) {
+    const int i = centimetre(random), j = centimetre(random);
+    if (seen.insert({i, j}).second) points.push_back({originX + i * 0.01, originY + j * 0.01});
+  }
+  return points;
+}
+
+Points Uniform(int count) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(0, 1000);
+  Points points;
+  for (int i = 0; i < count; ++i) points.push_back({coordinate(random), coordinate(random)});
+  return points;
+}
+
+struct PointSet {
+  const char* name;
+  std::function<Points()> make;
+  std::string warnings;  // standard error, whole
+};
+
+// Test output names the set, not its bytes.
+void PrintTo(const PointSet& set, std::ostream* out) { *out << set.name; }
+
+const PointSet kPointSets[] = {
+    {"HorizontalLine", [] { return Line(50, 1, 0); }, ""},
+    {"VerticalLine", [] { return Line(50, 0, 1); }, ""},
+    {"DiagonalLine", [] { return Line(50, 1, 1); }, ""},
+    {"SquareGrid", [] { return Grid(20, 20, 0, 0, 1, false); }, ""},
+    {"HexagonalGrid", [] { return Grid(20, 20, 0, 0, 1, true); }, ""},
+    {"ManyExactDuplicates", Duplicates, "Merged 390 coincident points.\n"},
+    {"OneFloatStepApart", FloatSteps, ""},
+    {"Near1e30", [] { return Grid(12, 12, 1e30, 1e30, 1e28, true); }, ""},
+    {"Near1eMinus30", [] { return Grid(12, 12, 1e-30, 1e-30, 1e-32, true); }, ""},
+    {"CentimetresAtUtmOffset", [] { return Centimetres(500000, 4500000); }, ""},
+    {"CentimetresAtOrigin", [] { return Centimetres(0, 0); }, ""},
+    {"TenThousandRandomPoints", [] { return Uniform(10000); }, ""},
+};
+
+struct Bounds {
+  double minX, maxX, minY, maxY;
+};
+
+Bounds BoundsOf(const Points& points) {
+  Bounds b{points[0][0], points[0][0], points[0][1], points[0][1]};
+  for (const auto& p : points) {
+    b.minX = std::min(b.minX, p[0]);
+    b.maxX = std::max(b.maxX, p[0]);
+    b.minY = std::min(b.minY, p[1]);
+    b.maxY = std::max(b.maxY, p[1]);
+  }
+  return b;
+}
+
+// The tool's clip rectangle in input coordinates: the bounds widened by float margins.
+Bounds ClipRect(const Points& points) {
+  const Bounds b = BoundsOf(points);
+  const double share = MarginPercent * static_cast<double>(0.01f);
+  const float marginX = static_cast<float>((b.maxX - b.minX) * share);
+  const float marginY = static_cast<float>((b.maxY - b.minY) * share);
+  return Bounds{b.minX - marginX, b.maxX + marginX, b.minY - marginY, b.maxY + marginY};
+}
+
+// The check's frame: centred on the rectangle, scaled by a power of two to unit size.
+struct CheckFrame {
+  double originX, originY;
+  int exponent;
+  explicit CheckFrame(const Bounds& r) : originX(r.minX / 2 + r.maxX / 2), originY(r.minY / 2 + r.maxY / 2) {
+    std::frexp(std::max(r.maxX - r.minX, r.maxY - r.minY), &exponent);
+  }
+  float X(double x) const { return static_cast<float>(std::ldexp(x - originX, -exponent)); }
+  float Y(double y) const { return static_cast<float>(std::ldexp(y - originY, -exponent)); }
+};
+
+struct Outcome {
+  ProgramResult run;
+  std::vector<Edge> segments;
+};
+
+Outcome RunOn(const Points& points) {
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "in", points);
+  Outcome outcome;
+  outcome.run = RunTool({"-i", "in.shp", "-o", "out.shp", "-sf", std::to_string(MarginPercent)}, scratch.Work());
+  outcome.segments = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf").segments;
+  return outcome;
+}
+
+double TotalLength(const std::vector<Edge>& segments) {
+  double length = 0;
+  for (const Edge& s : segments) length += std::hypot(s[2] - s[0], s[3] - s[1]);
+  return length;
+}
+
+class PointSetTest : public testing::TestWithParam<PointSet> {};
+
+TEST_P(PointSetTest, GiveTheirVoronoiDiagram) {
+  const Points points = GetParam().make();
+  const Outcome outcome = RunOn(points);
+  ASSERT_EQ(outcome.run.status, 0) << outcome.run.err;
+  EXPECT_EQ(outcome.run.err, GetParam().warnings);
+  EXPECT_EQ(outcome.run.out, "");
+
+  const Bounds rect = ClipRect(points);
+  const CheckFrame frame(rect);
+  const std::set<std::array<double, 2>> sites(points.begin(), points.end());
+  std::set<std::pair<float, float>> checkSites;
+  for (const auto& p : sites) checkSites.insert({frame.X(p[0]), frame.Y(p[1])});
+  ASSERT_EQ(checkSites.size(), sites.size()) << "the check's frame must keep the sites apart";
+  std::vector<float> xs, ys;
+  for (const auto& site : checkSites) {
+    xs.push_back(site.first);
+    ys.push_back(site.second);
+  }
+
+  SegmentList segments;
+  for (const Edge& s : outcome.segments) {
+    for (double v : s) ASSERT_TRUE(std::isfinite(v)) << Describe({s});
+    segments.push_back({frame.X(s[0]), frame.Y(s[1]), frame.X(s[2]), frame.Y(s[3])});
+  }
+  const float checkRect[4] = {frame.X(rect.minX), frame.X(rect.maxX), frame.Y(rect.minY), frame.Y(rect.maxY)};
+  EXPECT_EQ(CheckDiagram(xs, ys, checkRect, segments, 1e-5), "");
+
+  std::vector<Edge> edges = Unordered(outcome.segments);
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  EXPECT_GE(edges.size() + 1, sites.size()) << "an edge is missing";
+}
+
+INSTANTIATE_TEST_SUITE_P(PointSets, PointSetTest, testing::ValuesIn(kPointSets),
+                         [](const testing::TestParamInfo<PointSet>& info) { return std::string(info.param.name); });
+
+// Far from the origin the tool computes in a local frame, so the same points give
+// the same diagram there as at the origin, up to float rounding.
+TEST(PointSetFrame, UtmOffsetMatchesTheOrigin) {
+  const Outcome atOffset = RunOn(Centimetres(500000, 4500000));
+  const Outcome atOrigin = RunOn(Centimetres(0, 0));
+  ASSERT_EQ(atOffset.run.status, 0);
+  ASSERT_EQ(atOrigin.run.status, 0);
+  const double length = TotalLength(atOrigin.segments);
+  EXPECT_NEAR(TotalLength(atOffset.segments), length, length * 1e-6);
+}
+
+}  // namespace
