@@ -31,6 +31,8 @@ struct StemCase {
   const char* stem;
 };
 
+void PrintTo(const StemCase& row, std::ostream* os) { *os << row.name; }
+
 class Stem : public testing::TestWithParam<StemCase> {};
 
 TEST_P(Stem, AgreesWithTheFilesShapelibCreates) {

@@ -14,6 +14,8 @@ struct FrameCase {
   int scaleExponent;
 };
 
+void PrintTo(const FrameCase& row, std::ostream* os) { *os << row.name; }
+
 class FrameChoice : public testing::TestWithParam<FrameCase> {};
 
 TEST_P(FrameChoice, PicksOriginAndScale) {

@@ -16,6 +16,8 @@ struct ParseCase {
   Table expected;
 };
 
+void PrintTo(const ParseCase& row, std::ostream* os) { *os << row.name; }
+
 // Parses the words behind a program path, as main receives them.
 int ParseWords(CmdLine& table, const std::vector<const char*>& words) {
   std::vector<const char*> argv{"cellquill"};
