@@ -4,8 +4,9 @@
 // b == 1 one (y = c - a*x) along x and then y. Of a known end vertex only the
 // coordinate along the clipping axis is used; the other one is always computed
 // from the line and rounded to float, so both ends of a segment lie on the same
-// float line whatever the vertex's own rounding was. The list is pushed at its
-// head: it reads from the newest segment to the oldest.
+// float line whatever the vertex's own rounding was; a coordinate so computed is
+// finally held inside the rectangle. The list reads from the newest segment to
+// the oldest.
 #include "VoronoiSweep.h"
 
 #include <cmath>
@@ -15,6 +16,10 @@ namespace {
 double Wide(float value) { return static_cast<double>(value); }
 
 float Round(double value) { return static_cast<float>(value); }
+
+// A coordinate recomputed from a line nearly parallel to a side can round past
+// the rectangle; an end that the clamps put on a side belongs inside it.
+float Clamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
 
 }  // namespace
 
@@ -53,6 +58,8 @@ void VoronoiSweep::ClipBisector(const Bisector* e) {
     if (x1 < left) { x1 = left; y1 = Round((Wide(c) - x1) / b); }
     if (x2 > right) { x2 = right; y2 = Round((Wide(c) - x2) / b); }
     if (x2 < left) { x2 = left; y2 = Round((Wide(c) - x2) / b); }
+    y1 = Clamp(y1, bottom, top);
+    y2 = Clamp(y2, bottom, top);
   } else {
     x1 = left;
     if (p != nullptr && p->x > left) x1 = p->x;
@@ -67,6 +74,8 @@ void VoronoiSweep::ClipBisector(const Bisector* e) {
     if (y1 < bottom) { y1 = bottom; x1 = Round((Wide(c) - y1) / a); }
     if (y2 > top) { y2 = top; x2 = Round((Wide(c) - y2) / a); }
     if (y2 < bottom) { y2 = bottom; x2 = Round((Wide(c) - y2) / a); }
+    x1 = Clamp(x1, left, right);
+    x2 = Clamp(x2, left, right);
   }
   PushSegment(x1, y1, x2, y2);
 }
@@ -104,9 +113,16 @@ bool VoronoiSweep::NextSegment(float& x1, float& y1, float& x2, float& y2) {
   }
   if (segmentCursor == nullptr) return false;
   const Segment& s = segmentCursor->items[--segmentCursorIndex];
-  x1 = s.x1;
-  y1 = s.y1;
-  x2 = s.x2;
-  y2 = s.y2;
+  if (scaleExponent == 0) {
+    x1 = s.x1;
+    y1 = s.y1;
+    x2 = s.x2;
+    y2 = s.y2;
+  } else {
+    x1 = std::ldexp(s.x1, -scaleExponent);
+    y1 = std::ldexp(s.y1, -scaleExponent);
+    x2 = std::ldexp(s.x2, -scaleExponent);
+    y2 = std::ldexp(s.y2, -scaleExponent);
+  }
   return true;
 }

@@ -3,41 +3,32 @@
 // entry, so queuing allocates nothing; eventMinBucket is a lower bound on the
 // first non-empty bucket and makes the minimum cheap to find.
 //
-// Any bucket rule that never puts a higher y in a lower bucket takes the events
-// in the same order, as long as no priority is NaN. The buckets of equal height
-// over yMin..yMax fail when a few far sites stretch that range: every event of
-// the rest lands in one bucket and each insertion walks them all. So where the
-// sites' coordinates are small enough that no priority can overflow (and so none
-// can be NaN), the bucket bounds follow y quantiles of the sites instead, with
-// more and so shorter buckets.
+// The bucket bounds follow y quantiles of the sites. Buckets of equal height over
+// yMin..yMax would fail when a few far sites stretch that range: every event of
+// the rest would land in one bucket and each insertion walk them all. Any rule
+// that never puts a higher y in a lower bucket takes the events in the same
+// order, and no priority is NaN here: the sites' coordinates are at most 2^50
+// (see ScaleIntoSafeRange), and a vertex lies within about 1e10 times that.
 #include "VoronoiSweep.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace {
 
-// A vertex lies within about 1e10 times the largest coordinate of its sites
-// (bisectors count as parallel below a determinant of 1e-10), so up to this
-// size every priority is a finite float.
-constexpr float kLargestQuantileCoordinate = 1e18f;
-
-constexpr int32_t kQuantileBucketsPerSqrtSite = 16;
+// Sites per bucket: sqrt(n) / 16, so the events pending just above the sweep
+// line spread over short lists.
+constexpr int32_t kBucketsPerSqrtSite = 16;
 
 }  // namespace
 
 bool VoronoiSweep::InitEventQueue() {
-  const float largest = std::max(std::max(std::fabs(xMin), std::fabs(xMax)), std::max(std::fabs(yMin), std::fabs(yMax)));
-  const bool quantiles = largest <= kLargestQuantileCoordinate;
-  eventBucketCount = (quantiles ? kQuantileBucketsPerSqrtSite : 4) * sqrtSiteCount;
+  eventBucketCount = kBucketsPerSqrtSite * sqrtSiteCount;
   eventCount = 0;
   eventMinBucket = 0;
   eventBuckets = static_cast<HalfEdge*>(std::calloc(static_cast<size_t>(eventBucketCount), sizeof(HalfEdge)));
-  if (eventBuckets == nullptr) return false;
-  if (!quantiles) return true;
   eventBounds = static_cast<float*>(std::malloc(sizeof(float) * static_cast<size_t>(eventBucketCount - 1)));
-  if (eventBounds == nullptr) return false;
+  if (eventBuckets == nullptr || eventBounds == nullptr) return false;
   // The sites are in y order already.
   for (int32_t i = 0; i < eventBucketCount - 1; ++i) {
     eventBounds[i] = siteCount > 0 ? sites[static_cast<int64_t>(i + 1) * siteCount / eventBucketCount].y : 0.0f;
@@ -45,23 +36,9 @@ bool VoronoiSweep::InitEventQueue() {
   return true;
 }
 
-// With buckets of equal height the clamp applies to the real quotient: one beyond
-// the int range (a huge circle of nearly collinear sites) is the last bucket, NaN
-// (deltaY 0) is 0.
 int VoronoiSweep::EventBucket(float y) {
-  int bucket;
-  if (eventBounds != nullptr) {
-    bucket = static_cast<int>(std::upper_bound(eventBounds, eventBounds + eventBucketCount - 1, y) - eventBounds);
-  } else {
-    const double q = (static_cast<double>(y) - yMin) / static_cast<double>(deltaY) * eventBucketCount;
-    if (!(q >= 0.0)) {
-      bucket = 0;
-    } else if (q >= eventBucketCount) {
-      bucket = eventBucketCount - 1;
-    } else {
-      bucket = static_cast<int>(q);
-    }
-  }
+  const int bucket =
+      static_cast<int>(std::upper_bound(eventBounds, eventBounds + eventBucketCount - 1, y) - eventBounds);
   if (bucket < eventMinBucket) eventMinBucket = bucket;
   return bucket;
 }

@@ -2,17 +2,14 @@
 // the reference it holds on each vertex.
 #include <gtest/gtest.h>
 
-#include <limits>
 
 #include "VoronoiSweepProbe.h"
 
 namespace {
 
-// The order of events must not depend on the bucket rule: buckets of equal
-// height (sites with coordinates too large for quantile bounds) and buckets at y
-// quantiles of the sites (everything else) both run every case.
-struct EventQueueFixture : testing::TestWithParam<float> {
-  VoronoiSweepProbe probe{{{0, 0}, {0, GetParam()}}};
+// Sites spanning y 0..100.
+struct EventQueueFixture : testing::Test {
+  VoronoiSweepProbe probe{{{0, 0}, {0, 100}}};
   HalfEdge halfEdges[6]{};
   void SetUp() override { ASSERT_TRUE(probe.InitEventQueue()); }
   HalfEdge* Queue(int index, float x, float y) {
@@ -25,7 +22,7 @@ struct EventQueueFixture : testing::TestWithParam<float> {
   }
 };
 
-TEST_P(EventQueueFixture, TakesEventsByYThenXNewestFirstAmongEquals) {
+TEST_F(EventQueueFixture, TakesEventsByYThenXNewestFirstAmongEquals) {
   Queue(0, 5, 40);
   Queue(1, 3, 40);
   Queue(2, 9, 10);
@@ -40,15 +37,15 @@ TEST_P(EventQueueFixture, TakesEventsByYThenXNewestFirstAmongEquals) {
   EXPECT_EQ(probe.EventCount(), 0);
 }
 
-TEST_P(EventQueueFixture, PriorityIsVertexYPlusOffsetRoundedToFloat) {
+TEST_F(EventQueueFixture, PriorityIsVertexYPlusOffsetRoundedToFloat) {
   probe.InsertEvent(&halfEdges[0], probe.NewVertex(0, 1), 1e-8f);
   EXPECT_EQ(halfEdges[0].eventY, 1.0f);
   probe.InsertEvent(&halfEdges[1], probe.NewVertex(0, 1), 0.25f);
   EXPECT_EQ(halfEdges[1].eventY, 1.25f);
 }
 
-TEST_P(EventQueueFixture, EventsBeyondTheTopShareTheLastBucketInOrder) {
-  Queue(0, 0, 3e30f);  // with equal heights, a quotient beyond the int range
+TEST_F(EventQueueFixture, EventsBeyondTheTopShareTheLastBucketInOrder) {
+  Queue(0, 0, 3e30f);
   Queue(1, 0, 99);
   Queue(2, 0, 200);
   EXPECT_EQ(Next(), &halfEdges[1]);
@@ -56,14 +53,14 @@ TEST_P(EventQueueFixture, EventsBeyondTheTopShareTheLastBucketInOrder) {
   EXPECT_EQ(Next(), &halfEdges[0]);
 }
 
-TEST_P(EventQueueFixture, DeleteWithoutAnEventChangesNothing) {
+TEST_F(EventQueueFixture, DeleteWithoutAnEventChangesNothing) {
   Queue(0, 1, 50);
   probe.DeleteEvent(&halfEdges[1]);
   EXPECT_EQ(probe.EventCount(), 1);
   EXPECT_EQ(Next(), &halfEdges[0]);
 }
 
-TEST_P(EventQueueFixture, DeleteReleasesTheVertexToThePool) {
+TEST_F(EventQueueFixture, DeleteReleasesTheVertexToThePool) {
   HalfEdge* kept = Queue(0, 1, 50);
   HalfEdge* dropped = Queue(1, 2, 50);
   Site* vertex = dropped->vertex;
@@ -74,25 +71,6 @@ TEST_P(EventQueueFixture, DeleteReleasesTheVertexToThePool) {
   EXPECT_EQ(probe.SiteFreeHead(), vertex);
   EXPECT_EQ(probe.EventCount(), 1);
   EXPECT_EQ(Next(), kept);
-}
-
-INSTANTIATE_TEST_SUITE_P(BucketRules, EventQueueFixture, testing::Values(100.0f, 1e20f),
-                         [](const testing::TestParamInfo<float>& info) {
-                           return std::string(info.param > 1e18f ? "equal_heights" : "quantiles");
-                         });
-
-TEST(EventQueueTest, EqualHeightBucketsClampToTheTable) {
-  // Sites spanning y 0..8e20: two sites give 8 buckets of height 1e20.
-  VoronoiSweepProbe probe{{{0, 0}, {0, 8e20f}}};
-  ASSERT_TRUE(probe.InitEventQueue());
-  ASSERT_EQ(probe.EventBucketCount(), 8);
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const struct {
-    float y;
-    int bucket;
-  } rows[] = {{0, 0}, {0.99e20f, 0}, {1e20f, 1}, {7.9e20f, 7}, {8e20f, 7}, {1e38f, 7},
-              {std::numeric_limits<float>::infinity(), 7}, {-1, 0}, {-1e38f, 0}, {nan, 0}};
-  for (const auto& row : rows) EXPECT_EQ(probe.EventBucket(row.y), row.bucket) << row.y;
 }
 
 TEST(EventQueueTest, QuantileBucketsFollowTheSitesNotTheirRange) {

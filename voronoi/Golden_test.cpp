@@ -2,6 +2,7 @@
 // segment, in order, to the last bit (NaN-free, and -0 is told from +0).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -36,6 +37,33 @@ TEST_P(GoldenTest, GivesEverySegmentBitForBit) {
     ++index;
   }
   EXPECT_EQ(index, golden.segments.size());
+}
+
+// Coordinates far outside the float range the sweep works in are moved by a
+// power of two and back, which is exact: the same diagram, scaled.
+TEST_P(GoldenTest, ScalesExactlyByPowersOfTwo) {
+  const GoldenCase golden = ReadGoldenCase(std::string(GOLDEN_DIR) + "/" + GetParam() + ".txt");
+  for (int exponent : {-70, 70}) {
+    std::vector<float> xs = golden.xs, ys = golden.ys;
+    for (float& x : xs) x = std::ldexp(x, exponent);
+    for (float& y : ys) y = std::ldexp(y, exponent);
+    float rect[4];
+    for (int k = 0; k < 4; ++k) rect[k] = std::ldexp(golden.rect[k], exponent);
+    VoronoiSweep sweep;
+    ASSERT_TRUE(sweep.Generate(xs.data(), ys.data(), static_cast<int32_t>(xs.size()), rect[0], rect[1], rect[2],
+                               rect[3], 0.0f));
+    sweep.ResetIterator();
+    size_t index = 0;
+    float s[4];
+    while (sweep.NextSegment(s[0], s[1], s[2], s[3]) && index < golden.segments.size()) {
+      for (int k = 0; k < 4; ++k) {
+        ASSERT_EQ(Bits(s[k]), Bits(std::ldexp(golden.segments[index][k], exponent)))
+            << "scaled by 2^" << exponent << ", segment " << index << " value " << k;
+      }
+      ++index;
+    }
+    EXPECT_EQ(index, golden.segments.size()) << "scaled by 2^" << exponent;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenTest,

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 VoronoiSweep::VoronoiSweep() {
   blocks = new PoolBlock{nullptr, nullptr};
@@ -74,6 +75,7 @@ bool VoronoiSweep::PrepareSites(const float* xs, const float* ys, int32_t count,
     if (y < yMin) yMin = y; else if (y > yMax) yMax = y;
   }
   if (finiteCount == 0) xMin = xMax = yMin = yMax = 0;
+  ScaleIntoSafeRange(finiteCount, minX, maxX, minY, maxY);
 
   // Input position breaks ties, so the site kept of a coincident group is always
   // the first given, whatever the sort does with equal keys.
@@ -103,4 +105,37 @@ bool VoronoiSweep::PrepareSites(const float* xs, const float* ys, int32_t count,
   borderMaxY = maxY;
 
   return true;
+}
+
+// The sweep's float arithmetic holds while coordinates stay well inside the float
+// range: squared distances of sites 1e19 apart overflow, and those of sites 1e-20
+// apart lose their digits. Sites whose largest coordinate lies outside 2^-40 to
+// 2^50 are therefore moved by a power of two (exact in floats) to about 2^10,
+// with the rectangle and the minimum distance, and NextSegment moves the result
+// back. Inside that range nothing changes, so every bit is the unscaled one.
+void VoronoiSweep::ScaleIntoSafeRange(int32_t count, float& minX, float& maxX, float& minY, float& maxY) {
+  scaleExponent = 0;
+  const float largest = std::max(std::max(std::fabs(xMin), std::fabs(xMax)), std::max(std::fabs(yMin), std::fabs(yMax)));
+  if (largest == 0.0f || (largest >= 0x1p-40f && largest <= 0x1p50f)) return;
+  int exponent;
+  std::frexp(largest, &exponent);
+  scaleExponent = 10 - exponent;
+  const auto scale = [this](float value) {
+    const float scaled = std::ldexp(value, scaleExponent);
+    // A rectangle far larger than the sites keeps its side at the float range's end.
+    return std::isfinite(scaled) ? scaled : std::copysign(std::numeric_limits<float>::max(), value);
+  };
+  for (int32_t i = 0; i < count; ++i) {
+    sites[i].x = scale(sites[i].x);
+    sites[i].y = scale(sites[i].y);
+  }
+  xMin = scale(xMin);
+  xMax = scale(xMax);
+  yMin = scale(yMin);
+  yMax = scale(yMax);
+  minX = scale(minX);
+  maxX = scale(maxX);
+  minY = scale(minY);
+  maxY = scale(maxY);
+  minSiteDistance = std::ldexp(minSiteDistance, scaleExponent);
 }

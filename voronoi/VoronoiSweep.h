@@ -18,8 +18,9 @@
 //
 // Cost
 //   O(n log n) for the sort; the sweep finds a site's place through a hash over x
-//   with 2*sqrt(n+4) slots and takes circle events from 4*sqrt(n+4) y-buckets, so
-//   for spread-out input each event costs O(1) on average. All records come from
+//   with 2*sqrt(n+4) slots (backed by an index over x quantiles where the hash is
+//   blind) and takes circle events from 16*sqrt(n+4) buckets at y quantiles of
+//   the sites, so each event costs O(1) on average for any usual distribution. All records come from
 //   three node pools that grow in blocks of sqrt(n+4) nodes and recycle through
 //   free chains, so the sweep allocates nothing per event but pool blocks and the
 //   result segments.
@@ -109,6 +110,7 @@ class VoronoiSweep {
   // Site preparation and pools.
   bool PrepareSites(const float* xs, const float* ys, int32_t count,
                     float minX, float maxX, float minY, float maxY, float minDistance);
+  void ScaleIntoSafeRange(int32_t count, float& minX, float& maxX, float& minY, float& maxY);
   static int CompareSites(const Site& first, const Site& second);
   Site* NextSite();
   void* AllocNode(NodePool& pool);
@@ -178,9 +180,7 @@ class VoronoiSweep {
   NodePool bisectorPool{nullptr, 0};
   int32_t eventBucketCount = 0;
   HalfEdge* eventBuckets = nullptr;
-  // Bucket bounds at y quantiles of the sites (eventBucketCount - 1 values), or
-  // null for buckets of equal height; see InitEventQueue.
-  float* eventBounds = nullptr;
+  float* eventBounds = nullptr;  // eventBucketCount - 1 ascending y quantiles of the sites
   int32_t eventCount = 0;
   int32_t eventMinBucket = 0;
   float borderMinX = 0, borderMaxX = 0, borderMinY = 0, borderMaxY = 0;
@@ -191,6 +191,7 @@ class VoronoiSweep {
   int32_t segmentCursorIndex = 0;         // that segment's index + 1 in its block
   float minSiteDistance = 0;
   int32_t mergedSiteCount = 0;
+  int32_t scaleExponent = 0;  // sites were multiplied by 2^scaleExponent
   bool outOfNodes = false;  // a pool could not grow: the sweep stops with false
   // Tests set checkSearch to count the searches that started from the quantile
   // index, and those of them that found another half-edge than the walk from the
