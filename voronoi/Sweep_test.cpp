@@ -7,6 +7,10 @@
 #include "DiagramCheck.h"
 #include "VoronoiSweepProbe.h"
 
+// The failure tests ask for blocks no machine has. Under AddressSanitizer such a
+// request must come back null, as it does from the plain heap, not end the run.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
 namespace {
 
 struct SmallCase {
