@@ -119,10 +119,11 @@ bool VoronoiSweep::NextSegment(float& x1, float& y1, float& x2, float& y2) {
     x2 = s.x2;
     y2 = s.y2;
   } else {
-    x1 = std::ldexp(s.x1, -scaleExponent);
-    y1 = std::ldexp(s.y1, -scaleExponent);
-    x2 = std::ldexp(s.x2, -scaleExponent);
-    y2 = std::ldexp(s.y2, -scaleExponent);
+    const float* border = unscaledBorder;
+    x1 = Clamp(std::ldexp(s.x1, -scaleExponent), border[0], border[1]);
+    y1 = Clamp(std::ldexp(s.y1, -scaleExponent), border[2], border[3]);
+    x2 = Clamp(std::ldexp(s.x2, -scaleExponent), border[0], border[1]);
+    y2 = Clamp(std::ldexp(s.y2, -scaleExponent), border[2], border[3]);
   }
   return true;
 }

@@ -112,11 +112,16 @@ bool VoronoiSweep::PrepareSites(const float* xs, const float* ys, int32_t count,
 // apart lose their digits. Sites whose largest coordinate lies outside 2^-40 to
 // 2^50 are therefore moved by a power of two (exact in floats) to about 2^10,
 // with the rectangle and the minimum distance, and NextSegment moves the result
-// back. Inside that range nothing changes, so every bit is the unscaled one.
+// back (into the rectangle as given, should a side have lost its digits to the
+// scaling). Inside that range nothing changes, so every bit is the unscaled one.
 void VoronoiSweep::ScaleIntoSafeRange(int32_t count, float& minX, float& maxX, float& minY, float& maxY) {
   scaleExponent = 0;
   const float largest = std::max(std::max(std::fabs(xMin), std::fabs(xMax)), std::max(std::fabs(yMin), std::fabs(yMax)));
   if (largest == 0.0f || (largest >= 0x1p-40f && largest <= 0x1p50f)) return;
+  unscaledBorder[0] = std::min(minX, maxX);
+  unscaledBorder[1] = std::max(minX, maxX);
+  unscaledBorder[2] = std::min(minY, maxY);
+  unscaledBorder[3] = std::max(minY, maxY);
   int exponent;
   std::frexp(largest, &exponent);
   scaleExponent = 10 - exponent;

@@ -192,6 +192,7 @@ class VoronoiSweep {
   float minSiteDistance = 0;
   int32_t mergedSiteCount = 0;
   int32_t scaleExponent = 0;  // sites were multiplied by 2^scaleExponent
+  float unscaledBorder[4] = {0, 0, 0, 0};  // the rectangle as given: min x, max x, min y, max y
   bool outOfNodes = false;  // a pool could not grow: the sweep stops with false
   // Tests set checkSearch to count the searches that started from the quantile
   // index, and those of them that found another half-edge than the walk from the
