@@ -11,14 +11,19 @@ namespace {
 
 constexpr const char* FallbackOutputName = "voronoi.shp";
 
+// The table takes the output's name with its extension replaced, the extension
+// being the one shapelib replaces for the .shp and .shx: a '.' within the last
+// path component. A '.' in a folder name ("run.2/edges") marks no extension, so
+// such a name falls back like one without any '.', and the table never lands
+// apart from its shapefile.
 void SettleNames(RunValues& run) {
-  size_t lastDot = run.outputName.rfind('.');
-  if (lastDot == std::string::npos || lastDot == 0) {
+  std::string stem = LayerStem(run.outputName);
+  if (stem.size() == run.outputName.size()) {
     ErrorLine("Output File has wrong format! Will use 'voronoi.shp' instead!");
     run.outputName = FallbackOutputName;
-    lastDot = run.outputName.rfind('.');
+    stem = LayerStem(run.outputName);
   }
-  run.tableName = run.outputName.substr(0, lastDot) + ".dbf";
+  run.tableName = stem + ".dbf";
 }
 
 // True when a file the output set would replace is a file of the input set.

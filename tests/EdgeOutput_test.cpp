@@ -108,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"OutputSwitchAlone", {"-o"}, FallbackSet, true},
         NamingCase{"NoDot", {"-o", "out"}, FallbackSet, true},
         NamingCase{"DotFirst", {"-o", ".shp"}, FallbackSet, true},
+        // Only a '.' in the file's own name marks an extension: no table "run.dbf"
+        // beside a shapefile "run.2/edges.shp".
+        NamingCase{"DotOnlyInAFolderName", {"-o", "run.2/edges"}, FallbackSet, true},
         NamingCase{"TwoDots", {"-o", "map.part.shp"},
                    {"in.shp", "in.shx", "map.part.dbf", "map.part.shp", "map.part.shx"}, false},
         NamingCase{"OtherExtension", {"-o", "out.txt"},
