@@ -1,9 +1,10 @@
 // cellquill: the Voronoi edges of a point shapefile, written as an Arc shapefile.
 //
-// The run: read the switches (usage text when there is none, version text for
-// "-v"), then the input phase (PointIntake) and the output phase (EdgeOutput).
-// Exit status 0 for a finished run, 1 for the usage and version texts and for
-// every failure; running out of memory anywhere ends with its message and 1.
+// The run: read the switches (usage text when there is none, the help for "-h"
+// or "--help", version text for "-v"), then the input phase (PointIntake) and
+// the output phase (EdgeOutput). Exit status 0 for a finished run and the help,
+// 1 for the usage and version texts and for every failure; running out of memory
+// anywhere ends with its message and 1.
 // Everything the run holds is released by RunValues on every path, then the
 // switch table and the generator go, in that order.
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "CmdLine.h"
 #include "Console.h"
 #include "EdgeOutput.h"
+#include "HelpText.h"
 #include "PointIntake.h"
 #include "RunValues.h"
 #include "VoronoiSweep.h"
@@ -54,12 +56,8 @@ int64_t ReadInteger(const std::string& text) {
   return negative ? -value : value;
 }
 
-// False when the run ends here (usage, version, no input name).
-bool ReadSwitches(CmdLine& switches, int argc, const char* const argv[], RunValues& run) {
-  if (switches.Parse(argc, argv) < 1) {
-    WriteUsage();
-    return false;
-  }
+// False when the run ends here (version, no input name).
+bool ReadSwitches(const CmdLine& switches, RunValues& run) {
   if (switches.Has("-v")) {
     WriteVersion();
     return false;
@@ -91,8 +89,17 @@ int main(int argc, char* argv[]) {
     VoronoiSweep generator;
     CmdLine switches;
     RunValues run;
-    const bool finished = ReadSwitches(switches, argc, argv, run) && ReadPoints(run) &&
-                          WriteEdges(generator, run);
+    if (switches.Parse(argc, argv) < 1) {
+      WriteUsage();
+      return 1;
+    }
+    // Asked for before anything else, so that help is had with any other switch.
+    if (AsksForHelp(switches)) {
+      WriteHelp();
+      return 0;
+    }
+    const bool finished =
+        ReadSwitches(switches, run) && ReadPoints(run) && WriteEdges(generator, run);
     return finished ? 0 : 1;
   } catch (const std::bad_alloc&) {
     ErrorLine("Fatal error! Out of memory!");
