@@ -2,7 +2,7 @@
 // rectangle, Generate runs, and whatever the points, the result must hold:
 //   - Generate succeeds (it may only fail for want of memory);
 //   - every segment has finite ends inside the rectangle, give or take one float
-//     rounding at the rectangle's largest side;
+//     rounding at the rectangle's magnitude;
 //   - a second Generate on a used object gives the bits of a fresh object.
 // A violation prints what failed and aborts, so libFuzzer keeps the input.
 //
@@ -192,24 +192,20 @@ Segments Run(VoronoiSweep& sweep, const PointSet& set, size_t count, const Rect&
   return result;
 }
 
-// One float rounding at the rectangle's largest side, on both axes alike: the
-// generator scales both axes by one factor (a Voronoi diagram is not kept by
-// scaling them apart), so a side far thinner than the other cannot be held to
-// its own rounding.
-float Slack(const Rect& r) {
-  const float magnitude =
-      std::fmax(std::fmax(std::fabs(r.minX), std::fabs(r.maxX)), std::fmax(std::fabs(r.minY), std::fabs(r.maxY)));
+// One float rounding at the larger magnitude of the two bounds.
+float Slack(float low, float high) {
+  const float magnitude = std::fmax(std::fabs(low), std::fabs(high));
   return std::fmax(magnitude * std::numeric_limits<float>::epsilon(), std::numeric_limits<float>::denorm_min());
 }
 
 void CheckInside(const Segments& segments, const Rect& r) {
   const float low[2] = {std::fmin(r.minX, r.maxX), std::fmin(r.minY, r.maxY)};
   const float high[2] = {std::fmax(r.minX, r.maxX), std::fmax(r.minY, r.maxY)};
-  const float slack = Slack(r);
+  const float slack[2] = {Slack(low[0], high[0]), Slack(low[1], high[1])};
   for (size_t i = 0; i < segments.size(); ++i) {
     const float v = segments[i];
     const int axis = i % 2;
-    if (!std::isfinite(v) || v < low[axis] - slack || v > high[axis] + slack) {
+    if (!std::isfinite(v) || v < low[axis] - slack[axis] || v > high[axis] + slack[axis]) {
       const size_t k = i / 4;
       std::fprintf(stderr, "segment %zu (%.9g, %.9g) - (%.9g, %.9g) outside [%.9g, %.9g] x [%.9g, %.9g]\n", k,
                    segments[4 * k], segments[4 * k + 1], segments[4 * k + 2], segments[4 * k + 3], r.minX,
