@@ -1,0 +1,18 @@
+# The Debian package: `cpack -G DEB` (or the `package` target) in a build folder
+# makes cellquill_<version>_<arch>.deb of what `cmake --install` installs, the
+# tool and its manual page. Its dependencies come from the libraries the tool is
+# linked to (dpkg-shlibdeps), so the shapelib runtime package is named by the
+# system it was built on.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME cellquill)
+set(CPACK_PACKAGE_VERSION 0.91a)  # as the version text says
+set(CPACK_PACKAGE_CONTACT "The cellquill developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Voronoi edges of a point shapefile, as an Arc shapefile")
+set(CPACK_PACKAGE_DESCRIPTION "cellquill reads an ESRI shapefile of points, computes \
+their Voronoi diagram with Fortune's sweep and writes every edge, clipped to the input's \
+bounds widened by a margin, as a line of an ESRI Arc shapefile with a dBASE table.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

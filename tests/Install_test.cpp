@@ -1,0 +1,89 @@
+// Installing: `cmake --install` into a scratch prefix, and the Debian package
+// unpacked into a scratch root, each give a cellquill that runs on the bundled
+// example as the built one does, and the manual page beside it.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "ShapeFixtures.h"
+#include "ToolRun.h"
+
+namespace {
+
+const fs::path SourceDir = SOURCE_DIR;
+const fs::path BuildDir = BUILD_DIR;
+const fs::path ExampleInput = SourceDir / "examples" / "points.shp";
+
+// The files of the example's output set, run by `program` in `work`.
+std::string ExampleEdges(const std::string& program, const fs::path& work) {
+  const ProgramResult run =
+      RunProgram(program, {"-sf", "5", "-i", ExampleInput.string(), "-o", "edges.shp"}, work);
+  EXPECT_EQ(run.err, "") << program;
+  EXPECT_EQ(run.status, 0) << program;
+  return ReadFile(work / "edges.shp") + ReadFile(work / "edges.shx") +
+         ReadFile(work / "edges.dbf") + ReadFile(work / "edges.prj");
+}
+
+// What the installed `program` must do: answer --help with status 0 and write
+// the same example output set as the built tool.
+void ExpectWorkingTool(const fs::path& program, const ScratchDir& scratch) {
+  ASSERT_TRUE(fs::exists(program)) << program;
+  const ProgramResult help = RunProgram(program.string(), {"--help"}, scratch.Work());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("cellquill: ", 0), 0u) << help.out;
+
+  const fs::path installedRun = scratch.Work() / "installed";
+  const fs::path builtRun = scratch.Work() / "built";
+  fs::create_directories(installedRun);
+  fs::create_directories(builtRun);
+  const std::string installed = ExampleEdges(program.string(), installedRun);
+  EXPECT_GT(installed.size(), 1000u);
+  EXPECT_TRUE(installed == ExampleEdges(CELLQUILL_BINARY, builtRun));
+}
+
+TEST(Install, PutsToolInBinAndManPageInSection1) {
+  ScratchDir scratch;
+  const fs::path prefix = scratch.Root() / "prefix";
+  const ProgramResult install = RunProgram(
+      CMAKE_BINARY, {"--install", BuildDir.string(), "--prefix", prefix.string()}, scratch.Work());
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  EXPECT_EQ(ListFiles(prefix),
+            (std::vector<std::string>{"bin/cellquill", "share/man/man1/cellquill.1"}));
+  EXPECT_TRUE(ReadFile(prefix / "share/man/man1/cellquill.1") ==
+              ReadFile(SourceDir / "doc" / "cellquill.1"));
+  ExpectWorkingTool(prefix / "bin" / "cellquill", scratch);
+}
+
+TEST(DebianPackage, InstallsToolAndManPageAndDependsOnShapelib) {
+  ScratchDir scratch;
+  const fs::path packages = scratch.Root() / "packages";
+  const ProgramResult pack = RunProgram(
+      CPACK_BINARY,
+      {"-G", "DEB", "--config", (BuildDir / "CPackConfig.cmake").string(), "-B",
+       packages.string()},
+      scratch.Work());
+  ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
+  fs::path deb;
+  for (const auto& entry : fs::directory_iterator(packages)) {
+    if (entry.path().extension() == ".deb") deb = entry.path();
+  }
+  ASSERT_FALSE(deb.empty()) << pack.out;
+
+  const ProgramResult depends =
+      RunProgram(DPKG_DEB_BINARY, {"-f", deb.string(), "Depends"}, scratch.Work());
+  ASSERT_EQ(depends.status, 0) << depends.err;
+  const std::string shapelib = SHAPELIB_RUNTIME_PACKAGE;
+  ASSERT_FALSE(shapelib.empty()) << "shapelib's library belongs to no Debian package here";
+  EXPECT_TRUE(std::regex_search(depends.out, std::regex("(^|, )" + shapelib + "( \\(|,|\n)")))
+      << depends.out;
+
+  const fs::path root = scratch.Root() / "root";
+  const ProgramResult unpack =
+      RunProgram(DPKG_DEB_BINARY, {"-x", deb.string(), root.string()}, scratch.Work());
+  ASSERT_EQ(unpack.status, 0) << unpack.err;
+  EXPECT_EQ(ListFiles(root),
+            (std::vector<std::string>{"usr/bin/cellquill", "usr/share/man/man1/cellquill.1"}));
+  ExpectWorkingTool(root / "usr" / "bin" / "cellquill", scratch);
+}
+
+}  // namespace
