@@ -57,7 +57,7 @@ HalfEdge* VoronoiSweep::CreateHalfEdge(Bisector* bisector, int side) {
   if (he == nullptr) return nullptr;
   he->bisector = bisector;
   he->side = static_cast<int8_t>(side);
-  he->nextEvent = nullptr;
+  he->eventSlot = -1;
   he->vertex = nullptr;
   he->refCount = 0;
   return he;

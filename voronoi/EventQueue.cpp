@@ -1,84 +1,101 @@
-// The circle-event queue: buckets over y, each a singly linked list sorted by
-// (eventY, vertex.x), newest first among equals. A half-edge is its own queue
-// entry, so queuing allocates nothing; eventMinBucket is a lower bound on the
-// first non-empty bucket and makes the minimum cheap to find.
+// The circle-event queue: a binary min-heap ordered by (eventY, vertex.x), the
+// newest first among equal ones. Pending events are those of neighbouring arcs
+// on the beach line, O(sqrt n) of them for usual input, so the heap is small and
+// stays in cache; every operation is O(log k) whatever the distribution. (Lists
+// in buckets over y degrade to a linear walk when many events share a height,
+// as on a grid, where each row's events wait at one y.)
 //
-// The bucket bounds follow y quantiles of the sites. Buckets of equal height over
-// yMin..yMax would fail when a few far sites stretch that range: every event of
-// the rest would land in one bucket and each insertion walk them all. Any rule
-// that never puts a higher y in a lower bucket takes the events in the same
-// order, and no priority is NaN here: the sites' coordinates are at most 2^50
-// (see ScaleIntoSafeRange), and a vertex lies within about 1e10 times that.
+// A queued half-edge knows its slot in the heap, so deleting its event is as
+// cheap as inserting one, and the queue holds one reference on each vertex.
 #include "VoronoiSweep.h"
 
-#include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-// Sites per bucket: sqrt(n) / 16, so the events pending just above the sweep
-// line spread over short lists.
-constexpr int32_t kBucketsPerSqrtSite = 16;
-
-}  // namespace
-
 bool VoronoiSweep::InitEventQueue() {
-  eventBucketCount = kBucketsPerSqrtSite * sqrtSiteCount;
   eventCount = 0;
-  eventMinBucket = 0;
-  eventBuckets = static_cast<HalfEdge*>(std::calloc(static_cast<size_t>(eventBucketCount), sizeof(HalfEdge)));
-  eventBounds = static_cast<float*>(std::malloc(sizeof(float) * static_cast<size_t>(eventBucketCount - 1)));
-  if (eventBuckets == nullptr || eventBounds == nullptr) return false;
-  // The sites are in y order already.
-  for (int32_t i = 0; i < eventBucketCount - 1; ++i) {
-    eventBounds[i] = siteCount > 0 ? sites[static_cast<int64_t>(i + 1) * siteCount / eventBucketCount].y : 0.0f;
-  }
-  return true;
+  eventOrder = 0;
+  eventCapacity = 4 * sqrtSiteCount;
+  eventHeap = static_cast<QueuedEvent*>(std::malloc(sizeof(QueuedEvent) * static_cast<size_t>(eventCapacity)));
+  return eventHeap != nullptr;
 }
 
-int VoronoiSweep::EventBucket(float y) {
-  const int bucket =
-      static_cast<int>(std::upper_bound(eventBounds, eventBounds + eventBucketCount - 1, y) - eventBounds);
-  if (bucket < eventMinBucket) eventMinBucket = bucket;
-  return bucket;
+bool VoronoiSweep::ComesBefore(const QueuedEvent& first, const QueuedEvent& second) {
+  if (first.y != second.y) return first.y < second.y;
+  if (first.x != second.x) return first.x < second.x;
+  return first.order > second.order;
+}
+
+void VoronoiSweep::PlaceEvent(int32_t slot, const QueuedEvent& event) {
+  eventHeap[slot] = event;
+  event.halfEdge->eventSlot = slot;
+}
+
+void VoronoiSweep::SiftUp(int32_t slot, QueuedEvent event) {
+  while (slot > 0) {
+    const int32_t parent = (slot - 1) / 2;
+    if (!ComesBefore(event, eventHeap[parent])) break;
+    PlaceEvent(slot, eventHeap[parent]);
+    slot = parent;
+  }
+  PlaceEvent(slot, event);
+}
+
+void VoronoiSweep::SiftDown(int32_t slot, QueuedEvent event) {
+  for (;;) {
+    int32_t child = 2 * slot + 1;
+    if (child >= eventCount) break;
+    if (child + 1 < eventCount && ComesBefore(eventHeap[child + 1], eventHeap[child])) ++child;
+    if (!ComesBefore(eventHeap[child], event)) break;
+    PlaceEvent(slot, eventHeap[child]);
+    slot = child;
+  }
+  PlaceEvent(slot, event);
 }
 
 void VoronoiSweep::InsertEvent(HalfEdge* he, Site* vertex, float offset) {
+  if (eventCount == eventCapacity) {
+    const int32_t capacity = 2 * eventCapacity;
+    void* grown = std::realloc(eventHeap, sizeof(QueuedEvent) * static_cast<size_t>(capacity));
+    if (grown == nullptr) {
+      outOfNodes = true;  // the sweep stops after this event
+      return;
+    }
+    eventHeap = static_cast<QueuedEvent*>(grown);
+    eventCapacity = capacity;
+  }
   he->vertex = vertex;
   ++vertex->refCount;
   he->eventY = static_cast<float>(static_cast<double>(vertex->y) + offset);
-  HalfEdge* previous = &eventBuckets[EventBucket(he->eventY)];
-  HalfEdge* next;
-  while ((next = previous->nextEvent) != nullptr &&
-         (he->eventY > next->eventY || (he->eventY == next->eventY && vertex->x > next->vertex->x))) {
-    previous = next;
-  }
-  he->nextEvent = previous->nextEvent;
-  previous->nextEvent = he;
-  ++eventCount;
+  SiftUp(eventCount++, QueuedEvent{he->eventY, vertex->x, eventOrder++, he});
 }
 
 void VoronoiSweep::DeleteEvent(HalfEdge* he) {
   if (he->vertex == nullptr) return;
-  HalfEdge* previous = &eventBuckets[EventBucket(he->eventY)];
-  while (previous->nextEvent != he) previous = previous->nextEvent;
-  previous->nextEvent = he->nextEvent;
-  --eventCount;
+  const int32_t slot = he->eventSlot;
+  const QueuedEvent last = eventHeap[--eventCount];
+  if (slot < eventCount) {
+    // The last entry fills the hole; it may belong above or below it.
+    if (slot > 0 && ComesBefore(last, eventHeap[(slot - 1) / 2])) {
+      SiftUp(slot, last);
+    } else {
+      SiftDown(slot, last);
+    }
+  }
+  he->eventSlot = -1;
   ReleaseSite(he->vertex);
   he->vertex = nullptr;
 }
 
 EventPoint VoronoiSweep::MinEventPoint() {
-  while (eventBuckets[eventMinBucket].nextEvent == nullptr) ++eventMinBucket;
-  const HalfEdge* first = eventBuckets[eventMinBucket].nextEvent;
-  return EventPoint{first->vertex->x, first->eventY};
+  return EventPoint{eventHeap[0].x, eventHeap[0].y};
 }
 
 // The queue's reference on the vertex passes to the caller.
 HalfEdge* VoronoiSweep::ExtractMinEvent() {
-  HalfEdge* first = eventBuckets[eventMinBucket].nextEvent;
-  eventBuckets[eventMinBucket].nextEvent = first->nextEvent;
-  --eventCount;
+  HalfEdge* first = eventHeap[0].halfEdge;
+  const QueuedEvent last = eventHeap[--eventCount];
+  if (eventCount > 0) SiftDown(0, last);
+  first->eventSlot = -1;
   return first;
 }
 

@@ -1,7 +1,8 @@
-// The bucketed circle-event queue: order, ties, bucket clamping, deletion and
-// the reference it holds on each vertex.
+// The circle-event queue: order, ties, deletion, growth and the reference it
+// holds on each vertex.
 #include <gtest/gtest.h>
 
+#include <vector>
 
 #include "VoronoiSweepProbe.h"
 
@@ -44,7 +45,7 @@ TEST_F(EventQueueFixture, PriorityIsVertexYPlusOffsetRoundedToFloat) {
   EXPECT_EQ(halfEdges[1].eventY, 1.25f);
 }
 
-TEST_F(EventQueueFixture, EventsBeyondTheTopShareTheLastBucketInOrder) {
+TEST_F(EventQueueFixture, EventsFarAboveTheSitesComeLast) {
   Queue(0, 0, 3e30f);
   Queue(1, 0, 99);
   Queue(2, 0, 200);
@@ -73,32 +74,28 @@ TEST_F(EventQueueFixture, DeleteReleasesTheVertexToThePool) {
   EXPECT_EQ(Next(), kept);
 }
 
-TEST(EventQueueTest, QuantileBucketsFollowTheSitesNotTheirRange) {
-  // 99 sites in y 0..98 and one far away: the 98 lower ones still spread over
-  // most buckets, where equal heights would put them all in the first.
-  std::vector<std::pair<float, float>> points;
-  for (int i = 0; i < 99; ++i) points.push_back({static_cast<float>(i % 7), static_cast<float>(i)});
-  points.push_back({0, 1e9f});
-  VoronoiSweepProbe probe{points};
+TEST(EventQueueTest, ManyEventsAtOneHeightComeOutInOrder) {
+  // A row of a grid: its events wait at nearly one y, in any insertion order.
+  VoronoiSweepProbe probe{{{0, 0}, {0, 100}}};
   ASSERT_TRUE(probe.InitEventQueue());
-  const int count = probe.EventBucketCount();
-  EXPECT_EQ(probe.EventBucket(-1), 0);
-  EXPECT_GE(probe.EventBucket(49), count / 3);
-  EXPECT_LE(probe.EventBucket(49), 2 * count / 3);
-  EXPECT_EQ(probe.EventBucket(2e9f), count - 1);
-  int previous = 0;
-  for (float y = -2; y < 120; y += 0.25f) {
-    const int bucket = probe.EventBucket(y);
-    EXPECT_GE(bucket, previous) << y;  // never a higher y in a lower bucket
-    previous = bucket;
+  std::vector<HalfEdge> halfEdges(3000);
+  for (size_t i = 0; i < halfEdges.size(); ++i) {
+    const float x = static_cast<float>((i * 7919) % 1000);
+    const float y = 50.0f + static_cast<float>(i % 3) * 1e-5f;
+    probe.InsertEvent(&halfEdges[i], probe.NewVertex(x, y), 0.0f);
   }
-}
-
-TEST(EventQueueTest, AllSitesOnOneYUseOneBucketForThatY) {
-  VoronoiSweepProbe probe{{{0, 5}, {1, 5}, {2, 5}}};
-  ASSERT_TRUE(probe.InitEventQueue());
-  EXPECT_EQ(probe.EventBucket(4), 0);
-  EXPECT_LE(probe.EventBucket(5), probe.EventBucket(6));
+  for (size_t i = 0; i < halfEdges.size(); i += 2) probe.DeleteEvent(&halfEdges[i]);
+  EventPoint previous{-1, 0};
+  int taken = 0;
+  while (probe.EventCount() > 0) {
+    const EventPoint point = probe.MinEventPoint();
+    EXPECT_TRUE(point.y > previous.y || (point.y == previous.y && point.x >= previous.x))
+        << point.x << ", " << point.y << " after " << previous.x << ", " << previous.y;
+    previous = point;
+    probe.ExtractMinEvent();
+    ++taken;
+  }
+  EXPECT_EQ(taken, 1500);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ void VoronoiSweep::FreeNode(NodePool& pool, void* node) {
 }
 
 // Gives back everything a run holds but its result: the site array, every node
-// block, the beach-line indexes and the event buckets. The head element of the block list is kept, so
+// block, the beach-line indexes and the event heap. The head element of the block list is kept, so
 // releasing never needs memory.
 void VoronoiSweep::ReleaseAll() {
   std::free(sites);
@@ -74,8 +74,6 @@ void VoronoiSweep::ReleaseAll() {
   quantileBounds = nullptr;
   std::free(quantileSlots);
   quantileSlots = nullptr;
-  std::free(eventBuckets);
-  eventBuckets = nullptr;
-  std::free(eventBounds);
-  eventBounds = nullptr;
+  std::free(eventHeap);
+  eventHeap = nullptr;
 }

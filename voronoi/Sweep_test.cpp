@@ -111,8 +111,8 @@ TEST(NodePoolTest, HandsOutABlockFromItsEndAndFailsCleanly) {
 
 TEST(NodePoolTest, SweepFailsWhenItsTablesCannotBeHad) {
   VoronoiSweepProbe probe{{{0, 0}, {1, 1}, {2, 0}}};
-  // Tables of 2^31 buckets and 2^28 slots: far beyond this machine, within int range.
-  probe.SetSqrtSiteCount(std::numeric_limits<int32_t>::max() / 16);
+  // An event heap of 2^31 entries: far beyond this machine, within int range.
+  probe.SetSqrtSiteCount(std::numeric_limits<int32_t>::max() / 4);
   EXPECT_FALSE(probe.Sweep());
 }
 

@@ -19,8 +19,8 @@
 // Cost
 //   O(n log n) for the sort; the sweep finds a site's place through a hash over x
 //   with 2*sqrt(n+4) slots (backed by an index over x quantiles where the hash is
-//   blind) and takes circle events from 16*sqrt(n+4) buckets at y quantiles of
-//   the sites, so each event costs O(1) on average for any usual distribution. All records come from
+//   blind), so a site event costs O(1) on average for any usual distribution, and
+//   takes circle events from a binary heap of the O(sqrt n) pending ones. All records come from
 //   three node pools that grow in blocks of sqrt(n+4) nodes and recycle through
 //   free chains, so the sweep allocates nothing per event but pool blocks and the
 //   result segments.
@@ -50,7 +50,16 @@ struct HalfEdge {
   int8_t side;            // 0: left half of its bisector, 1: right half
   Site* vertex;           // pending circle-event vertex, or null
   float eventY;           // priority of the pending event
-  HalfEdge* nextEvent;    // next entry of the same event bucket
+  int32_t eventSlot;      // its place in the event heap while queued
+};
+
+// One entry of the event heap. The priority and tie-breaks are copied in, so
+// the heap's comparisons stay within its own compact array.
+struct QueuedEvent {
+  float y;            // eventY
+  float x;            // vertex.x
+  uint64_t order;     // insertion number: among equal (y, x) the newest goes first
+  HalfEdge* halfEdge;
 };
 
 // A half-edge taken off the beach line keeps its slots until a search reads them;
@@ -138,7 +147,10 @@ class VoronoiSweep {
 
   // Event queue.
   bool InitEventQueue();
-  int EventBucket(float y);
+  static bool ComesBefore(const QueuedEvent& first, const QueuedEvent& second);
+  void PlaceEvent(int32_t slot, const QueuedEvent& event);
+  void SiftUp(int32_t slot, QueuedEvent event);
+  void SiftDown(int32_t slot, QueuedEvent event);
   void InsertEvent(HalfEdge* he, Site* vertex, float offset);
   void DeleteEvent(HalfEdge* he);
   EventPoint MinEventPoint();
@@ -178,11 +190,10 @@ class VoronoiSweep {
   Site* bottomSite = nullptr;
   int32_t bisectorCount = 0;
   NodePool bisectorPool{nullptr, 0};
-  int32_t eventBucketCount = 0;
-  HalfEdge* eventBuckets = nullptr;
-  float* eventBounds = nullptr;  // eventBucketCount - 1 ascending y quantiles of the sites
+  QueuedEvent* eventHeap = nullptr;  // binary min-heap of eventCount entries
+  int32_t eventCapacity = 0;
+  uint64_t eventOrder = 0;           // insertions so far
   int32_t eventCount = 0;
-  int32_t eventMinBucket = 0;
   float borderMinX = 0, borderMaxX = 0, borderMinY = 0, borderMaxY = 0;
   PoolBlock* blocks = nullptr;
   PoolBlock* lastBlock = nullptr;

@@ -47,8 +47,6 @@ struct VoronoiSweepProbe {
   void* SiteFreeHead() const { return sweep.sitePool.head; }
 
   bool InitEventQueue() { return sweep.InitEventQueue(); }
-  int EventBucketCount() const { return sweep.eventBucketCount; }
-  int EventBucket(float y) { return sweep.EventBucket(y); }
   void InsertEvent(HalfEdge* he, Site* v, float offset) { sweep.InsertEvent(he, v, offset); }
   void DeleteEvent(HalfEdge* he) { sweep.DeleteEvent(he); }
   EventPoint MinEventPoint() { return sweep.MinEventPoint(); }
