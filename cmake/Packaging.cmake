@@ -3,6 +3,10 @@
 # tool and its manual page. Its dependencies come from the libraries the tool is
 # linked to (dpkg-shlibdeps), so the shapelib runtime package is named by the
 # system it was built on.
+#
+# Installing and packing take what is built and never build: the tests pack
+# this very build folder while other tests run its programs.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME cellquill)
 set(CPACK_PACKAGE_VERSION 0.91a)  # as the version text says
