@@ -1,6 +1,8 @@
 // ShapeFileHooks: shapelib's hooked entry points with a silent error hook.
 #include "ShapeFileHooks.h"
 
+#include "BufferedFileHooks.h"
+
 namespace {
 
 void IgnoreShapelibError(const char*) {}
@@ -8,6 +10,7 @@ void IgnoreShapelibError(const char*) {}
 SAHooks QuietHooks() {
   SAHooks hooks;
   SASetupDefaultHooks(&hooks);
+  SetupBufferedHooks(&hooks);
   hooks.Error = IgnoreShapelibError;
   return hooks;
 }

@@ -3,8 +3,9 @@
 //
 // shapelib reports its own failures through an error hook that by default writes
 // lines of its own to standard error; the run tells the user in its own words
-// instead, so the hook here writes nothing. The file functions are shapelib's
-// defaults; they live here too, so that other ones can be put in one place.
+// instead, so the hook here writes nothing. The file functions buffer reads and
+// writes (BufferedFileHooks): shapelib seeks before every record, and through
+// stdio each of those seeks is a system call.
 #pragma once
 
 #include <shapefil.h>

@@ -85,7 +85,9 @@ EdgeSet ReadEdgeSet(const fs::path& shp, const fs::path& dbf) {
     }
     for (int record = 0; record < DBFGetRecordCount(table); ++record) {
       set.ids.push_back(DBFReadIntegerAttribute(table, record, 0));
-      set.comments.push_back(DBFReadStringAttribute(table, record, 1));
+      // A record the table claims but never received (a full disk) reads as null.
+      const char* comment = DBFReadStringAttribute(table, record, 1);
+      set.comments.push_back(comment != nullptr ? comment : "");
     }
     DBFClose(table);
   }
