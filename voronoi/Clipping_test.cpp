@@ -4,19 +4,12 @@
 #include <array>
 #include <vector>
 
+#include "DiagramCheck.h"
 #include "VoronoiSweepProbe.h"
 
 namespace {
 
-using Segments = std::vector<std::array<float, 4>>;
-
-Segments ReadAll(VoronoiSweep& sweep) {
-  Segments result;
-  std::array<float, 4> s;
-  sweep.ResetIterator();
-  while (sweep.NextSegment(s[0], s[1], s[2], s[3])) result.push_back(s);
-  return result;
-}
+using Segments = SegmentList;
 
 struct ClipRow {
   const char* name;
@@ -40,7 +33,7 @@ TEST_P(ClipTest, ClipsToTheRectangle) {
   if (row.hasLower) e.endpoint[lowerSlot] = &lowerEnd;
   if (row.hasUpper) e.endpoint[1 - lowerSlot] = &upperEnd;
   probe.ClipBisector(&e);
-  EXPECT_EQ(ReadAll(probe.sweep), row.expected);
+  EXPECT_EQ(ReadSegments(probe.sweep), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +60,7 @@ TEST(ClipTest, ClampedCoordinatesAreTheRectangleExactly) {
   Bisector steep{1, -0.3f, 0.7f, {nullptr, nullptr}, {&s0, &s1}, 1};  // crosses bottom to top
   probe.ClipBisector(&flat);
   probe.ClipBisector(&steep);
-  const Segments got = ReadAll(probe.sweep);
+  const Segments got = ReadSegments(probe.sweep);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0][1], -0.7f);
   EXPECT_EQ(got[0][3], 3.9f);
@@ -80,9 +73,9 @@ TEST(ClipTest, MinimumSiteDistanceFiltersCloseSitesOnly) {
   const float xs[] = {0, 3, 0}, ys[] = {0, 4, 10};
   // Sites 5 apart pass at exactly 5; the pair (3,4)-(0,10) is farther apart.
   ASSERT_TRUE(sweep.Generate(xs, ys, 2, -10, 10, -10, 10, 5.0f));
-  EXPECT_EQ(ReadAll(sweep).size(), 2u);
+  EXPECT_EQ(ReadSegments(sweep).size(), 2u);
   ASSERT_TRUE(sweep.Generate(xs, ys, 2, -10, 10, -10, 10, 5.0001f));
-  EXPECT_TRUE(ReadAll(sweep).empty());
+  EXPECT_TRUE(ReadSegments(sweep).empty());
 }
 
 TEST(ResultListTest, ReadsNewestFirstAndRestartsOnReset) {
@@ -92,14 +85,14 @@ TEST(ResultListTest, ReadsNewestFirstAndRestartsOnReset) {
   Bisector second{1, 0, 2, {nullptr, nullptr}, {&s0, &s1}, 1};
   probe.ClipBisector(&first);
   probe.ClipBisector(&second);
-  const Segments once = ReadAll(probe.sweep);
+  const Segments once = ReadSegments(probe.sweep);
   ASSERT_EQ(once.size(), 2u);
   EXPECT_EQ(once[0][0], 2);
   EXPECT_EQ(once[1][0], 1);
   float x1 = 42, y1 = 42, x2 = 42, y2 = 42;
   EXPECT_FALSE(probe.sweep.NextSegment(x1, y1, x2, y2));  // stays exhausted
   EXPECT_EQ(x1, 42);
-  EXPECT_EQ(ReadAll(probe.sweep), once);
+  EXPECT_EQ(ReadSegments(probe.sweep), once);
 }
 
 TEST(ResultListTest, NewGenerateWithoutResetYieldsNothing) {
