@@ -92,6 +92,8 @@ const std::vector<Distribution>& Distributions() {
       {"uniform-100k", 100000, Uniform},
       {"uniform-1m", 1000000, Uniform},
       {"uniform-4m", 4000000, Uniform},
+      // About the most a shapefile holds: some 24M edges of 88 bytes fill ~2.1 GB.
+      {"uniform-8m", 8000000, Uniform},
       {"clustered-1m", 1000000, Clustered},
       {"grid-1m", 1000000, JitteredGrid},
       {"vline-1m", 1000000, VerticalLine},
