@@ -1,15 +1,15 @@
 // Degenerate point sets, and 10,000 random points as the run the memory checks
-// watch, end to end: the built tool runs on a Point file the test writes, and its output, read back with shapelib, must be a Voronoi diagram of
-// the input: finite vertices inside the clip rectangle, every edge equally far
-// from its two nearest sites, and no edge missing (the cells cover the connected
-// rectangle, so n distinct sites need at least n - 1 distinct edges).
+// watch, end to end: the built tool runs on a Point file the test writes, and
+// its output, read back with shapelib, must be a Voronoi diagram of the input:
+// finite vertices inside the clip rectangle, every edge equally far from its two
+// nearest sites, and no edge missing (the cells cover the connected rectangle,
+// so n distinct sites need at least n - 1 distinct edges).
 //
 // The check runs in a frame of its own, centred on the input and scaled to unit
 // size, so that points a float step apart or near 1e30 stay checkable in floats.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <random>
