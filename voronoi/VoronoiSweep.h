@@ -8,6 +8,8 @@
 //   of the result list, which ResetIterator/NextSegment walk afterwards. The result
 //   is a pure function of the distinct finite points and the rectangle: the same
 //   bits for the same input, whatever its order.
+//   Every segment is finite and lies in the rectangle, for any float input: sites
+//   far outside 2^-40..2^50 are moved by a power of two and back, exactly.
 //   Generate returns false only when memory for its tables or nodes cannot be had;
 //   the result list is then empty. The generator never writes to the console.
 //
@@ -20,10 +22,10 @@
 //   O(n log n) for the sort; the sweep finds a site's place through a hash over x
 //   with 2*sqrt(n+4) slots (backed by an index over x quantiles where the hash is
 //   blind), so a site event costs O(1) on average for any usual distribution, and
-//   takes circle events from a binary heap of the O(sqrt n) pending ones. All records come from
-//   three node pools that grow in blocks of sqrt(n+4) nodes and recycle through
-//   free chains, so the sweep allocates nothing per event but pool blocks and the
-//   result segments.
+//   takes circle events from a binary heap of the O(sqrt n) pending ones. All
+//   records come from three node pools that grow in blocks of sqrt(n+4) nodes and
+//   recycle through free chains, so the sweep allocates nothing per event but pool
+//   blocks, heap growth and the result's blocks.
 #pragma once
 
 #include <cstdint>
