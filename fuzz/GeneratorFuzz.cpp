@@ -18,32 +18,12 @@
 #include <limits>
 #include <vector>
 
+#include "ByteReader.h"
 #include "VoronoiSweep.h"
 
 namespace {
 
 constexpr size_t MaxPoints = 4096;
-
-// Front-to-back reader; past the end every byte reads as zero.
-class ByteReader {
- public:
-  ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool AtEnd() const { return offset_ >= size_; }
-  uint8_t Byte() { return offset_ < size_ ? data_[offset_++] : 0; }
-  int8_t SignedByte() { return static_cast<int8_t>(Byte()); }
-  float RawFloat() {
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits = bits << 8 | Byte();
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t offset_ = 0;
-};
 
 const float SpecialValues[] = {
     0.0f, -0.0f, 1.0f, -1.0f, 0.5f,

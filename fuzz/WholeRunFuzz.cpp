@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "ByteReader.h"
 #include "Console.h"
 #include "EdgeOutput.h"
 #include "PointIntake.h"
@@ -40,33 +41,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t MaxRecords = 2048;
-
-// Front-to-back reader; past the end every byte reads as zero.
-class ByteReader {
- public:
-  ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool AtEnd() const { return offset_ >= size_; }
-  uint8_t Byte() { return offset_ < size_ ? data_[offset_++] : 0; }
-  int8_t SignedByte() { return static_cast<int8_t>(Byte()); }
-  uint16_t Word() { return static_cast<uint16_t>(Byte() << 8 | Byte()); }
-  double RawDouble() {
-    uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits = bits << 8 | Byte();
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-  }
-  std::string Rest() {
-    std::string rest(reinterpret_cast<const char*>(data_) + std::min(offset_, size_), size_ - std::min(offset_, size_));
-    offset_ = size_;
-    return rest;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t offset_ = 0;
-};
 
 // Little- and big-endian fields of the shapefile format.
 void PutLittle32(std::string& out, int32_t value) {
