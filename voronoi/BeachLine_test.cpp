@@ -16,10 +16,10 @@ struct BeachLineFixture : testing::Test {
     ASSERT_TRUE(probe.InitBeachLine());
     ASSERT_EQ(probe.BeachHashSize(), 4);
   }
-  HalfEdge* AddHalfEdge(HalfEdge* after) {
+  HalfEdge* AddHalfEdge(HalfEdge* after, int side = 0) {
     static Site low{0, 0, 0, 0}, high{5, 5, 1, 0};
     Bisector* e = probe.Bisect(&low, &high);
-    HalfEdge* he = probe.CreateHalfEdge(e, 0);
+    HalfEdge* he = probe.CreateHalfEdge(e, side);
     probe.InsertHalfEdge(after, he);
     return he;
   }
@@ -62,12 +62,13 @@ TEST_F(BeachLineFixture, DeletedHalfEdgeLeavesASlotWhenItIsRead) {
 }
 
 TEST_F(BeachLineFixture, OverwritingALiveHalfEdgeOnlyLowersItsCount) {
-  HalfEdge* he = AddHalfEdge(probe.LeftEnd());
+  HalfEdge* he = AddHalfEdge(probe.LeftEnd(), 1);
   probe.Slot(2) = he;
   he->refCount = 1;
   void* freeHead = probe.HalfEdgeFreeHead();
-  // A site far left of the bisector x = 5 - y: its boundary is leftEnd.
-  Site p{5, -100, 2, 0};
+  // Right above the upper site (5, 5) a site falls inside that site's arc, left
+  // of the breakpoint on the arc's right: its boundary is leftEnd.
+  Site p{5, 6, 2, 0};
   ASSERT_EQ(probe.FindLeftBoundary(&p), probe.LeftEnd());
   EXPECT_EQ(he->refCount, 0);
   EXPECT_EQ(probe.HalfEdgeFreeHead(), freeHead);

@@ -1,5 +1,5 @@
-// The circle-event queue: a binary min-heap ordered by (eventY, vertex.x), the
-// newest first among equal ones. Pending events are those of neighbouring arcs
+// The circle-event queue: a binary min-heap ordered by the circles' tops, then
+// by (eventY, vertex.x), the newest first among equal ones. Pending events are those of neighbouring arcs
 // on the beach line, O(sqrt n) of them for usual input, so the heap is small and
 // stays in cache; every operation is O(log k) whatever the distribution. (Lists
 // in buckets over y degrade to a linear walk when many events share a height,
@@ -19,7 +19,26 @@ bool VoronoiSweep::InitEventQueue() {
   return eventHeap != nullptr;
 }
 
-bool VoronoiSweep::ComesBefore(const QueuedEvent& first, const QueuedEvent& second) {
+// The sites of a queued half-edge's circle: its own two and its right
+// neighbour's right one, which stay on the beach line while the event waits.
+exact::Circle VoronoiSweep::CircleOf(const HalfEdge* he) const {
+  return exact::Circle{LeftRegion(he), RightRegion(he), RightRegion(he->right)};
+}
+
+// Double settles nearly every pair; tops within each other's error bounds are
+// compared exactly from their sites. Tops known exactly (error 0) compare as
+// they are.
+int VoronoiSweep::CompareTops(const QueuedEvent& first, const QueuedEvent& second) const {
+  const double slack = first.topError + second.topError;
+  if (first.top < second.top - slack) return -1;
+  if (first.top > second.top + slack) return 1;
+  if (slack == 0) return 0;
+  return exact::CompareTops(CircleOf(first.halfEdge), CircleOf(second.halfEdge));
+}
+
+bool VoronoiSweep::ComesBefore(const QueuedEvent& first, const QueuedEvent& second) const {
+  const int tops = CompareTops(first, second);
+  if (tops != 0) return tops < 0;
   if (first.y != second.y) return first.y < second.y;
   if (first.x != second.x) return first.x < second.x;
   return first.order > second.order;
@@ -52,7 +71,7 @@ void VoronoiSweep::SiftDown(int32_t slot, QueuedEvent event) {
   PlaceEvent(slot, event);
 }
 
-void VoronoiSweep::InsertEvent(HalfEdge* he, Site* vertex, float offset) {
+void VoronoiSweep::InsertEvent(HalfEdge* he, Site* vertex, float priority, exact::CircleTop top) {
   if (eventCount == eventCapacity) {
     const int32_t capacity = 2 * eventCapacity;
     void* grown = std::realloc(eventHeap, sizeof(QueuedEvent) * static_cast<size_t>(capacity));
@@ -65,8 +84,8 @@ void VoronoiSweep::InsertEvent(HalfEdge* he, Site* vertex, float offset) {
   }
   he->vertex = vertex;
   ++vertex->refCount;
-  he->eventY = static_cast<float>(static_cast<double>(vertex->y) + offset);
-  SiftUp(eventCount++, QueuedEvent{he->eventY, vertex->x, eventOrder++, he});
+  he->eventY = priority;
+  SiftUp(eventCount++, QueuedEvent{top.y, top.error, he->eventY, vertex->x, eventOrder++, he});
 }
 
 void VoronoiSweep::DeleteEvent(HalfEdge* he) {
@@ -88,6 +107,25 @@ void VoronoiSweep::DeleteEvent(HalfEdge* he) {
 
 EventPoint VoronoiSweep::MinEventPoint() {
   return EventPoint{eventHeap[0].x, eventHeap[0].y};
+}
+
+// Whether a site goes before the first event: when it lies below the event's
+// circle top, exactly; at the very height of the top, when its x is smaller
+// than the vertex's (at equal x the event goes first).
+bool VoronoiSweep::SiteComesFirst(const Site* site) const {
+  const QueuedEvent& first = eventHeap[0];
+  int order;
+  if (site->y < first.top - first.topError) {
+    order = -1;
+  } else if (site->y > first.top + first.topError) {
+    order = 1;
+  } else if (first.topError == 0) {
+    order = 0;
+  } else {
+    order = -exact::CompareTopWith(CircleOf(first.halfEdge), site->y);
+  }
+  if (order != 0) return order < 0;
+  return site->y < first.y || (site->y == first.y && site->x < first.x);
 }
 
 // The queue's reference on the vertex passes to the caller.

@@ -14,7 +14,7 @@ struct EventQueueFixture : testing::Test {
   HalfEdge halfEdges[6]{};
   void SetUp() override { ASSERT_TRUE(probe.InitEventQueue()); }
   HalfEdge* Queue(int index, float x, float y) {
-    probe.InsertEvent(&halfEdges[index], probe.NewVertex(x, y), 0.0f);
+    probe.InsertEvent(&halfEdges[index], probe.NewVertex(x, y), y);
     return &halfEdges[index];
   }
   HalfEdge* Next() {
@@ -36,13 +36,6 @@ TEST_F(EventQueueFixture, TakesEventsByYThenXNewestFirstAmongEquals) {
   const HalfEdge* expected[] = {&halfEdges[2], &halfEdges[1], &halfEdges[3], &halfEdges[0], &halfEdges[4]};
   for (const HalfEdge* he : expected) EXPECT_EQ(Next(), he);
   EXPECT_EQ(probe.EventCount(), 0);
-}
-
-TEST_F(EventQueueFixture, PriorityIsVertexYPlusOffsetRoundedToFloat) {
-  probe.InsertEvent(&halfEdges[0], probe.NewVertex(0, 1), 1e-8f);
-  EXPECT_EQ(halfEdges[0].eventY, 1.0f);
-  probe.InsertEvent(&halfEdges[1], probe.NewVertex(0, 1), 0.25f);
-  EXPECT_EQ(halfEdges[1].eventY, 1.25f);
 }
 
 TEST_F(EventQueueFixture, EventsFarAboveTheSitesComeLast) {
@@ -82,7 +75,7 @@ TEST(EventQueueTest, ManyEventsAtOneHeightComeOutInOrder) {
   for (size_t i = 0; i < halfEdges.size(); ++i) {
     const float x = static_cast<float>((i * 7919) % 1000);
     const float y = 50.0f + static_cast<float>(i % 3) * 1e-5f;
-    probe.InsertEvent(&halfEdges[i], probe.NewVertex(x, y), 0.0f);
+    probe.InsertEvent(&halfEdges[i], probe.NewVertex(x, y), y);
   }
   for (size_t i = 0; i < halfEdges.size(); i += 2) probe.DeleteEvent(&halfEdges[i]);
   EventPoint previous{-1, 0};

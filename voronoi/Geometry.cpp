@@ -6,6 +6,8 @@
 // float only where marked: those rounding points define the output's bits.
 #include "VoronoiSweep.h"
 
+#include "ExactPredicates.h"
+
 namespace {
 
 double Wide(float value) { return static_cast<double>(value); }
@@ -42,17 +44,20 @@ Bisector* VoronoiSweep::Bisect(Site* s1, Site* s2) {
   return e;
 }
 
-Site* VoronoiSweep::Intersect(HalfEdge* el1, HalfEdge* el2) {
+// Where the bisectors of two neighbouring half-edges meet, computed as ever from
+// their float coefficients, or nothing where that computation sees no meeting:
+// lines parallel to float precision, the same upper site, or a meeting on the
+// wrong half of the reference half-edge.
+bool VoronoiSweep::FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float& x, float& y) const {
   const Bisector* e1 = el1->bisector;
   const Bisector* e2 = el2->bisector;
-  if (e1 == nullptr || e2 == nullptr) return nullptr;
-  if (e1->region[1] == e2->region[1]) return nullptr;
+  if (e1->region[1] == e2->region[1]) return false;
 
   const double d = Wide(e1->a) * e2->b - Wide(e1->b) * e2->a;
-  if (-1.0e-10 < d && d < 1.0e-10) return nullptr;  // parallel, or as good as
+  if (-1.0e-10 < d && d < 1.0e-10) return false;  // parallel, or as good as
   const double r = 1.0 / d;
-  const float xint = static_cast<float>((Wide(e1->c) * e2->b - Wide(e2->c) * e1->b) * r);
-  const float yint = static_cast<float>((Wide(e2->c) * e1->a - Wide(e1->c) * e2->a) * r);
+  x = static_cast<float>((Wide(e1->c) * e2->b - Wide(e2->c) * e1->b) * r);
+  y = static_cast<float>((Wide(e2->c) * e1->a - Wide(e1->c) * e2->a) * r);
 
   // The reference is the half-edge whose upper site comes first in sweep order;
   // the point must lie on that half-edge's own half of its bisector.
@@ -61,52 +66,36 @@ Site* VoronoiSweep::Intersect(HalfEdge* el1, HalfEdge* el2) {
   const bool firstIsReference = top1->y < top2->y || (top1->y == top2->y && top1->x < top2->x);
   const HalfEdge* el = firstIsReference ? el1 : el2;
   const Bisector* e = firstIsReference ? e1 : e2;
-  const bool rightOfSite = xint >= e->region[1]->x;
-  if ((rightOfSite && el->side == 0) || (!rightOfSite && el->side == 1)) return nullptr;
+  const bool rightOfSite = x >= e->region[1]->x;
+  return !((rightOfSite && el->side == 0) || (!rightOfSite && el->side == 1));
+}
 
+// The arcs of three sites left to right on the beach line: the middle one
+// shrinks to a point exactly when the three turn counter-clockwise (the sweep
+// moves up). That sign decides; the float meeting of the bisectors gives the
+// vertex wherever it saw the meeting too. Where it did not, its coordinates are
+// rounding noise, and the vertex is the centre of the three sites' circle.
+Site* VoronoiSweep::Intersect(HalfEdge* el1, HalfEdge* el2) {
+  if (el1->bisector == nullptr || el2->bisector == nullptr) return nullptr;
+  const Site* left = LeftRegion(el1);
+  const Site* middle = RightRegion(el1);
+  const Site* right = RightRegion(el2);
+  if (exact::Orientation(*left, *middle, *right) <= 0) return nullptr;
+
+  float x, y;
+  if (!FloatMeeting(el1, el2, x, y)) exact::Circumcentre(*left, *middle, *right, x, y);
   Site* v = static_cast<Site*>(AllocNode(sitePool));
   if (v == nullptr) return nullptr;
   v->refCount = 0;
-  v->x = xint;
-  v->y = yint;
+  v->x = x;
+  v->y = y;
   return v;
 }
 
+// Whether p lies right of the breakpoint that the half-edge traces: the meeting
+// of the arcs of its left and right sites on the sweep line through p.
 bool VoronoiSweep::IsRightOf(const HalfEdge* he, const Site* p) const {
-  const Bisector* e = he->bisector;
-  const Site* top = e->region[1];
-  const bool rightOfSite = p->x > top->x;
-  if (rightOfSite && he->side == 0) return true;
-  if (!rightOfSite && he->side == 1) return false;
-
-  bool above;
-  if (e->a == 1.0f) {
-    const float dyp = static_cast<float>(Wide(p->y) - top->y);
-    const float dxp = static_cast<float>(Wide(p->x) - top->x);
-    // Cheap linear tests first; the quadratic one only when they leave it open.
-    bool settled = false;
-    if ((!rightOfSite && e->b < 0.0f) || (rightOfSite && e->b >= 0.0f)) {
-      above = Wide(dyp) >= Wide(e->b) * dxp;
-      settled = above;
-    } else {
-      above = Wide(p->x) + Wide(p->y) * e->b > Wide(e->c);
-      if (e->b < 0.0f) above = !above;
-      settled = !above;
-    }
-    if (!settled) {
-      const double dxs = Wide(top->x) - e->region[0]->x;
-      const double f = (2.0 * dxp / dxs + Wide(e->b) * e->b) + 1.0;
-      above = Wide(e->b) * (Wide(dxp) * dxp - Wide(dyp) * dyp) < dxs * dyp * f;
-      if (e->b < 0.0f) above = !above;
-    }
-  } else {
-    const double yl = Wide(e->c) - Wide(e->a) * p->x;
-    const double t1 = Wide(p->y) - yl;
-    const double t2 = Wide(p->x) - top->x;
-    const double t3 = yl - top->y;
-    above = t1 * t1 > t2 * t2 + t3 * t3;
-  }
-  return he->side == 0 ? above : !above;
+  return exact::IsRightOfBreakpoint(*LeftRegion(he), *RightRegion(he), *p);
 }
 
 Site* VoronoiSweep::LeftRegion(const HalfEdge* he) const {

@@ -78,14 +78,14 @@ TEST(IntersectTest, NoPointWithASentinel) {
   EXPECT_EQ(probe.Intersect(&x.h1, &sentinel), nullptr);
 }
 
-TEST(IntersectTest, NoPointForTheSameUpperSiteEvenWhenTheLinesCross) {
+TEST(FloatMeetingTest, NoPointForTheSameUpperSiteEvenWhenTheLinesCross) {
   VoronoiSweepProbe probe;
   Crossing x({1, 1, 1, 0}, {1, 2, 2, 0}, 0, 0);
   x.e2.region[1] = &x.top1;
-  EXPECT_EQ(probe.Intersect(&x.h1, &x.h2), nullptr);
+  EXPECT_EQ(probe.FloatMeeting(&x.h1, &x.h2), nullptr);
 }
 
-TEST(IntersectTest, ParallelLimitIsStrict) {
+TEST(FloatMeetingTest, ParallelLimitIsStrict) {
   // With e1.a = 1, e1.b = 0 and e2.a = 0, d is e2.b itself.
   const float justAbove = 1e-10f;  // the float nearest 1e-10 lies above it
   ASSERT_GT(static_cast<double>(justAbove), 1e-10);
@@ -99,12 +99,12 @@ TEST(IntersectTest, ParallelLimitIsStrict) {
     VoronoiSweepProbe probe;
     Crossing x({1, 1, 1, 0}, {1, 2, 2, 0}, 0, 0);
     x.e2.b = row.d;
-    Site* v = probe.Intersect(&x.h1, &x.h2);
+    const Site* v = probe.FloatMeeting(&x.h1, &x.h2);
     EXPECT_EQ(v != nullptr, row.meets) << "d = " << row.d;
   }
 }
 
-TEST(IntersectTest, PointMustLieOnTheReferenceHalf) {
+TEST(FloatMeetingTest, PointMustLieOnTheReferenceHalf) {
   // The lines meet at x = 0. The reference is the half-edge whose upper site
   // comes first (lower y, then lower x); side 0 needs x < its site, side 1 x >= it.
   const struct {
@@ -124,22 +124,21 @@ TEST(IntersectTest, PointMustLieOnTheReferenceHalf) {
   for (const auto& row : rows) {
     VoronoiSweepProbe probe;
     Crossing x(row.top1, row.top2, row.side1, row.side2);
-    Site* v = probe.Intersect(&x.h1, &x.h2);
+    const Site* v = probe.FloatMeeting(&x.h1, &x.h2);
     ASSERT_EQ(v != nullptr, row.meets) << row.name;
     if (v != nullptr) {
       EXPECT_EQ(v->x, 0.0f) << row.name;
       EXPECT_EQ(v->y, 0.0f) << row.name;
-      EXPECT_EQ(v->refCount, 0) << row.name;
     }
   }
 }
 
-TEST(IntersectTest, RoundsTheMeetingPointOnce) {
+TEST(FloatMeetingTest, RoundsTheMeetingPointOnce) {
   VoronoiSweepProbe probe;
   // x = 1/3 - 0.1 y and y = 0.7 x: xint and yint are double expressions rounded once.
   Crossing x({10, 1, 1, 0}, {10, 2, 2, 0}, 0, 0, 0.1f, 0.7f);
   x.e1.c = 1.0f / 3.0f;
-  Site* v = probe.Intersect(&x.h1, &x.h2);
+  const Site* v = probe.FloatMeeting(&x.h1, &x.h2);
   ASSERT_NE(v, nullptr);
   const double d = 1.0 - static_cast<double>(0.1f) * 0.7f;
   EXPECT_EQ(v->x, static_cast<float>(static_cast<double>(1.0f / 3.0f) * (1.0 / d)));

@@ -10,6 +10,8 @@
 // the number of sites.
 #include "VoronoiSweep.h"
 
+#include "ExactPredicates.h"
+
 #include <cmath>
 
 namespace {
@@ -30,11 +32,7 @@ bool VoronoiSweep::Sweep() {
 
   Site* site = NextSite();
   for (;;) {
-    EventPoint event{0.0f, 0.0f};
-    if (eventCount > 0) event = MinEventPoint();
-    // At equal y the site goes first only with a strictly smaller x.
-    if (site != nullptr &&
-        (eventCount == 0 || site->y < event.y || (site->y == event.y && site->x < event.x))) {
+    if (site != nullptr && (eventCount == 0 || SiteComesFirst(site))) {
       if (!HandleSiteEvent(site)) return false;
       site = NextSite();
     } else if (eventCount > 0) {
@@ -61,13 +59,13 @@ bool VoronoiSweep::HandleSiteEvent(Site* s) {
   InsertHalfEdge(lbnd, h0);
   if (Site* p = Intersect(lbnd, h0)) {
     DeleteEvent(lbnd);
-    InsertEvent(lbnd, p, Distance(p, s));
+    QueueCircleEvent(lbnd, p, s);
   }
 
   HalfEdge* h1 = CreateHalfEdge(e, 1);
   if (h1 == nullptr) return false;
   InsertHalfEdge(h0, h1);
-  if (Site* p = Intersect(h1, rbnd)) InsertEvent(h1, p, Distance(p, s));
+  if (Site* p = Intersect(h1, rbnd)) QueueCircleEvent(h1, p, s);
   return !outOfNodes;
 }
 
@@ -104,10 +102,26 @@ bool VoronoiSweep::HandleCircleEvent() {
 
   if (Site* p = Intersect(llbnd, he)) {
     DeleteEvent(llbnd);
-    InsertEvent(llbnd, p, Distance(p, lower));
+    QueueCircleEvent(llbnd, p, lower);
   }
-  if (Site* p = Intersect(he, rrbnd)) InsertEvent(he, p, Distance(p, lower));
+  if (Site* p = Intersect(he, rrbnd)) QueueCircleEvent(he, p, lower);
   return !outOfNodes;
+}
+
+// The event's priority is the y where the sweep line touches the top of the
+// circle: the vertex's y plus its distance to a site on the circle, each rounded
+// to float. Where that vertex is noise, or the sum cancels (a huge circle whose
+// centre lies far below its top), the rounded sum is off by more than the float
+// steps around it, and the event would be taken before or after sites and
+// events it must not. There the top from the three sites themselves, rounded
+// once, stands in; everywhere else the priority keeps every bit.
+void VoronoiSweep::QueueCircleEvent(HalfEdge* he, Site* vertex, const Site* onCircle) {
+  const float priority = static_cast<float>(static_cast<double>(vertex->y) + Distance(vertex, onCircle));
+  const exact::CircleTop top =
+      exact::TopOfCircle(*LeftRegion(he), *RightRegion(he), *RightRegion(he->right));
+  const double step = std::nextafter(std::fabs(priority), HUGE_VALF) - std::fabs(priority);
+  const bool close = std::fabs(priority - top.y) <= top.error + 2 * step;
+  InsertEvent(he, vertex, close || !std::isfinite(top.error) ? priority : static_cast<float>(top.y), top);
 }
 
 void VoronoiSweep::SetEndpoint(Bisector* e, int side, Site* v) {

@@ -30,6 +30,8 @@
 
 #include <cstdint>
 
+#include "ExactPredicates.h"
+
 struct Site {
   float x;
   float y;
@@ -55,9 +57,12 @@ struct HalfEdge {
   int32_t eventSlot;      // its place in the event heap while queued
 };
 
-// One entry of the event heap. The priority and tie-breaks are copied in, so
-// the heap's comparisons stay within its own compact array.
+// One entry of the event heap. The circle's top decides the order; where two
+// tops are equal, the float priority, the vertex's x and the insertion order do.
+// They are copied in, so most comparisons stay within the heap's own array.
 struct QueuedEvent {
+  double top;         // the circle's top, in double
+  double topError;    // a bound on that value's error; 0 when it is exact
   float y;            // eventY
   float x;            // vertex.x
   uint64_t order;     // insertion number: among equal (y, x) the newest goes first
@@ -131,6 +136,7 @@ class VoronoiSweep {
   // Geometry.
   Bisector* Bisect(Site* s1, Site* s2);
   Site* Intersect(HalfEdge* el1, HalfEdge* el2);
+  bool FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float& x, float& y) const;
   bool IsRightOf(const HalfEdge* he, const Site* p) const;
   Site* LeftRegion(const HalfEdge* he) const;
   Site* RightRegion(const HalfEdge* he) const;
@@ -149,11 +155,14 @@ class VoronoiSweep {
 
   // Event queue.
   bool InitEventQueue();
-  static bool ComesBefore(const QueuedEvent& first, const QueuedEvent& second);
+  bool ComesBefore(const QueuedEvent& first, const QueuedEvent& second) const;
+  int CompareTops(const QueuedEvent& first, const QueuedEvent& second) const;
+  exact::Circle CircleOf(const HalfEdge* he) const;
+  bool SiteComesFirst(const Site* site) const;
   void PlaceEvent(int32_t slot, const QueuedEvent& event);
   void SiftUp(int32_t slot, QueuedEvent event);
   void SiftDown(int32_t slot, QueuedEvent event);
-  void InsertEvent(HalfEdge* he, Site* vertex, float offset);
+  void InsertEvent(HalfEdge* he, Site* vertex, float priority, exact::CircleTop top);
   void DeleteEvent(HalfEdge* he);
   EventPoint MinEventPoint();
   HalfEdge* ExtractMinEvent();
@@ -168,6 +177,7 @@ class VoronoiSweep {
   bool Sweep();
   bool HandleSiteEvent(Site* s);
   bool HandleCircleEvent();
+  void QueueCircleEvent(HalfEdge* he, Site* vertex, const Site* onCircle);
   void SetEndpoint(Bisector* e, int side, Site* v);
 
   HalfEdge** beachHash = nullptr;

@@ -31,6 +31,13 @@ struct VoronoiSweepProbe {
 
   Bisector* Bisect(Site* s1, Site* s2) { return sweep.Bisect(s1, s2); }
   Site* Intersect(HalfEdge* el1, HalfEdge* el2) { return sweep.Intersect(el1, el2); }
+  // The float meeting point of the two half-edges' bisectors, or null where the
+  // float computation sees none.
+  const Site* FloatMeeting(const HalfEdge* el1, const HalfEdge* el2) {
+    meeting = Site{0, 0, -1, 0};
+    return sweep.FloatMeeting(el1, el2, meeting.x, meeting.y) ? &meeting : nullptr;
+  }
+  Site meeting{};
   bool IsRightOf(const HalfEdge* he, const Site* p) const { return sweep.IsRightOf(he, p); }
 
   bool InitBeachLine() { return sweep.InitBeachLine(); }
@@ -47,7 +54,8 @@ struct VoronoiSweepProbe {
   void* SiteFreeHead() const { return sweep.sitePool.head; }
 
   bool InitEventQueue() { return sweep.InitEventQueue(); }
-  void InsertEvent(HalfEdge* he, Site* v, float offset) { sweep.InsertEvent(he, v, offset); }
+  // A hand-made event whose circle's top is its priority, exactly.
+  void InsertEvent(HalfEdge* he, Site* v, float priority) { sweep.InsertEvent(he, v, priority, {priority, 0}); }
   void DeleteEvent(HalfEdge* he) { sweep.DeleteEvent(he); }
   EventPoint MinEventPoint() { return sweep.MinEventPoint(); }
   HalfEdge* ExtractMinEvent() { return sweep.ExtractMinEvent(); }
