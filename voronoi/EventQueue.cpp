@@ -29,11 +29,11 @@ exact::Circle VoronoiSweep::CircleOf(const HalfEdge* he) const {
 // compared exactly from their sites. Tops known exactly (error 0) compare as
 // they are.
 int VoronoiSweep::CompareTops(const QueuedEvent& first, const QueuedEvent& second) const {
-  const double slack = first.topError + second.topError;
-  if (first.top < second.top - slack) return -1;
-  if (first.top > second.top + slack) return 1;
+  const double slack = first.top.error + second.top.error;
+  if (first.top.y < second.top.y - slack) return -1;
+  if (first.top.y > second.top.y + slack) return 1;
   if (slack == 0) return 0;
-  return exact::CompareTops(CircleOf(first.halfEdge), CircleOf(second.halfEdge));
+  return exact::CompareTops(CircleOf(first.halfEdge), first.top, CircleOf(second.halfEdge), second.top);
 }
 
 bool VoronoiSweep::ComesBefore(const QueuedEvent& first, const QueuedEvent& second) const {
@@ -85,7 +85,7 @@ void VoronoiSweep::InsertEvent(HalfEdge* he, Site* vertex, float priority, exact
   he->vertex = vertex;
   ++vertex->refCount;
   he->eventY = priority;
-  SiftUp(eventCount++, QueuedEvent{top.y, top.error, he->eventY, vertex->x, eventOrder++, he});
+  SiftUp(eventCount++, QueuedEvent{top, he->eventY, vertex->x, eventOrder++, he});
 }
 
 void VoronoiSweep::DeleteEvent(HalfEdge* he) {
@@ -115,11 +115,11 @@ EventPoint VoronoiSweep::MinEventPoint() {
 bool VoronoiSweep::SiteComesFirst(const Site* site) const {
   const QueuedEvent& first = eventHeap[0];
   int order;
-  if (site->y < first.top - first.topError) {
+  if (site->y < first.top.y - first.top.error) {
     order = -1;
-  } else if (site->y > first.top + first.topError) {
+  } else if (site->y > first.top.y + first.top.error) {
     order = 1;
-  } else if (first.topError == 0) {
+  } else if (first.top.error == 0) {
     order = 0;
   } else {
     order = -exact::CompareTopWith(CircleOf(first.halfEdge), site->y);

@@ -132,6 +132,39 @@ int SignWithRoots(const Integer& a, const Integer& p, const Integer& q) {
   return Sign(Integer(r * r - 4 * p * q));
 }
 
+// Products and sums in double, each checked to have lost nothing: an exact
+// product leaves no remainder in a fused multiply-add, an exact sum gives its
+// parts back.
+struct ExactDouble {
+  bool exact = true;
+  double Times(double a, double b) {
+    const double product = a * b;
+    exact = exact && std::fma(a, b, -product) == 0;
+    return product;
+  }
+  double Plus(double a, double b) {
+    const double sum = a + b;
+    exact = exact && sum - a == b && sum - b == a;
+    return sum;
+  }
+};
+
+// The exact terms of a circle's top, (y, s, d) as in TopOf, when double holds
+// them without rounding (sites on a regular grid, say); false otherwise.
+bool TopTermsInDouble(const Circle& circle, double terms[3]) {
+  ExactDouble e;
+  const double ax = circle.a->x, ay = circle.a->y;
+  const double bx = e.Plus(circle.b->x, -ax), by = e.Plus(circle.b->y, -ay);
+  const double cx = e.Plus(circle.c->x, -ax), cy = e.Plus(circle.c->y, -ay);
+  const double b2 = e.Plus(e.Times(bx, bx), e.Times(by, by)), c2 = e.Plus(e.Times(cx, cx), e.Times(cy, cy));
+  const double nx = e.Plus(e.Times(cy, b2), -e.Times(by, c2)), ny = e.Plus(e.Times(bx, c2), -e.Times(cx, b2));
+  const double d = e.Times(2, e.Plus(e.Times(bx, cy), -e.Times(by, cx)));
+  terms[0] = e.Plus(e.Times(ay, d), ny);
+  terms[1] = e.Plus(e.Times(nx, nx), e.Times(ny, ny));
+  terms[2] = d;
+  return e.exact;
+}
+
 }  // namespace
 
 int CompareTopWith(const Circle& circle, float y) {
@@ -146,7 +179,16 @@ int CompareTopWith(const Circle& circle, float y) {
   return SignWithRoots(top.y - Scaled(y, least) * top.d, top.s, Integer(0));
 }
 
-int CompareTops(const Circle& first, const Circle& second) {
+int CompareTops(const Circle& first, const CircleTop& firstTop, const Circle& second, const CircleTop& secondTop) {
+  // Circles of one shape at one height, as a regular grid has them by the
+  // thousand, have equal terms: a tie, proven without long integers.
+  for (const auto& [circle, top] : {std::make_pair(first, &firstTop), std::make_pair(second, &secondTop)}) {
+    if (top->termsState == 0) top->termsState = TopTermsInDouble(circle, top->terms) ? 1 : 2;
+  }
+  if (firstTop.termsState == 1 && secondTop.termsState == 1 &&
+      std::equal(firstTop.terms, firstTop.terms + 3, secondTop.terms)) {
+    return 0;
+  }
   const int least = LeastExponent(second, LeastExponent(first, 0));
   const ExactTop one = TopOf(first, least), two = TopOf(second, least);
   // (y1 + sqrt(s1)) / d1 - (y2 + sqrt(s2)) / d2, times d1 d2 > 0.

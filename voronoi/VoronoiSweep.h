@@ -61,8 +61,7 @@ struct HalfEdge {
 // tops are equal, the float priority, the vertex's x and the insertion order do.
 // They are copied in, so most comparisons stay within the heap's own array.
 struct QueuedEvent {
-  double top;         // the circle's top, in double
-  double topError;    // a bound on that value's error; 0 when it is exact
+  exact::CircleTop top;  // the circle's top in double, with its error bound (0: exact)
   float y;            // eventY
   float x;            // vertex.x
   uint64_t order;     // insertion number: among equal (y, x) the newest goes first

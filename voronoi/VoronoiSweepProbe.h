@@ -55,7 +55,7 @@ struct VoronoiSweepProbe {
 
   bool InitEventQueue() { return sweep.InitEventQueue(); }
   // A hand-made event whose circle's top is its priority, exactly.
-  void InsertEvent(HalfEdge* he, Site* v, float priority) { sweep.InsertEvent(he, v, priority, {priority, 0}); }
+  void InsertEvent(HalfEdge* he, Site* v, float priority) { sweep.InsertEvent(he, v, priority, exact::CircleTop{priority, 0}); }
   void DeleteEvent(HalfEdge* he) { sweep.DeleteEvent(he); }
   EventPoint MinEventPoint() { return sweep.MinEventPoint(); }
   HalfEdge* ExtractMinEvent() { return sweep.ExtractMinEvent(); }
