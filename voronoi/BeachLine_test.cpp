@@ -139,6 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
                      return i == 0 ? std::make_pair(-9000.0f, 0.0f) : std::make_pair(Gauss(r), Gauss(r));
                    },
                    true},
+        // A row flat to 1e-5 of its length: the float side test was not monotone
+        // along it, so the walk from another start ended elsewhere.
+        SearchCase{"flat_row_and_far_outlier",
+                   [](std::mt19937& r, int i) {
+                     return i == 0 ? std::make_pair(9000.0f, 0.0f) : std::make_pair(Unit(r) * 1000, Gauss(r) * 0.01f);
+                   },
+                   false},
         SearchCase{"grid_in_one_slice",
                    [](std::mt19937&, int i) {
                      return i == 0 ? std::make_pair(9000.0f, 0.0f)
