@@ -206,8 +206,13 @@ int Orientation(const Site& a, const Site& b, const Site& c) {
 // Two arcs meet twice unless their sites share a y. The arc of the higher site
 // is the narrower one and owns the stretch between the two meetings, its own x
 // included; which meeting a breakpoint is follows from which side that arc is on.
+//
+// Arcs of two sites on one y meet once, at the middle of the two. The sweep
+// also makes the other half of their bisector, with the right site's arc on
+// its left: that meeting lies at infinity on the right, and no site is right
+// of it.
 bool IsRightOfBreakpoint(const Site& left, const Site& right, const Site& p) {
-  if (left.y == right.y) return CompareDistances(left, right, p) > 0;
+  if (left.y == right.y) return left.x < right.x && CompareDistances(left, right, p) > 0;
   if (left.y > right.y) return p.x > left.x && CompareArcs(left, right, p) < 0;
   return p.x > right.x || CompareArcs(left, right, p) < 0;
 }

@@ -8,6 +8,9 @@
 
 #include "ExactPredicates.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 double Wide(float value) { return static_cast<double>(value); }
@@ -82,8 +85,20 @@ Site* VoronoiSweep::Intersect(HalfEdge* el1, HalfEdge* el2) {
   const Site* right = RightRegion(el2);
   if (exact::Orientation(*left, *middle, *right) <= 0) return nullptr;
 
-  float x, y;
-  if (!FloatMeeting(el1, el2, x, y)) exact::Circumcentre(*left, *middle, *right, x, y);
+  // The float meeting stands where it lies within the float arithmetic's own
+  // reach of the centre: some hundred float steps of the largest coordinate in
+  // play. Bisectors of nearly parallel lines meet far from it; there the centre
+  // itself, rounded once, is the vertex.
+  float x, y, centreX, centreY;
+  exact::Circumcentre(*left, *middle, *right, centreX, centreY);
+  float largest = std::max(std::fabs(centreX), std::fabs(centreY));
+  for (const Site* site : {left, middle, right}) largest = std::max({largest, std::fabs(site->x), std::fabs(site->y)});
+  const double reach = 256.0 * (std::nextafter(largest, HUGE_VALF) - largest);
+  if (!FloatMeeting(el1, el2, x, y) || !(std::fabs(static_cast<double>(x) - centreX) <= reach) ||
+      !(std::fabs(static_cast<double>(y) - centreY) <= reach)) {
+    x = centreX;
+    y = centreY;
+  }
   Site* v = static_cast<Site*>(AllocNode(sitePool));
   if (v == nullptr) return nullptr;
   v->refCount = 0;

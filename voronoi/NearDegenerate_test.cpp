@@ -64,7 +64,8 @@ Shape Groups(const char* name, double gap, bool onOneX) {
 }
 
 const Shape kShapes[] = {
-    Groups("pairs_on_one_y_1em2", 1e-2, false), Groups("pairs_on_one_x_1em5", 1e-5, true),
+    Groups("pairs_on_one_y_1em2", 1e-2, false), Groups("pairs_on_one_y_1em4", 1e-4, false),
+    Groups("pairs_on_one_y_1em7", 1e-7, false), Groups("pairs_on_one_x_1em5", 1e-5, true),
     Row("row_flat_1em3", 0, 1e-3), Row("row_flat_1em5", 0, 1e-5), Row("row_flat_1em8", 0, 1e-8),
     Row("vertical_row_flat_1em6", 90, 1e-6), Row("diagonal_row_flat_1em6", 45, 1e-6),
     {"circle_jittered_1em6",
@@ -79,6 +80,20 @@ const Shape kShapes[] = {
      [](std::mt19937& r, std::vector<double>& xs, std::vector<double>& ys) {
        std::uniform_real_distribution<double> jitter(-1e-3, 1e-3);
        for (int i = 0; i < 400; ++i) Add(xs, ys, (i % 20) * 50 + jitter(r), (i / 20) * 50 + jitter(r));
+     }},
+    {"clusters_at_float_resolution",
+     [](std::mt19937& r, std::vector<double>& xs, std::vector<double>& ys) {
+       for (int c = 0; c < 10; ++c) {
+         const float x = static_cast<float>(Unit(r) * 1000), y = static_cast<float>(Unit(r) * 1000);
+         for (int k = 0; k < 12; ++k) {
+           float px = x, py = y;
+           // Two float steps apart, so that the edges between them, one step
+           // from each, are distinct floats too.
+           for (int step = 0; step < 2 * (k % 4); ++step) px = std::nextafter(px, 2000.0f);
+           for (int step = 0; step < 2 * (k / 4); ++step) py = std::nextafter(py, 2000.0f);
+           Add(xs, ys, px, py);
+         }
+       }
      }},
 };
 
