@@ -6,18 +6,21 @@
 
 LocalFrame LocalFrame::ForBounds(double minX, double minY, double maxX, double maxY) {
   LocalFrame frame;
-  const double extent = std::max(maxX - minX, maxY - minY);
+  // Half the extent, from halves: points near both ends of the double range
+  // span more than a double holds. Halving is exact, so every test below is the
+  // one on the whole extent.
+  const double halfExtent = std::max(maxX / 2 - minX / 2, maxY / 2 - minY / 2);
   const double largest = std::max({std::fabs(minX), std::fabs(minY), std::fabs(maxX),
                                    std::fabs(maxY)});
-  if (!(largest <= 16.0 * extent)) {
+  if (!(largest <= 32.0 * halfExtent)) {
     // Halves first: the sum of two bounds near the double limit would overflow.
     frame.originX = minX / 2 + maxX / 2;
     frame.originY = minY / 2 + maxY / 2;
   }
-  if (extent > 0 && (extent < 0x1p-40 || extent > 0x1p40)) {
-    int exponent;  // extent = m * 2^exponent with m in [0.5, 1)
-    std::frexp(extent, &exponent);
-    frame.scaleExponent = 10 - exponent;
+  if (halfExtent > 0 && (halfExtent < 0x1p-41 || halfExtent > 0x1p39)) {
+    int exponent;  // extent = m * 2^(exponent + 1) with m in [0.5, 1)
+    std::frexp(halfExtent, &exponent);
+    frame.scaleExponent = 9 - exponent;
   }
   return frame;
 }

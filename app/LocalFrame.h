@@ -6,7 +6,7 @@
 // evaluated in double and rounded to float once; results come back as
 // double(x') / 2^scaleExponent + originX.
 //
-// The origin stays (0, 0) while the header bounds lie within 16 extents of it,
+// The origin stays (0, 0) while the points' bounds lie within 16 extents of it,
 // otherwise it is the centre of the bounds. The scale stays 1 unless the larger
 // of width and height is positive and outside 2^-40 .. 2^40; then it brings that
 // extent into [2^9, 2^10), so neither the points nor the generator's products
@@ -19,7 +19,7 @@ struct LocalFrame {
   double originY = 0;
   int scaleExponent = 0;  // frame units per input unit: 2^scaleExponent
 
-  // The frame for finite header bounds whose width and height are finite.
+  // The frame for finite bounds of the points (or, without points, the header's).
   static LocalFrame ForBounds(double minX, double minY, double maxX, double maxY);
 
   float ToFrameX(double x) const;

@@ -2,8 +2,10 @@
 // rectangle.
 #include "PointIntake.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "Console.h"
 #include "ShapeFileHooks.h"
@@ -37,8 +39,8 @@ void DumpShape(int index, const SHPObject& shape) {
   DebugPrint("\tMax(M): %12.3f\n", shape.dfMMax);
 }
 
-// Reads record `index` into the arrays; false ends the run.
-bool TakeRecord(RunValues& run, int index) {
+// Reads record `index`, keeping a Point's coordinates as read; false ends the run.
+bool TakeRecord(RunValues& run, int index, std::vector<double>& xs, std::vector<double>& ys) {
   SHPObject* shape = SHPReadObject(run.inputShapes, index);
   if (shape == nullptr) {
     // A damaged record: a diagram that silently lacks a point is worse than none.
@@ -63,16 +65,24 @@ bool TakeRecord(RunValues& run, int index) {
                shape->padfZ[0], shape->padfM[0]);
   }
   SHPDestroyObject(shape);
-  const float frameX = run.frame.ToFrameX(x);
-  const float frameY = run.frame.ToFrameY(y);
-  if (!std::isfinite(frameX) || !std::isfinite(frameY)) {
+  if (!std::isfinite(x) || !std::isfinite(y)) {
     ErrorLine("Skipping Node No. ", index, " (invalid coordinates!).");
     return true;
   }
-  run.pointXs[run.pointCount] = frameX;
-  run.pointYs[run.pointCount] = frameY;
-  ++run.pointCount;
+  xs.push_back(x);
+  ys.push_back(y);
   return true;
+}
+
+// The frame of the points themselves: a header that does not fit them (stale,
+// or a whole zone around one town) would leave them at coordinates where floats
+// no longer tell them apart. Without points the header's bounds serve.
+LocalFrame FrameOfPoints(const std::vector<double>& xs, const std::vector<double>& ys,
+                         const double minBound[4], const double maxBound[4]) {
+  if (xs.empty()) return LocalFrame::ForBounds(minBound[0], minBound[1], maxBound[0], maxBound[1]);
+  const auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
+  const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
+  return LocalFrame::ForBounds(*minX, *minY, *maxX, *maxY);
 }
 
 bool AreUsableBounds(const double minBound[4], const double maxBound[4]) {
@@ -119,11 +129,19 @@ bool ReadPoints(RunValues& run) {
     ErrorLine("Invalid bounds in input file!");
     return false;
   }
-  run.frame = LocalFrame::ForBounds(minBound[0], minBound[1], maxBound[0], maxBound[1]);
 
+  std::vector<double> xs, ys;
+  xs.reserve(static_cast<size_t>(entityCount));
+  ys.reserve(static_cast<size_t>(entityCount));
   for (int i = 0; i < entityCount; ++i) {
-    if (!TakeRecord(run, i)) return false;
+    if (!TakeRecord(run, i, xs, ys)) return false;
   }
+  run.frame = FrameOfPoints(xs, ys, minBound, maxBound);
+  for (size_t i = 0; i < xs.size(); ++i) {
+    run.pointXs[i] = run.frame.ToFrameX(xs[i]);
+    run.pointYs[i] = run.frame.ToFrameY(ys[i]);
+  }
+  run.pointCount = static_cast<int32_t>(xs.size());
 
   const double marginShare = run.marginPercent * static_cast<double>(MarginFactor);
   run.marginX = static_cast<float>((maxBound[0] - minBound[0]) * marginShare);

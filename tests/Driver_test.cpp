@@ -68,6 +68,8 @@ void TruncatedLastRecord(const fs::path& work) {
 }
 
 // Points no float can hold, between good ones, in a header that says 0..4.
+// NaN and infinity are no place; 1e39, beyond floats, is one: the frame of the
+// points scales it in.
 void NonFinitePoints(const fs::path& work) {
   WritePoints(work / "in", {{0, 0}, {NaN, 1}, {4, 2}, {1, Infinity}, {1e39, 1}, {2, -1e39}});
   SetHeaderBounds(work / "in", 0, 0, 4, 2);
@@ -86,6 +88,13 @@ void InfiniteHeaderBounds(const fs::path& work) {
 // Finite in double, but a 100 % margin of this width is no float.
 void WidthBeyondFloatMargin(const fs::path& work) {
   WritePoints(work / "in", {{-2e38, 0}, {2e38, 1}});
+}
+
+// A header a billion billion times wider than its points: in the points' frame
+// its far side is no float, and the run must not collapse the points instead.
+void HeaderFarBeyondThePoints(const fs::path& work) {
+  WritePoints(work / "in", {{0, 0}, {0.5, 1}, {1, 0.25}});
+  SetHeaderBounds(work / "in", 0, 0, 1e60, 1000);
 }
 
 struct DriverCase {
@@ -145,9 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         DriverCase{"NonFinitePointsSkipped", NonFinitePoints, {"-i", "in.shp", "-o", "out.shp"},
                    "",
                    "Skipping Node No. 1 (invalid coordinates!).\n"
-                   "Skipping Node No. 3 (invalid coordinates!).\n"
-                   "Skipping Node No. 4 (invalid coordinates!).\n"
-                   "Skipping Node No. 5 (invalid coordinates!).\n",
+                   "Skipping Node No. 3 (invalid coordinates!).\n",
                    0},
         DriverCase{"NaNHeaderBounds", NaNHeaderBounds, {"-i", "in.shp", "-o", "out.shp"}, "",
                    "Invalid bounds in input file!\n", 1},
@@ -156,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         DriverCase{"MarginBeyondFloats", WidthBeyondFloatMargin,
                    {"-sf", "100", "-i", "in.shp", "-o", "out.shp"}, "",
                    "Invalid bounds in input file!\n", 1},
+        DriverCase{"HeaderFarBeyondThePoints", HeaderFarBeyondThePoints, {"-i", "in.shp", "-o", "out.shp"},
+                   "", "Invalid bounds in input file!\n", 1},
         DriverCase{"RepeatedDebugWithWords", NoInput, {"-debug", "a", "-debug", "b", "-i", "x.shp"},
                    "", "Unable to open: x.shp\n", 1}),
     [](const testing::TestParamInfo<DriverCase>& info) { return info.param.name; });

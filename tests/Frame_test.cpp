@@ -84,6 +84,45 @@ TEST(Frame, CentimetresApartFarFromOriginStayDistinct) {
   EXPECT_EQ(result.out.substr(separator + 32), gotLines);
 }
 
+// A header covering a whole UTM zone around points in one square kilometre: the
+// frame comes from the points, so every edge between them is the same, to the
+// bit, as with a header that fits them; only the edges running out to the
+// rectangle differ.
+TEST(Frame, StaleHeaderCostsNoPrecision) {
+  const Points points = RandomPoints(300, 1000, 1000, 500000, 4500000, 3);
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (const auto& p : points) {
+    minX = std::min(minX, p[0]);
+    maxX = std::max(maxX, p[0]);
+    minY = std::min(minY, p[1]);
+    maxY = std::max(maxY, p[1]);
+  }
+  const auto interiorEdges = [&](bool staleHeader) {
+    ScratchDir scratch;
+    WritePoints(scratch.Work() / "in", points);
+    if (staleHeader) SetHeaderBounds(scratch.Work() / "in", 166000, 0, 834000, 9300000);
+    const ProgramResult result = RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work());
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    // Clear of the points' bounds, which are the fitting header's sides, by more
+    // than those sides' float rounding.
+    const double inset = 1e-3;
+    std::vector<Edge> inside;
+    for (const Edge& s : ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf").segments) {
+      if (std::min(s[0], s[2]) > minX + inset && std::max(s[0], s[2]) < maxX - inset &&
+          std::min(s[1], s[3]) > minY + inset && std::max(s[1], s[3]) < maxY - inset) {
+        inside.push_back(s);
+      }
+    }
+    return Unordered(inside);
+  };
+  const std::vector<Edge> fitting = interiorEdges(false);
+  const std::vector<Edge> stale = interiorEdges(true);
+  ASSERT_GT(fitting.size(), 600u);
+  EXPECT_EQ(stale.size(), fitting.size());
+  EXPECT_TRUE(stale == fitting);
+}
+
 std::vector<unsigned char> Bytes(const std::vector<Edge>& segments) {
   std::vector<unsigned char> bytes(segments.size() * sizeof(Edge));
   if (!segments.empty()) std::memcpy(bytes.data(), segments.data(), bytes.size());
