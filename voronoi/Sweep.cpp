@@ -108,20 +108,13 @@ bool VoronoiSweep::HandleCircleEvent() {
   return !outOfNodes;
 }
 
-// The event's priority is the y where the sweep line touches the top of the
-// circle: the vertex's y plus its distance to a site on the circle, each rounded
-// to float. Where that vertex is noise, or the sum cancels (a huge circle whose
-// centre lies far below its top), the rounded sum is off by more than the float
-// steps around it, and the event would be taken before or after sites and
-// events it must not. There the top from the three sites themselves, rounded
-// once, stands in; everywhere else the priority keeps every bit.
+// The event waits for the top of its circle, which orders it against sites and
+// other events; where two tops are exactly equal, the float priority as ever
+// (the vertex's y plus its distance to a site on the circle, each rounded to
+// float) breaks the tie.
 void VoronoiSweep::QueueCircleEvent(HalfEdge* he, Site* vertex, const Site* onCircle) {
   const float priority = static_cast<float>(static_cast<double>(vertex->y) + Distance(vertex, onCircle));
-  const exact::CircleTop top =
-      exact::TopOfCircle(*LeftRegion(he), *RightRegion(he), *RightRegion(he->right));
-  const double step = std::nextafter(std::fabs(priority), HUGE_VALF) - std::fabs(priority);
-  const bool close = std::fabs(priority - top.y) <= top.error + 2 * step;
-  InsertEvent(he, vertex, close || !std::isfinite(top.error) ? priority : static_cast<float>(top.y), top);
+  InsertEvent(he, vertex, priority, exact::TopOfCircle(*LeftRegion(he), *RightRegion(he), *RightRegion(he->right)));
 }
 
 void VoronoiSweep::SetEndpoint(Bisector* e, int side, Site* v) {
