@@ -2,10 +2,12 @@
 // rectangle.
 #include "PointIntake.h"
 
+#include <cerrno>
 #include <cmath>
 #include <new>
 
 #include "Console.h"
+#include "RecordIndex.h"
 #include "ShapeFileHooks.h"
 
 namespace {
@@ -38,9 +40,11 @@ void DumpShape(int index, const SHPObject& shape) {
 }
 
 // Reads record `index` into the arrays; false ends the run.
-bool TakeRecord(RunValues& run, int index) {
-  SHPObject* shape = SHPReadObject(run.inputShapes, index);
+bool TakeRecord(RunValues& run, const RecordIndex& records, int index) {
+  errno = 0;
+  SHPObject* shape = records.IsSound(index) ? SHPReadObject(run.inputShapes, index) : nullptr;
   if (shape == nullptr) {
+    ThrowIfOutOfMemory();
     // A damaged record: a diagram that silently lacks a point is worse than none.
     ErrorLine("Unable to read shape ", index, "!");
     return false;
@@ -94,6 +98,7 @@ bool IsUsableClip(const ClipRect& clip, const LocalFrame& frame) {
 bool ReadPoints(RunValues& run) {
   run.inputShapes = OpenShapes(run.inputName.c_str());
   if (run.inputShapes == nullptr) {
+    ThrowIfOutOfMemory();
     ErrorLine("Unable to open: ", run.inputName);
     return false;
   }
@@ -121,8 +126,9 @@ bool ReadPoints(RunValues& run) {
   }
   run.frame = LocalFrame::ForBounds(minBound[0], minBound[1], maxBound[0], maxBound[1]);
 
+  const RecordIndex records(run.inputShapes);
   for (int i = 0; i < entityCount; ++i) {
-    if (!TakeRecord(run, i)) return false;
+    if (!TakeRecord(run, records, i)) return false;
   }
 
   const double marginShare = run.marginPercent * static_cast<double>(MarginFactor);

@@ -1,6 +1,9 @@
 // ShapeFileHooks: shapelib's hooked entry points with a silent error hook.
 #include "ShapeFileHooks.h"
 
+#include <cerrno>
+#include <new>
+
 #include "BufferedFileHooks.h"
 
 namespace {
@@ -23,15 +26,22 @@ constexpr const char* TableCodePage = "LDID/87";
 // shapelib copies the hooks into each handle, so a local set is enough.
 SHPHandle OpenShapes(const char* name) {
   SAHooks hooks = QuietHooks();
+  errno = 0;
   return SHPOpenLL(name, "rb", &hooks);
 }
 
 SHPHandle CreateShapes(const char* name, int shapeType) {
   SAHooks hooks = QuietHooks();
+  errno = 0;
   return SHPCreateLL(name, shapeType, &hooks);
 }
 
 DBFHandle CreateTable(const char* name) {
   SAHooks hooks = QuietHooks();
+  errno = 0;
   return DBFCreateLL(name, TableCodePage, &hooks);
+}
+
+void ThrowIfOutOfMemory() {
+  if (errno == ENOMEM) throw std::bad_alloc();
 }

@@ -16,3 +16,9 @@ SHPHandle OpenShapes(const char* name);
 SHPHandle CreateShapes(const char* name, int shapeType);
 // Creates a dBASE table, with the code page mark DBFCreate would write.
 DBFHandle CreateTable(const char* name);
+
+// shapelib reports a failure without its cause. With errno cleared before a call
+// (the three calls above clear it themselves), errno is ENOMEM after a failed one
+// only when memory ran out: glibc's malloc and the file hooks set it then. This
+// throws std::bad_alloc in that case, which ends the run with its message.
+void ThrowIfOutOfMemory();

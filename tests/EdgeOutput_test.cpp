@@ -193,8 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-i", "in.shp", "-o", "/proc/cellquill-out.shp"},
                     "Unable to open: /proc/cellquill-out.shp\n", {"in.dbf", "in.shp", "in.shx"}},
         FailureCase{"TableNotCreatable", FolderInTheWayOfTable, {"-i", "in.shp", "-o", "out.shp"},
-                    "Can't create DBF-File!\n",
-                    {"in.dbf", "in.shp", "in.shx", "out.dbf/keep", "out.shp", "out.shx"}},
+                    "Can't create DBF-File!\n", {"in.dbf", "in.shp", "in.shx", "out.dbf/keep"}},
         FailureCase{"SameName", InputWithTable, {"-i", "in.shp", "-o", "in.shp"}, Overwrite,
                     {"in.dbf", "in.shp", "in.shx"}},
         FailureCase{"TableOntoInputTable", InputWithTable, {"-i", "in.shp", "-o", "in.txt"},
@@ -222,18 +221,14 @@ Points RandomPoints(int count, double size, double offsetX, double offsetY, unsi
 }
 
 // A full disk (here a file size limit) stops the run at the shape that no longer
-// fits, and the files are still closed: their headers and index are written.
-// shapelib buffers its writes, so the record before the failing one may be cut.
+// fits, and nothing is left under the output's names, not even a temporary file.
 TEST(EdgeOutput, ShapeThatCannotBeWrittenEndsTheRun) {
   ScratchDir scratch;
   WritePoints(scratch.Work() / "in", RandomPoints(200, 100, 0, 0, 7));
   const ProgramResult result = RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work(), 8192);
   EXPECT_EQ(result.err, "Couldn't write shape to output file!\n");
   EXPECT_EQ(result.status, 1);
-  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf");
-  ASSERT_TRUE(set.opened);
-  EXPECT_GT(set.segments.size(), 50u);
-  EXPECT_EQ(set.fields, TableFields);
+  EXPECT_EQ(ListFiles(scratch.Work()), (std::vector<std::string>{"in.shp", "in.shx"}));
 }
 
 TEST(EdgeOutput, CoincidentPointsAreMergedWithAWarning) {
