@@ -225,7 +225,7 @@ Points RandomPoints(int count, double size, double offsetX, double offsetY, unsi
 TEST(EdgeOutput, ShapeThatCannotBeWrittenEndsTheRun) {
   ScratchDir scratch;
   WritePoints(scratch.Work() / "in", RandomPoints(200, 100, 0, 0, 7));
-  const ProgramResult result = RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work(), 8192);
+  const ProgramResult result = RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work(), {8192});
   EXPECT_EQ(result.err, "Couldn't write shape to output file!\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(ListFiles(scratch.Work()), (std::vector<std::string>{"in.shp", "in.shx"}));
