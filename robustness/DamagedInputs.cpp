@@ -34,6 +34,12 @@ void PutBig32(const fs::path& file, std::streamoff offset, int32_t value) {
 // The .shx entry of record `index`: its offset, then its length.
 std::streamoff IndexEntry(int index) { return 100 + 8 * index; }
 
+// Record `index` in the .shp: its number, its content length, then the content.
+std::streamoff RecordStart(int index) { return 100 + RecordBytes * index; }
+
+// Offsets and lengths in the format count 16-bit words.
+int32_t Words(std::streamoff bytes) { return static_cast<int32_t>(bytes / 2); }
+
 std::function<void(const fs::path&)> Spoilt(std::function<void(const fs::path&)> spoil) {
   return [spoil](const fs::path& folder) {
     WriteGoodFile(folder);
@@ -58,6 +64,26 @@ const std::vector<DamagedInput>& DamagedInputs() {
        "Unable to read shape 3!\n"},
       {"RecordLengthTooShort", Spoilt([](const fs::path& f) { PutBig32(Shx(f), IndexEntry(3) + 4, 2); }),
        "Unable to read shape 3!\n"},
+      // Each of these reads as a point or a null shape to shapelib; the .shp
+      // header of the record disagrees with what the .shx says of it.
+      {"RecordZeroedByACrash",
+       Spoilt([](const fs::path& f) {
+         std::fstream stream(Shp(f), std::ios::in | std::ios::out | std::ios::binary);
+         stream.seekp(RecordStart(4));
+         stream.write(std::string(RecordBytes, '\0').data(), RecordBytes);
+       }),
+       "Unable to read shape 4!\n"},
+      {"WrongRecordNumber", Spoilt([](const fs::path& f) { PutBig32(Shp(f), RecordStart(3), 9); }),
+       "Unable to read shape 3!\n"},
+      {"ContentLengthDisagrees", Spoilt([](const fs::path& f) { PutBig32(Shp(f), RecordStart(6) + 4, 8); }),
+       "Unable to read shape 6!\n"},
+      {"IndexOffsetIntoTheFileHeader",
+       Spoilt([](const fs::path& f) { PutBig32(Shx(f), IndexEntry(2), Words(50)); }),
+       "Unable to read shape 2!\n"},
+      // Record 7 placed 8 bytes into record 5, whose header is sound.
+      {"IndexOffsetIntoAnotherRecord",
+       Spoilt([](const fs::path& f) { PutBig32(Shx(f), IndexEntry(7), Words(RecordStart(5) + 8)); }),
+       "Unable to read shape 7!\n"},
       {"NotAShapefile",
        [](const fs::path& f) {
          std::string text = "x,y\n";
