@@ -47,11 +47,6 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
-bool FileExists(const std::string& name) {
-  struct stat status;
-  return stat(name.c_str(), &status) == 0;
-}
-
 bool IsSameFile(const std::string& first, const std::string& second) {
   struct stat firstStatus;
   struct stat secondStatus;

@@ -25,5 +25,4 @@ std::string FindInEitherCase(const std::string& stem, const std::string& extensi
 
 std::string UpperCase(std::string text);
 
-bool FileExists(const std::string& name);
 bool IsSameFile(const std::string& first, const std::string& second);

@@ -4,28 +4,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "Console.h"
 #include "FileSet.h"
 
 namespace {
 
-using FileId = std::pair<dev_t, ino_t>;
-
-std::vector<FileId> ExistingFiles(const std::vector<std::string>& names) {
-  std::vector<FileId> files;
-  struct stat status;
-  for (const std::string& name : names) {
-    if (stat(name.c_str(), &status) == 0) files.emplace_back(status.st_dev, status.st_ino);
-  }
-  return files;
-}
-
-bool IsInList(const std::vector<FileId>& files, const std::string& name) {
-  struct stat status;
-  return stat(name.c_str(), &status) == 0 &&
-         std::find(files.begin(), files.end(), FileId(status.st_dev, status.st_ino)) != files.end();
+bool IsInputFile(const std::vector<std::string>& inputNames, const std::string& name) {
+  return std::any_of(inputNames.begin(), inputNames.end(),
+                     [&name](const std::string& input) { return IsSameFile(input, name); });
 }
 
 // A link to a folder is no folder here: renaming or removing replaces the link.
@@ -62,10 +49,10 @@ std::vector<std::string> StaleSidecars(const std::string& outputStem, bool withP
 }
 
 bool IsOutputClear(const std::string& inputName, const std::string& outputStem) {
-  const std::vector<FileId> inputFiles = ExistingFiles(SetFileNames(LayerStem(inputName)));
+  const std::vector<std::string> inputNames = SetFileNames(LayerStem(inputName));
   const std::vector<std::string> touched = TouchedNames(outputStem);
   for (const std::string& name : touched) {
-    if (IsInList(inputFiles, name)) {
+    if (IsInputFile(inputNames, name)) {
       ErrorLine("Output would overwrite the input! Can't proceed!");
       return false;
     }
