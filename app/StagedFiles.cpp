@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -22,7 +23,7 @@ constexpr int NameAttempts = 64;
 // handler never sees a half-written name.
 char stagedNames[MaxStagedFiles][PATH_MAX];
 volatile sig_atomic_t stagedCount = 0;
-struct sigaction previousActions[3];
+struct sigaction previousActions[std::size(EndingSignals)];
 struct sigaction previousFileSizeAction;
 
 // Unlinks every staged name; safe in a signal handler.
@@ -65,14 +66,22 @@ void InstallHandler() {
   action.sa_handler = RemoveStagedAndEnd;
   action.sa_mask = EndingSignalSet();
   action.sa_flags = SA_RESETHAND;
-  for (int i = 0; i < 3; ++i) sigaction(EndingSignals[i], &action, &previousActions[i]);
+  for (size_t i = 0; i < std::size(EndingSignals); ++i) {
+    sigaction(EndingSignals[i], &action, &previousActions[i]);
+    // A signal the caller ignores (SIGINT for a background job) stays ignored.
+    if (previousActions[i].sa_handler == SIG_IGN) {
+      sigaction(EndingSignals[i], &previousActions[i], nullptr);
+    }
+  }
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previousFileSizeAction);
 }
 
 void RestoreHandlers() {
-  for (int i = 0; i < 3; ++i) sigaction(EndingSignals[i], &previousActions[i], nullptr);
+  for (size_t i = 0; i < std::size(EndingSignals); ++i) {
+    sigaction(EndingSignals[i], &previousActions[i], nullptr);
+  }
   sigaction(SIGXFSZ, &previousFileSizeAction, nullptr);
 }
 

@@ -5,8 +5,9 @@
 // the final stem: a hidden name with a random part, each file created exclusively,
 // so that no file of anybody else is ever taken. Until PutInPlace succeeds, the
 // temporary files are removed when the object goes, and also when SIGTERM, SIGINT
-// or SIGHUP ends the process: the handler only unlinks the names (which is safe in
-// a signal handler) and lets the signal take its default course. SIGXFSZ is
+// or SIGHUP (unless the caller ignores it) ends the process: the handler only
+// unlinks the names (which is safe in a signal handler) and lets the signal take
+// its default course. SIGXFSZ is
 // ignored meanwhile, so that a write past the file size limit fails (EFBIG) and is
 // reported like a full disk instead of killing the process. So a failed or
 // interrupted run leaves no file under a final name that it did not complete, and

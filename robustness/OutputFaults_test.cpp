@@ -77,10 +77,11 @@ const std::vector<OutputFault>& OutputFaults() {
       // Refused while the shapes are written: the 8 KiB limit is passed mid-run.
       {"FileSizeLimitWhileWriting", 200, Nothing,
        "Couldn't write shape to output file!\n", 8192},
-      // All of a small output waits in the buffers until the files are closed;
-      // only the headers written at their creation fit.
+      // A small output waits in the buffers until the files are closed: the 11
+      // edges of 6 points make a 1068-byte shapefile, which passes the limit there,
+      // and a 923-byte table, which fits.
       {"FileSizeLimitAtClose", 6, Nothing,
-       "Couldn't write shape to output file!\n", 200},
+       "Couldn't write shape to output file!\n", 1000},
       {"ProjectionIsAFolder",
        6, [](const fs::path& w) { Replace(w / "in.prj", MakeFolder); },
        "Unable to open: in.prj\n", 0},
@@ -230,6 +231,9 @@ TEST(Faults, TerminatedMidWriteLeavesTheEarlierOutput) {
 // the debug dump and the merge warning would land in it. The output is what an
 // ordinary run writes.
 TEST(Faults, ClosedStandardStreamsTakeNoFile) {
+  if (std::getenv("CELLQUILL_TOOL_WRAPPER") != nullptr) {
+    GTEST_SKIP() << "the descriptors would be closed for the wrapper, not the tool";
+  }
   for (const std::vector<int>& closed : {std::vector<int>{1}, std::vector<int>{0, 1, 2}}) {
     ScratchDir scratch;
     Points points = RandomPoints(50, 3);

@@ -155,6 +155,13 @@ void LinkToWork(const fs::path& work) {
   fs::create_directory_symlink(".", work / "link");
 }
 
+// The diagram of these points would warn of the merged one: a refusal without
+// that warning came before the diagram was computed.
+void InputWithCoincidentPoints(const fs::path& work) {
+  WritePoints(work / "in", {{0, 0}, {4, 2}, {4, 2}});
+  WriteFile(work / "in.dbf", "attributes");
+}
+
 void InputNamedLikeFallback(const fs::path& work) {
   WritePoints(work / "voronoi", {{0, 0}, {4, 2}});
 }
@@ -206,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"in.dbf", "in.shp", "in.shx"}},
         FailureCase{"ThroughFolderLink", LinkToWork, {"-i", "in.shp", "-o", "link/in.x"},
                     Overwrite, {"in.dbf", "in.shp", "in.shx"}},
+        FailureCase{"RefusedBeforeTheDiagram", InputWithCoincidentPoints,
+                    {"-i", "in.shp", "-o", "in.shp"}, Overwrite, {"in.dbf", "in.shp", "in.shx"}},
         FailureCase{"FallbackOntoInput", InputNamedLikeFallback, {"-i", "voronoi.shp"},
                     "Output File has wrong format! Will use 'voronoi.shp' instead!\n" + Overwrite,
                     {"voronoi.shp", "voronoi.shx"}}),
