@@ -112,6 +112,9 @@ bool IsRegularFile(int fd) {
   return false;
 }
 
+// Set by an open that failed for want of memory, until taken.
+bool openOutOfMemory = false;
+
 SAFile OpenFile(const char* name, const char* access) {
   // Appending would need the end of the file at every write; shapelib never appends.
   if (access[0] != 'r' && access[0] != 'w') {
@@ -138,7 +141,8 @@ SAFile OpenFile(const char* name, const char* access) {
     delete[] buffer;
     delete f;
     close(fd);
-    errno = ENOMEM;  // the caller tells running out of memory by this
+    errno = ENOMEM;
+    openOutOfMemory = true;
     return nullptr;
   }
   return reinterpret_cast<SAFile>(f);
@@ -249,6 +253,12 @@ int RemoveFile(const char* name) { return std::remove(name); }
 }  // namespace
 
 void WatchWrites(SAFile file, bool* refused) { FileOf(file).refusalMark = refused; }
+
+bool TakeOpenOutOfMemory() {
+  const bool ranOut = openOutOfMemory;
+  openOutOfMemory = false;
+  return ranOut;
+}
 
 void SetupBufferedHooks(SAHooks* hooks) {
   hooks->FOpen = OpenFile;

@@ -22,8 +22,9 @@
 // its owner is then set by every refused write, flush or close, and stays set.
 //
 // A file opened for reading must be a regular file; anything else (a FIFO, a
-// folder, a device) is refused unopened. FOpen leaves errno at ENOMEM only when
-// memory ran out.
+// folder, a device) is refused unopened. An FOpen that fails for want of memory
+// sets errno to ENOMEM and is remembered until TakeOpenOutOfMemory: shapelib
+// retries a failed open under the upper-case name, which sets errno anew.
 #pragma once
 
 #include <shapefil.h>
@@ -34,3 +35,6 @@ void SetupBufferedHooks(SAHooks* hooks);
 // From now on, until the file is closed (that close included), sets `*refused`
 // whenever the system refuses bytes of `file`, which these hooks opened.
 void WatchWrites(SAFile file, bool* refused);
+
+// Whether an FOpen failed for want of memory since the last call.
+bool TakeOpenOutOfMemory();

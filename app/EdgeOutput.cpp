@@ -2,7 +2,6 @@
 // placement.
 #include "EdgeOutput.h"
 
-#include <cerrno>
 
 #include "Console.h"
 #include "FileSet.h"
@@ -76,7 +75,7 @@ bool WriteSegment(RunValues& run, const double xs[2], const double ys[2]) {
     return false;
   }
   SHPComputeExtents(shape);
-  errno = 0;
+  ForgetEarlierFailures();
   const bool shapeWritten = SHPWriteObject(run.output.Shapes(), -1, shape) >= 0;
   SHPDestroyObject(shape);
   if (!shapeWritten) {

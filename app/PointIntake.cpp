@@ -2,7 +2,6 @@
 // rectangle.
 #include "PointIntake.h"
 
-#include <cerrno>
 #include <cmath>
 #include <new>
 
@@ -41,7 +40,7 @@ void DumpShape(int index, const SHPObject& shape) {
 
 // Reads record `index` into the arrays; false ends the run.
 bool TakeRecord(RunValues& run, const RecordIndex& records, int index) {
-  errno = 0;
+  ForgetEarlierFailures();
   SHPObject* shape = records.IsSound(index) ? SHPReadObject(run.inputShapes, index) : nullptr;
   if (shape == nullptr) {
     ThrowIfOutOfMemory();

@@ -23,25 +23,31 @@ constexpr const char* TableCodePage = "LDID/87";
 
 }  // namespace
 
+void ForgetEarlierFailures() {
+  errno = 0;
+  TakeOpenOutOfMemory();
+}
+
 // shapelib copies the hooks into each handle, so a local set is enough.
 SHPHandle OpenShapes(const char* name) {
   SAHooks hooks = QuietHooks();
-  errno = 0;
+  ForgetEarlierFailures();
   return SHPOpenLL(name, "rb", &hooks);
 }
 
 SHPHandle CreateShapes(const char* name, int shapeType) {
   SAHooks hooks = QuietHooks();
-  errno = 0;
+  ForgetEarlierFailures();
   return SHPCreateLL(name, shapeType, &hooks);
 }
 
 DBFHandle CreateTable(const char* name) {
   SAHooks hooks = QuietHooks();
-  errno = 0;
+  ForgetEarlierFailures();
   return DBFCreateLL(name, TableCodePage, &hooks);
 }
 
 void ThrowIfOutOfMemory() {
-  if (errno == ENOMEM) throw std::bad_alloc();
+  const bool openRanOut = TakeOpenOutOfMemory();
+  if (openRanOut || errno == ENOMEM) throw std::bad_alloc();
 }

@@ -17,8 +17,10 @@ SHPHandle CreateShapes(const char* name, int shapeType);
 // Creates a dBASE table, with the code page mark DBFCreate would write.
 DBFHandle CreateTable(const char* name);
 
-// shapelib reports a failure without its cause. With errno cleared before a call
-// (the three calls above clear it themselves), errno is ENOMEM after a failed one
-// only when memory ran out: glibc's malloc and the file hooks set it then. This
-// throws std::bad_alloc in that case, which ends the run with its message.
+// shapelib reports a failure without its cause. With earlier failures forgotten
+// before a call (the three calls above forget them themselves), memory ran out in
+// a failed one when errno is ENOMEM (glibc's malloc sets it) or the file hooks
+// failed to open a file for want of memory. ThrowIfOutOfMemory throws
+// std::bad_alloc then, which ends the run with its message.
+void ForgetEarlierFailures();
 void ThrowIfOutOfMemory();

@@ -227,6 +227,38 @@ TEST(Faults, TerminatedMidWriteLeavesTheEarlierOutput) {
   EXPECT_EQ(FolderState(scratch.Work()), before);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
+// Under ever smaller address-space limits (as `ulimit -v` sets) the run either
+// finishes or says that memory ran out, wherever it ran out, shapelib's open of
+// the input included, and leaves no temporary file; until the program can no
+// longer even be loaded (status 127).
+TEST(Faults, MemoryRunningOutAnywhereSaysSo) {
+  if (std::getenv("CELLQUILL_TOOL_WRAPPER") != nullptr || UnderAddressSanitizer) {
+    GTEST_SKIP() << "a memory checker needs more address space than the limits leave";
+  }
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "in", RandomPoints(50, 5));
+  int outOfMemory = 0;
+  for (size_t limit = 32 << 20; limit > 0; limit -= 512 << 10) {
+    const ProgramResult result =
+        RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work(), {0, {}, limit});
+    if (result.status == 127) break;
+    SCOPED_TRACE("address space limit " + std::to_string(limit));
+    if (result.status != 0) {
+      EXPECT_EQ(result.err, "Fatal error! Out of memory!\n");
+      EXPECT_EQ(result.status, 1);
+      ++outOfMemory;
+    }
+    for (const std::string& name : ListFiles(scratch.Work())) EXPECT_NE(name[0], '.') << name;
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit made memory run out";
+}
+
 // A standard descriptor closed at the start must not become an output file's:
 // the debug dump and the merge warning would land in it. The output is what an
 // ordinary run writes.

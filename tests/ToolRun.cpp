@@ -74,6 +74,10 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
                          static_cast<rlim_t>(setup.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (setup.addressSpaceLimit > 0) {
+      const rlimit limit{setup.addressSpaceLimit, setup.addressSpaceLimit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     for (int fd : setup.closedDescriptors) close(fd);
     execv(program.c_str(), argv.data());
     _exit(127);
