@@ -2,7 +2,6 @@
 // placement.
 #include "EdgeOutput.h"
 
-
 #include "Console.h"
 #include "FileSet.h"
 #include "OutputGuard.h"
