@@ -39,6 +39,7 @@ struct BufferedFile {
   size_t filled;
   size_t writeCapacity;   // how much of the buffer pending writes may fill
   unsigned char* buffer;  // BufferSize bytes, reused for the file's whole life
+  bool* refusalMark;      // set at every refused write once watched, else null
 };
 
 BufferedFile& FileOf(SAFile file) { return *reinterpret_cast<BufferedFile*>(file); }
@@ -78,13 +79,41 @@ void DropWindow(BufferedFile& f) {
   f.dirty = false;
 }
 
+// Passes `written` through, marking a refusal for the file's watcher.
+bool Noted(BufferedFile& f, bool written) {
+  if (!written && f.refusalMark != nullptr) *f.refusalMark = true;
+  return written;
+}
+
 // Writes the pending bytes out and empties the window; false when the system
 // refused them. Refused bytes are dropped, as stdio drops them.
 bool WritePending(BufferedFile& f) {
   const bool written = !f.dirty || WriteUpTo(f.fd, f.buffer, f.filled, f.bufferStart) == f.filled;
   DropWindow(f);
-  return written;
+  return Noted(f, written);
 }
+
+// A file to read must be a regular one: opening a FIFO blocks until a writer
+// comes, and a device may never reach its end. Checked before the open, so that
+// neither is ever opened, and again on the open file, which cannot be swapped.
+bool IsRegularFile(const char* name) {
+  struct stat status;
+  if (stat(name, &status) != 0) return false;
+  if (S_ISREG(status.st_mode)) return true;
+  errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+  return false;
+}
+
+bool IsRegularFile(int fd) {
+  struct stat status;
+  if (fstat(fd, &status) != 0) return false;
+  if (S_ISREG(status.st_mode)) return true;
+  errno = EINVAL;
+  return false;
+}
+
+// Set by an open that failed for want of memory, until taken.
+bool openOutOfMemory = false;
 
 SAFile OpenFile(const char* name, const char* access) {
   // Appending would need the end of the file at every write; shapelib never appends.
@@ -96,16 +125,24 @@ SAFile OpenFile(const char* name, const char* access) {
   const bool update = std::strchr(access + 1, '+') != nullptr;
   int flags = update ? O_RDWR : reading ? O_RDONLY : O_WRONLY;
   if (!reading) flags |= O_CREAT | O_TRUNC;
-  const int fd = open(name, flags, 0666);
+  if (reading && !IsRegularFile(name)) return nullptr;
+  // Non-blocking only matters for a FIFO put in place since the check above.
+  const int fd = open(name, flags | (reading ? O_NONBLOCK : 0), 0666);
   if (fd < 0) return nullptr;
+  if (reading && !IsRegularFile(fd)) {
+    close(fd);
+    return nullptr;
+  }
   auto* buffer = new (std::nothrow) unsigned char[BufferSize];
   auto* f = new (std::nothrow)
       BufferedFile{fd, reading || update, !reading || update, false, 0, 0, 0,
-                   FirstWriteCapacity, buffer};
+                   FirstWriteCapacity, buffer, nullptr};
   if (buffer == nullptr || f == nullptr) {
     delete[] buffer;
     delete f;
     close(fd);
+    errno = ENOMEM;
+    openOutOfMemory = true;
     return nullptr;
   }
   return reinterpret_cast<SAFile>(f);
@@ -151,6 +188,7 @@ SAOffset WriteFile(void* p, SAOffset size, SAOffset nmemb, SAFile file) {
     if (count >= f.writeCapacity) {
       const size_t written = WriteUpTo(f.fd, in, count, f.bufferStart);
       f.bufferStart += static_cast<off_t>(written);
+      Noted(f, written == count);
       return written / size;
     }
   }
@@ -204,7 +242,7 @@ int FlushFile(SAFile file) { return WritePending(FileOf(file)) ? 0 : EOF; }
 int CloseFile(SAFile file) {
   BufferedFile* f = &FileOf(file);
   const bool written = WritePending(*f);
-  const bool closed = close(f->fd) == 0;
+  const bool closed = Noted(*f, close(f->fd) == 0);
   delete[] f->buffer;
   delete f;
   return written && closed ? 0 : EOF;
@@ -213,6 +251,14 @@ int CloseFile(SAFile file) {
 int RemoveFile(const char* name) { return std::remove(name); }
 
 }  // namespace
+
+void WatchWrites(SAFile file, bool* refused) { FileOf(file).refusalMark = refused; }
+
+bool TakeOpenOutOfMemory() {
+  const bool ranOut = openOutOfMemory;
+  openOutOfMemory = false;
+  return ranOut;
+}
 
 void SetupBufferedHooks(SAHooks* hooks) {
   hooks->FOpen = OpenFile;

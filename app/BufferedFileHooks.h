@@ -17,11 +17,24 @@
 // file near where stdio reports it, on a large one at most one buffer (1 MiB) later. As with stdio, the refused
 // bytes are dropped and a failure does not stick: later calls report their own
 // outcome, and a seek that reports refused bytes still moves, so shapelib still
-// writes the headers at close where there is room. Bytes still pending at
-// SHPClose or DBFClose fail unseen, since those calls return nothing.
+// writes the headers at close where there is room. SHPClose and DBFClose return
+// nothing, so a file whose every byte matters is watched (WatchWrites): a flag of
+// its owner is then set by every refused write, flush or close, and stays set.
+//
+// A file opened for reading must be a regular file; anything else (a FIFO, a
+// folder, a device) is refused unopened. An FOpen that fails for want of memory
+// sets errno to ENOMEM and is remembered until TakeOpenOutOfMemory: shapelib
+// retries a failed open under the upper-case name, which sets errno anew.
 #pragma once
 
 #include <shapefil.h>
 
 // Replaces the file functions of `hooks` (FOpen to Remove); keeps Error and Atof.
 void SetupBufferedHooks(SAHooks* hooks);
+
+// From now on, until the file is closed (that close included), sets `*refused`
+// whenever the system refuses bytes of `file`, which these hooks opened.
+void WatchWrites(SAFile file, bool* refused);
+
+// Whether an FOpen failed for want of memory since the last call.
+bool TakeOpenOutOfMemory();

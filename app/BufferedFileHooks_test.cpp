@@ -361,6 +361,21 @@ TEST(BufferedFileHooks, ReportAFullDeviceWhereStdioDoes) {
   }
 }
 
+// What shapelib cannot tell, since SHPClose and DBFClose return nothing: the
+// bytes refused when the buffer is written out at close mark the watcher's flag.
+TEST(BufferedFileHooks, WatchedFileKeepsARefusalAtClose) {
+  SAHooks hooks = BufferedHooks();
+  char record[88] = {};
+  bool refused = false;
+  SAFile watched = hooks.FOpen("/dev/full", "wb");
+  ASSERT_NE(watched, nullptr);
+  WatchWrites(watched, &refused);
+  EXPECT_EQ(hooks.FWrite(record, sizeof record, 1, watched), 1u);
+  EXPECT_FALSE(refused) << "nothing has been written out yet";
+  hooks.FClose(watched);
+  EXPECT_TRUE(refused);
+}
+
 // Lowers the file size limit of the process, so that writes past it are refused
 // as on a full disk (EFBIG instead of ENOSPC), and restores it.
 class FileSizeLimit {

@@ -1,8 +1,10 @@
-// EdgeOutput: generator run, output names, output shapefile and table.
+// EdgeOutput: output names and checks, generator run, output files and their
+// placement.
 #include "EdgeOutput.h"
 
 #include "Console.h"
 #include "FileSet.h"
+#include "OutputGuard.h"
 #include "ProjectionFile.h"
 #include "ShapeFileHooks.h"
 #include "VoronoiSweep.h"
@@ -15,46 +17,48 @@ constexpr const char* FallbackOutputName = "voronoi.shp";
 // being the one shapelib replaces for the .shp and .shx: a '.' within the last
 // path component. A '.' in a folder name ("run.2/edges") marks no extension, so
 // such a name falls back like one without any '.', and the table never lands
-// apart from its shapefile.
+// apart from its shapefile. So does a file part whose only '.' is its first
+// character ("sub/.shp"): shapelib would write files named by their extensions
+// alone.
 void SettleNames(RunValues& run) {
   std::string stem = LayerStem(run.outputName);
-  if (stem.size() == run.outputName.size()) {
+  if (stem.size() == run.outputName.size() || stem.back() == '/' || stem.back() == '\\') {
     ErrorLine("Output File has wrong format! Will use 'voronoi.shp' instead!");
     run.outputName = FallbackOutputName;
     stem = LayerStem(run.outputName);
   }
-  run.tableName = stem + ".dbf";
+  run.outputStem = stem;
 }
 
-// True when a file the output set would replace is a file of the input set.
-bool WouldReplaceInput(const RunValues& run) {
-  const std::string inputStem = LayerStem(run.inputName);
-  const std::string outputStem = LayerStem(run.outputName);
-  const std::string outputs[] = {outputStem + ".shp", outputStem + ".shx", run.tableName};
-  // shapelib opens the upper-case names when the lower-case ones are missing.
-  for (const char* extension : {".shp", ".SHP", ".shx", ".SHX", ".dbf", ".DBF"}) {
-    const std::string input = inputStem + extension;
-    for (const std::string& output : outputs) {
-      if (IsSameFile(input, output)) return true;
-    }
-  }
-  return false;
-}
-
-bool CreateOutputSet(RunValues& run) {
-  run.outputShapes = CreateShapes(run.outputName.c_str(), SHPT_ARC);
-  if (run.outputShapes == nullptr) {
+// Everything that can refuse the output before the diagram is computed: the
+// names, the input's projection and a folder that takes the temporary files.
+bool PrepareOutputSet(RunValues& run) {
+  SettleNames(run);
+  if (!IsOutputClear(run.inputName, run.outputStem)) return false;
+  if (!ReadProjection(run.inputName, run.projection)) return false;
+  if (!run.staged.Reserve(run.outputStem, WrittenExtensions(run.projection.has_value()))) {
+    ThrowIfOutOfMemory();
     ErrorLine("Unable to open: ", run.outputName);
     return false;
   }
-  if (!CarryProjection(run.inputName, run.outputName)) return false;
-  run.table = CreateTable(run.tableName.c_str());
-  if (run.table == nullptr) {
+  const std::string& stem = run.staged.TemporaryStem();
+  if (!run.output.CreateShapes(stem + ".shp", SHPT_ARC)) {
+    ThrowIfOutOfMemory();
+    ErrorLine("Unable to open: ", run.outputName);
+    return false;
+  }
+  if (run.projection && !WriteProjection(stem + ".prj", *run.projection)) {
+    const std::string projectionName = run.outputStem + ".prj";
+    ErrorLine("Unable to open: ", projectionName);
+    return false;
+  }
+  if (!run.output.CreateTable(stem + ".dbf")) {
+    ThrowIfOutOfMemory();
     ErrorLine("Can't create DBF-File!");
     return false;
   }
-  if (DBFAddField(run.table, "ID", FTInteger, 10, 0) < 0 ||
-      DBFAddField(run.table, "COMMENT", FTString, 64, 0) < 0) {
+  if (DBFAddField(run.output.Table(), "ID", FTInteger, 10, 0) < 0 ||
+      DBFAddField(run.output.Table(), "COMMENT", FTString, 64, 0) < 0) {
     ErrorLine("Can't add field to DBF-File!");
     return false;
   }
@@ -70,23 +74,51 @@ bool WriteSegment(RunValues& run, const double xs[2], const double ys[2]) {
     return false;
   }
   SHPComputeExtents(shape);
-  bool written = false;
-  if (SHPWriteObject(run.outputShapes, -1, shape) < 0) {
-    ErrorLine("Couldn't write shape to output file!");
-  } else if (!DBFWriteIntegerAttribute(run.table, run.recordIndex, 0, run.recordIndex)) {
-    ErrorLine("Couldn't write ID to DBF!");
-  } else if (!DBFWriteStringAttribute(run.table, run.recordIndex, 1, "No Comment")) {
-    ErrorLine("Couldn't write COMMENT to DBF!");
-  } else {
-    written = true;
-  }
+  ForgetEarlierFailures();
+  const bool shapeWritten = SHPWriteObject(run.output.Shapes(), -1, shape) >= 0;
   SHPDestroyObject(shape);
-  return written;
+  if (!shapeWritten) {
+    ThrowIfOutOfMemory();
+    ErrorLine("Couldn't write shape to output file!");
+    return false;
+  }
+  DBFHandle table = run.output.Table();
+  if (!DBFWriteIntegerAttribute(table, run.recordIndex, 0, run.recordIndex)) {
+    ErrorLine("Couldn't write ID to DBF!");
+    return false;
+  }
+  if (!DBFWriteStringAttribute(table, run.recordIndex, 1, "No Comment")) {
+    ErrorLine("Couldn't write COMMENT to DBF!");
+    return false;
+  }
+  return true;
+}
+
+// Closes the files, every byte checked, and puts the set in place.
+bool CompleteOutputSet(RunValues& run) {
+  switch (run.output.Close()) {
+    case OutputFiles::Outcome::ShapesRefused:
+      ErrorLine("Couldn't write shape to output file!");
+      return false;
+    case OutputFiles::Outcome::TableRefused:
+      ErrorLine("Couldn't write DBF-File!");
+      return false;
+    case OutputFiles::Outcome::Written:
+      break;
+  }
+  const std::string failed =
+      run.staged.PutInPlace(StaleSidecars(run.outputStem, run.projection.has_value()));
+  if (!failed.empty()) {
+    ErrorLine("Unable to open: ", failed);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 bool WriteEdges(VoronoiSweep& generator, RunValues& run) {
+  if (!PrepareOutputSet(run)) return false;
   if (!generator.Generate(run.pointXs, run.pointYs, run.pointCount, run.clip.minX,
                           run.clip.maxX, run.clip.minY, run.clip.maxY, 0.0f)) {
     ErrorLine("Fatal error! Out of memory!");
@@ -97,13 +129,6 @@ bool WriteEdges(VoronoiSweep& generator, RunValues& run) {
   }
   generator.ResetIterator();
   if (run.debugMode) OutputLine("\n-------------------------------");
-
-  SettleNames(run);
-  if (WouldReplaceInput(run)) {
-    ErrorLine("Output would overwrite the input! Can't proceed!");
-    return false;
-  }
-  if (!CreateOutputSet(run)) return false;
 
   run.recordIndex = 0;
   float x1, y1, x2, y2;
@@ -117,5 +142,5 @@ bool WriteEdges(VoronoiSweep& generator, RunValues& run) {
                  ys[1]);
     }
   }
-  return true;
+  return CompleteOutputSet(run);
 }

@@ -3,6 +3,21 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+
+namespace {
+
+constexpr const char* SetExtensions[] = {".shp", ".shx", ".dbf", ".prj",
+                                         ".cpg", ".qix", ".sbn", ".sbx"};
+
+// A dangling link counts: it is an entry that the name stands for.
+bool EntryExists(const std::string& name) {
+  struct stat status;
+  return lstat(name.c_str(), &status) == 0;
+}
+
+}  // namespace
+
 std::string LayerStem(const std::string& name) {
   for (size_t i = name.size(); i-- > 1;) {
     if (name[i] == '/' || name[i] == '\\') break;
@@ -11,9 +26,25 @@ std::string LayerStem(const std::string& name) {
   return name;
 }
 
-bool FileExists(const std::string& name) {
-  struct stat status;
-  return stat(name.c_str(), &status) == 0;
+std::vector<std::string> SetFileNames(const std::string& stem) {
+  std::vector<std::string> names;
+  for (const char* extension : SetExtensions) {
+    names.push_back(stem + extension);
+    names.push_back(stem + UpperCase(extension));
+  }
+  return names;
+}
+
+std::string FindInEitherCase(const std::string& stem, const std::string& extension) {
+  for (const std::string& name : {stem + extension, stem + UpperCase(extension)}) {
+    if (EntryExists(name)) return name;
+  }
+  return "";
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {

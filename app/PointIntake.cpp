@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Console.h"
+#include "RecordIndex.h"
 #include "ShapeFileHooks.h"
 
 namespace {
@@ -40,9 +41,12 @@ void DumpShape(int index, const SHPObject& shape) {
 }
 
 // Reads record `index`, keeping a Point's coordinates as read; false ends the run.
-bool TakeRecord(RunValues& run, int index, std::vector<double>& xs, std::vector<double>& ys) {
-  SHPObject* shape = SHPReadObject(run.inputShapes, index);
+bool TakeRecord(RunValues& run, const RecordIndex& records, int index, std::vector<double>& xs,
+                std::vector<double>& ys) {
+  ForgetEarlierFailures();
+  SHPObject* shape = records.IsSound(index) ? SHPReadObject(run.inputShapes, index) : nullptr;
   if (shape == nullptr) {
+    ThrowIfOutOfMemory();
     // A damaged record: a diagram that silently lacks a point is worse than none.
     ErrorLine("Unable to read shape ", index, "!");
     return false;
@@ -104,6 +108,7 @@ bool IsUsableClip(const ClipRect& clip, const LocalFrame& frame) {
 bool ReadPoints(RunValues& run) {
   run.inputShapes = OpenShapes(run.inputName.c_str());
   if (run.inputShapes == nullptr) {
+    ThrowIfOutOfMemory();
     ErrorLine("Unable to open: ", run.inputName);
     return false;
   }
@@ -130,11 +135,12 @@ bool ReadPoints(RunValues& run) {
     return false;
   }
 
+  const RecordIndex records(run.inputShapes);
   std::vector<double> xs, ys;
   xs.reserve(static_cast<size_t>(entityCount));
   ys.reserve(static_cast<size_t>(entityCount));
   for (int i = 0; i < entityCount; ++i) {
-    if (!TakeRecord(run, i, xs, ys)) return false;
+    if (!TakeRecord(run, records, i, xs, ys)) return false;
   }
   run.frame = FrameOfPoints(xs, ys, minBound, maxBound);
   for (size_t i = 0; i < xs.size(); ++i) {

@@ -5,10 +5,13 @@
 // own bounds, and computes the margins and the clip rectangle from the header
 // bounds and the margin percentage. Records of another type and points with a
 // coordinate that is not a finite number are skipped with a warning; a clip
-// rectangle that floats cannot hold in the points' frame is refused. In debug mode the header, every record and the margins are dumped in
-// the input's own values. Returns false, with its message written, when the run
-// cannot go on: the input cannot be opened or read, is not of type Point, has bad
-// bounds or a point with several vertices, or the arrays cannot be had.
+// rectangle that floats cannot hold in the points' frame is refused. In debug
+// mode the header, every record and the margins are dumped in the input's own
+// values. Returns false, with its message written, when the run
+// cannot go on: the input cannot be opened (or is no regular file) or read (a
+// record is damaged or misplaced: RecordIndex), is not of type Point, has bad
+// bounds or a point with several vertices, or the arrays cannot be had. Memory
+// running out inside shapelib throws std::bad_alloc, as everywhere in the run.
 #pragma once
 
 #include "RunValues.h"

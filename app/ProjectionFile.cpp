@@ -1,38 +1,65 @@
-// ProjectionFile: copy the input's .prj beside the output, or clear a stale one.
+// ProjectionFile: find, check and read the input's .prj; write its copy.
 #include "ProjectionFile.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
-#include <iterator>
 
 #include "Console.h"
 #include "FileSet.h"
 
 namespace {
 
-bool Fail(const std::string& name) {
-  ErrorLine("Unable to open: ", name);
-  return false;
+bool IsSmallRegularFile(const struct stat& status) {
+  return S_ISREG(status.st_mode) && static_cast<size_t>(status.st_size) <= MaxProjectionBytes;
+}
+
+// The whole file when it is a regular file within the size limit, checked by name
+// before it is opened (a FIFO is never opened) and again on the open file.
+bool ReadSmallFile(const std::string& name, std::string& text) {
+  struct stat status;
+  if (stat(name.c_str(), &status) != 0 || !IsSmallRegularFile(status)) return false;
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  text.resize(MaxProjectionBytes + 1);
+  size_t done = 0;
+  bool failed = fstat(fd, &status) != 0 || !IsSmallRegularFile(status);
+  while (!failed && done < text.size()) {
+    const ssize_t got = read(fd, &text[done], text.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      failed = got < 0;
+      break;
+    }
+    done += static_cast<size_t>(got);
+  }
+  close(fd);
+  // A file that grew past the limit since it was checked is refused too.
+  text.resize(done);
+  return !failed && done <= MaxProjectionBytes;
 }
 
 }  // namespace
 
-bool CarryProjection(const std::string& inputName, const std::string& outputName) {
-  const std::string source = LayerStem(inputName) + ".prj";
-  const std::string target = LayerStem(outputName) + ".prj";
-  if (!FileExists(source)) {
-    if (FileExists(target) && std::remove(target.c_str()) != 0) return Fail(target);
-    return true;
+bool ReadProjection(const std::string& inputName, std::optional<std::string>& text) {
+  text.reset();
+  const std::string source = FindInEitherCase(LayerStem(inputName), ".prj");
+  if (source.empty()) return true;
+  std::string bytes;
+  if (!ReadSmallFile(source, bytes)) {
+    ErrorLine("Unable to open: ", source);
+    return false;
   }
-  // Copying a file onto itself would empty it.
-  if (IsSameFile(source, target)) return true;
+  text = std::move(bytes);
+  return true;
+}
 
-  std::ifstream in(source, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad()) return Fail(source);
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+bool WriteProjection(const std::string& name, const std::string& text) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
-  if (out.fail()) return Fail(target);
-  return true;
+  return !out.fail();
 }

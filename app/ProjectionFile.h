@@ -1,12 +1,21 @@
-// ProjectionFile: the projection of the input carried over to the output.
+// ProjectionFile: the projection of the input, carried over to the output.
 //
 // A GIS places the edges where the points are only when the output set has the
-// input's .prj; a .prj left by an earlier run under the output's name would
-// describe the new edges wrongly, so without an input .prj it is removed. The
-// copy is byte for byte. Returns false, with "Unable to open: " and the file's
-// name written, when the projection cannot be read, written or removed.
+// input's .prj. It is found as shapelib finds the input's .shp (".prj", else
+// ".PRJ") and read whole before any output exists; only a regular file of at most
+// MaxProjectionBytes counts, since no real projection text comes near that: a
+// folder, a FIFO or a device there would crash, block or never end the copy.
+// The copy is byte for byte.
 #pragma once
 
+#include <optional>
 #include <string>
 
-bool CarryProjection(const std::string& inputName, const std::string& outputName);
+constexpr size_t MaxProjectionBytes = size_t{1} << 20;
+
+// The text of the input's projection file, nullopt when it has none. False, with
+// "Unable to open: " and the file's name written, when it cannot be read.
+bool ReadProjection(const std::string& inputName, std::optional<std::string>& text);
+
+// Writes `text` as the file `name`; false when not all of it was written.
+bool WriteProjection(const std::string& name, const std::string& text);

@@ -3,8 +3,6 @@
 
 RunValues::~RunValues() {
   if (inputShapes != nullptr) SHPClose(inputShapes);
-  if (outputShapes != nullptr) SHPClose(outputShapes);
-  if (table != nullptr) DBFClose(table);
   delete[] pointXs;
   delete[] pointYs;
 }

@@ -1,16 +1,21 @@
 // RunValues: what one run of the tool holds, from the switches to the output files.
 //
-// Every handle and array starts null, so the release in the destructor is right
-// whatever step the run stopped at; it is the one place where the run lets go of
-// its files and memory, on every path, memory exhaustion included.
+// Every handle and array starts null, so the release is right whatever step the
+// run stopped at; the destructor lets go of the input and the arrays, and the
+// output's two owners release theirs (the files closed, then the temporary
+// files removed unless they were put in place), on every path, memory
+// exhaustion included.
 #pragma once
 
 #include <shapefil.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "LocalFrame.h"
+#include "OutputFiles.h"
+#include "StagedFiles.h"
 
 // The clip rectangle in the local frame, in the order Generate takes it.
 struct ClipRect {
@@ -24,8 +29,7 @@ struct RunValues {
   RunValues() = default;
   RunValues(const RunValues&) = delete;
   RunValues& operator=(const RunValues&) = delete;
-  // Closes the input, the output shapefile and the table (which completes their
-  // headers), then frees the point arrays.
+  // Closes the input and frees the point arrays.
   ~RunValues();
 
   bool debugMode = false;
@@ -40,8 +44,9 @@ struct RunValues {
   float marginY = 0;
   LocalFrame frame;
   ClipRect clip;
-  SHPHandle outputShapes = nullptr;
-  DBFHandle table = nullptr;
-  std::string tableName;
+  std::string outputStem;
+  std::optional<std::string> projection;  // the input's .prj, when it has one
+  StagedFiles staged;  // declared first, so the output is closed before its removal
+  OutputFiles output;
   int32_t recordIndex = 0;
 };

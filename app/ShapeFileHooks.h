@@ -16,3 +16,11 @@ SHPHandle OpenShapes(const char* name);
 SHPHandle CreateShapes(const char* name, int shapeType);
 // Creates a dBASE table, with the code page mark DBFCreate would write.
 DBFHandle CreateTable(const char* name);
+
+// shapelib reports a failure without its cause. With earlier failures forgotten
+// before a call (the three calls above forget them themselves), memory ran out in
+// a failed one when errno is ENOMEM (glibc's malloc sets it) or the file hooks
+// failed to open a file for want of memory. ThrowIfOutOfMemory throws
+// std::bad_alloc then, which ends the run with its message.
+void ForgetEarlierFailures();
+void ThrowIfOutOfMemory();

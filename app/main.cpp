@@ -5,6 +5,7 @@
 // the output phase (EdgeOutput). Exit status 0 for a finished run and the help,
 // 1 for the usage and version texts and for every failure; running out of memory
 // anywhere ends with its message and 1.
+// Closed standard descriptors are opened on /dev/null first (StandardStreams).
 // Everything the run holds is released by RunValues on every path, then the
 // switch table and the generator go, in that order.
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "HelpText.h"
 #include "PointIntake.h"
 #include "RunValues.h"
+#include "StandardStreams.h"
 #include "VoronoiSweep.h"
 
 namespace {
@@ -84,6 +86,7 @@ bool ReadSwitches(const CmdLine& switches, RunValues& run) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  OpenClosedStandardStreams();
   SetUpConsole();
   try {
     VoronoiSweep generator;

@@ -5,6 +5,8 @@
 #include "DamagedInputs.h"
 
 #include <cfloat>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 
 #include "ShapeFixtures.h"
@@ -17,10 +19,18 @@ fs::path Stem(const fs::path& folder) { return folder / "in"; }
 fs::path Shp(const fs::path& folder) { return folder / "in.shp"; }
 fs::path Shx(const fs::path& folder) { return folder / "in.shx"; }
 
-void WriteGoodFile(const fs::path& folder) {
+std::vector<std::array<double, 2>> GoodPoints() {
   std::vector<std::array<double, 2>> points;
   for (int i = 0; i < 20; ++i) points.push_back({i % 5 * 10.0, i / 5 * 10.0});
-  WritePoints(Stem(folder), points);
+  return points;
+}
+
+void WriteGoodFile(const fs::path& folder) { WritePoints(Stem(folder), GoodPoints()); }
+
+double FromBits(uint64_t bits) {
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
 }
 
 void PutBig32(const fs::path& file, std::streamoff offset, int32_t value) {
@@ -33,6 +43,12 @@ void PutBig32(const fs::path& file, std::streamoff offset, int32_t value) {
 
 // The .shx entry of record `index`: its offset, then its length.
 std::streamoff IndexEntry(int index) { return 100 + 8 * index; }
+
+// Record `index` in the .shp: its number, its content length, then the content.
+std::streamoff RecordStart(int index) { return 100 + RecordBytes * index; }
+
+// Offsets and lengths in the format count 16-bit words.
+int32_t Words(std::streamoff bytes) { return static_cast<int32_t>(bytes / 2); }
 
 std::function<void(const fs::path&)> Spoilt(std::function<void(const fs::path&)> spoil) {
   return [spoil](const fs::path& folder) {
@@ -58,6 +74,37 @@ const std::vector<DamagedInput>& DamagedInputs() {
        "Unable to read shape 3!\n"},
       {"RecordLengthTooShort", Spoilt([](const fs::path& f) { PutBig32(Shx(f), IndexEntry(3) + 4, 2); }),
        "Unable to read shape 3!\n"},
+      // Each of these reads as a point or a null shape to shapelib; the .shp
+      // header of the record disagrees with what the .shx says of it.
+      {"RecordZeroedByACrash",
+       Spoilt([](const fs::path& f) {
+         std::fstream stream(Shp(f), std::ios::in | std::ios::out | std::ios::binary);
+         stream.seekp(RecordStart(4));
+         stream.write(std::string(RecordBytes, '\0').data(), RecordBytes);
+       }),
+       "Unable to read shape 4!\n"},
+      {"WrongRecordNumber", Spoilt([](const fs::path& f) { PutBig32(Shp(f), RecordStart(3), 9); }),
+       "Unable to read shape 3!\n"},
+      {"ContentLengthDisagrees", Spoilt([](const fs::path& f) { PutBig32(Shp(f), RecordStart(6) + 4, 8); }),
+       "Unable to read shape 6!\n"},
+      {"IndexOffsetIntoTheFileHeader",
+       Spoilt([](const fs::path& f) { PutBig32(Shx(f), IndexEntry(2), Words(50)); }),
+       "Unable to read shape 2!\n"},
+      // Record 7 placed 8 bytes into record 5, whose header is sound.
+      {"IndexOffsetIntoAnotherRecord",
+       Spoilt([](const fs::path& f) { PutBig32(Shx(f), IndexEntry(7), Words(RecordStart(5) + 8)); }),
+       "Unable to read shape 7!\n"},
+      // Record 5's x ends in the bytes 00 00 00 08 and its y starts with 00 00 00 0A
+      // (both little-endian doubles): 16 bytes into the record they read as the
+      // header record 7 must have (number 8, 10 words), so only its place tells.
+      {"IndexOffsetIntoARecordThatReadsAsAHeader",
+       [](const fs::path& f) {
+         std::vector<std::array<double, 2>> points = GoodPoints();
+         points[5] = {FromBits(0x0800000000000000), FromBits(0x402400000A000000)};
+         WritePoints(Stem(f), points);
+         PutBig32(Shx(f), IndexEntry(7), Words(RecordStart(5) + 16));
+       },
+       "Unable to read shape 7!\n"},
       {"NotAShapefile",
        [](const fs::path& f) {
          std::string text = "x,y\n";

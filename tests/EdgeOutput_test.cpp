@@ -1,8 +1,8 @@
 // The output file set: diagrams known by hand read back through shapelib and
-// GDAL's ogrinfo, the naming rules, and every way the output can fail.
+// GDAL's ogrinfo, the naming rules, the sidecar files, and the ways the output
+// can be refused (faults of the disk and of the files around it are in
+// robustness/OutputFaults_test.cpp).
 #include <gtest/gtest.h>
-
-#include <random>
 
 #include "ShapeFixtures.h"
 #include "ToolRun.h"
@@ -89,6 +89,7 @@ TEST_P(OutputNaming, CreatesTheseFiles) {
   const NamingCase& row = GetParam();
   ScratchDir scratch;
   WritePoints(scratch.Work() / "in", {{0, 0}, {4, 2}});
+  fs::create_directory(scratch.Work() / "sub");
   std::vector<std::string> args{"-i", "in.shp"};
   args.insert(args.end(), row.outputWords.begin(), row.outputWords.end());
   const ProgramResult result = RunTool(args, scratch.Work());
@@ -108,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"OutputSwitchAlone", {"-o"}, FallbackSet, true},
         NamingCase{"NoDot", {"-o", "out"}, FallbackSet, true},
         NamingCase{"DotFirst", {"-o", ".shp"}, FallbackSet, true},
+        // shapelib would write sub/.shp, sub/.shx and sub/.dbf.
+        NamingCase{"DotFirstInAFolder", {"-o", "sub/.shp"}, FallbackSet, true},
         // Only a '.' in the file's own name marks an extension: no table "run.dbf"
         // beside a shapefile "run.2/edges.shp".
         NamingCase{"DotOnlyInAFolderName", {"-o", "run.2/edges"}, FallbackSet, true},
@@ -152,6 +155,13 @@ void LinkToWork(const fs::path& work) {
   fs::create_directory_symlink(".", work / "link");
 }
 
+// The diagram of these points would warn of the merged one: a refusal without
+// that warning came before the diagram was computed.
+void InputWithCoincidentPoints(const fs::path& work) {
+  WritePoints(work / "in", {{0, 0}, {4, 2}, {4, 2}});
+  WriteFile(work / "in.dbf", "attributes");
+}
+
 void InputNamedLikeFallback(const fs::path& work) {
   WritePoints(work / "voronoi", {{0, 0}, {4, 2}});
 }
@@ -193,8 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-i", "in.shp", "-o", "/proc/cellquill-out.shp"},
                     "Unable to open: /proc/cellquill-out.shp\n", {"in.dbf", "in.shp", "in.shx"}},
         FailureCase{"TableNotCreatable", FolderInTheWayOfTable, {"-i", "in.shp", "-o", "out.shp"},
-                    "Can't create DBF-File!\n",
-                    {"in.dbf", "in.shp", "in.shx", "out.dbf/keep", "out.shp", "out.shx"}},
+                    "Can't create DBF-File!\n", {"in.dbf", "in.shp", "in.shx", "out.dbf/keep"}},
         FailureCase{"SameName", InputWithTable, {"-i", "in.shp", "-o", "in.shp"}, Overwrite,
                     {"in.dbf", "in.shp", "in.shx"}},
         FailureCase{"TableOntoInputTable", InputWithTable, {"-i", "in.shp", "-o", "in.txt"},
@@ -204,37 +213,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"in.dbf", "in.shp", "in.shx"}},
         FailureCase{"ThroughFolderLink", LinkToWork, {"-i", "in.shp", "-o", "link/in.x"},
                     Overwrite, {"in.dbf", "in.shp", "in.shx"}},
+        FailureCase{"RefusedBeforeTheDiagram", InputWithCoincidentPoints,
+                    {"-i", "in.shp", "-o", "in.shp"}, Overwrite, {"in.dbf", "in.shp", "in.shx"}},
         FailureCase{"FallbackOntoInput", InputNamedLikeFallback, {"-i", "voronoi.shp"},
                     "Output File has wrong format! Will use 'voronoi.shp' instead!\n" + Overwrite,
                     {"voronoi.shp", "voronoi.shx"}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
-
-Points RandomPoints(int count, double size, double offsetX, double offsetY, unsigned seed) {
-  std::mt19937 random(seed);
-  Points points;
-  for (int i = 0; i < count; ++i) {
-    // Whole multiples of 2^-32 of the size: the same points from any library.
-    const double u = static_cast<double>(random()) / 4294967296.0;
-    const double v = static_cast<double>(random()) / 4294967296.0;
-    points.push_back({offsetX + u * size, offsetY + v * size});
-  }
-  return points;
-}
-
-// A full disk (here a file size limit) stops the run at the shape that no longer
-// fits, and the files are still closed: their headers and index are written.
-// shapelib buffers its writes, so the record before the failing one may be cut.
-TEST(EdgeOutput, ShapeThatCannotBeWrittenEndsTheRun) {
-  ScratchDir scratch;
-  WritePoints(scratch.Work() / "in", RandomPoints(200, 100, 0, 0, 7));
-  const ProgramResult result = RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work(), 8192);
-  EXPECT_EQ(result.err, "Couldn't write shape to output file!\n");
-  EXPECT_EQ(result.status, 1);
-  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf");
-  ASSERT_TRUE(set.opened);
-  EXPECT_GT(set.segments.size(), 50u);
-  EXPECT_EQ(set.fields, TableFields);
-}
 
 TEST(EdgeOutput, CoincidentPointsAreMergedWithAWarning) {
   ScratchDir scratch;
@@ -257,6 +241,33 @@ TEST(EdgeOutput, ProjectionIsCopiedByteForByte) {
   ASSERT_EQ(RunTool({"-i", "in.shp", "-o", "out.txt"}, scratch.Work()).status, 0);
   EXPECT_EQ(ReadFile(scratch.Work() / "out.prj"), projection);
   EXPECT_EQ(ReadFile(scratch.Work() / "in.prj"), projection);
+}
+
+// shapelib opens IN.SHP when in.shp is missing; the projection is found the same
+// way and written under the output's lower-case name.
+TEST(EdgeOutput, UpperCaseProjectionIsCopied) {
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "IN", {{0, 0}, {4, 2}});
+  fs::rename(scratch.Work() / "IN.shp", scratch.Work() / "IN.SHP");
+  fs::rename(scratch.Work() / "IN.shx", scratch.Work() / "IN.SHX");
+  WriteFile(scratch.Work() / "IN.PRJ", "PROJCS[\"Local\"]");
+  WriteFile(scratch.Work() / "out.prj", "stale projection of an earlier run");
+  ASSERT_EQ(RunTool({"-i", "IN.SHP", "-o", "out.shp"}, scratch.Work()).status, 0);
+  EXPECT_EQ(ReadFile(scratch.Work() / "out.prj"), "PROJCS[\"Local\"]");
+}
+
+// Sidecars of an earlier output would describe the new one wrongly: GDAL would
+// filter by a stale spatial index. Other files stay.
+TEST(EdgeOutput, StaleSidecarsAreRemoved) {
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "in", {{0, 0}, {4, 2}});
+  for (const char* name : {"out.qix", "out.sbn", "out.SBX", "out.cpg", "out.PRJ", "out.txt", "other.qix"}) {
+    WriteFile(scratch.Work() / name, "earlier");
+  }
+  ASSERT_EQ(RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work()).status, 0);
+  EXPECT_EQ(ListFiles(scratch.Work()),
+            (std::vector<std::string>{"in.shp", "in.shx", "other.qix", "out.dbf", "out.shp",
+                                      "out.shx", "out.txt"}));
 }
 
 TEST(EdgeOutput, StaleProjectionIsRemoved) {

@@ -1,0 +1,70 @@
+// OutputGuard: the names the run touches, against the input's files and folders.
+#include "OutputGuard.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "Console.h"
+#include "FileSet.h"
+
+namespace {
+
+bool IsInputFile(const std::vector<std::string>& inputNames, const std::string& name) {
+  return std::any_of(inputNames.begin(), inputNames.end(),
+                     [&name](const std::string& input) { return IsSameFile(input, name); });
+}
+
+// A link to a folder is no folder here: renaming or removing replaces the link.
+bool IsFolder(const std::string& name) {
+  struct stat status;
+  return lstat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::vector<std::string> TouchedNames(const std::string& outputStem) {
+  std::vector<std::string> names;
+  for (const std::string& extension : WrittenExtensions(true)) names.push_back(outputStem + extension);
+  for (const std::string& name : StaleSidecars(outputStem, false)) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> WrittenExtensions(bool withProjection) {
+  std::vector<std::string> extensions{".shp", ".shx", ".dbf"};
+  if (withProjection) extensions.push_back(".prj");
+  return extensions;
+}
+
+std::vector<std::string> StaleSidecars(const std::string& outputStem, bool withProjection) {
+  std::vector<std::string> names;
+  for (const char* extension : {".prj", ".cpg", ".qix", ".sbn", ".sbx"}) {
+    const std::string lower = extension;
+    if (lower != ".prj" || !withProjection) names.push_back(outputStem + lower);
+    names.push_back(outputStem + UpperCase(lower));
+  }
+  return names;
+}
+
+bool IsOutputClear(const std::string& inputName, const std::string& outputStem) {
+  const std::vector<std::string> inputNames = SetFileNames(LayerStem(inputName));
+  const std::vector<std::string> touched = TouchedNames(outputStem);
+  for (const std::string& name : touched) {
+    if (IsInputFile(inputNames, name)) {
+      ErrorLine("Output would overwrite the input! Can't proceed!");
+      return false;
+    }
+  }
+  for (const std::string& name : touched) {
+    if (!IsFolder(name)) continue;
+    if (name == outputStem + ".dbf") {
+      ErrorLine("Can't create DBF-File!");
+    } else {
+      ErrorLine("Unable to open: ", name);
+    }
+    return false;
+  }
+  return true;
+}

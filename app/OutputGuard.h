@@ -1,0 +1,23 @@
+// OutputGuard: every file the run writes or removes, checked before the diagram
+// is computed.
+//
+// The run writes the output's .shp, .shx, .dbf and, when the input has one, .prj
+// (WrittenExtensions), and removes the sidecars an earlier output of that name may
+// have left, which would describe the new edges wrongly: a .prj (when none is
+// written), a code page, spatial indexes, each in either spelling
+// (StaleSidecars). None of these may be a file of the input's set, under whatever
+// name, through links or upper-case spellings; and none may be a folder, which no
+// file replaces.
+#pragma once
+
+#include <string>
+#include <vector>
+
+std::vector<std::string> WrittenExtensions(bool withProjection);
+
+std::vector<std::string> StaleSidecars(const std::string& outputStem, bool withProjection);
+
+// False, with its message written, when the output set cannot be written: "Output
+// would overwrite the input! Can't proceed!", "Can't create DBF-File!" for a
+// folder in the table's place, "Unable to open: NAME" for one in another's.
+bool IsOutputClear(const std::string& inputName, const std::string& outputStem);
