@@ -244,8 +244,21 @@ void Circumcentre(const Site& a, const Site& b, const Site& c, float& x, float& 
   const double cx = Wide(c.x) - a.x, cy = Wide(c.y) - a.y;
   const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
   const double d = 2 * (bx * cy - by * cx);
-  x = static_cast<float>(a.x + (cy * b2 - by * c2) / d);
-  y = static_cast<float>(a.y + (bx * c2 - cx * b2) / d);
+  if (std::fabs(d) > 20 * kUnit * (std::fabs(bx * cy) + std::fabs(by * cx))) {
+    x = static_cast<float>(a.x + (cy * b2 - by * c2) / d);
+    y = static_cast<float>(a.y + (bx * c2 - cx * b2) / d);
+    return;
+  }
+  // Terms in units of 2^least: the offsets (nx, ny) / d come out in those units.
+  const Circle circle{&a, &b, &c};
+  const int least = LeastExponent(circle, 0);
+  const Integer ax = Scaled(a.x, least), ay = Scaled(a.y, least);
+  const Integer ex = Scaled(b.x, least) - ax, ey = Scaled(b.y, least) - ay;
+  const Integer fx = Scaled(c.x, least) - ax, fy = Scaled(c.y, least) - ay;
+  const Integer e2 = ex * ex + ey * ey, f2 = fx * fx + fy * fy;
+  const double exactD = static_cast<double>(Integer(2 * (ex * fy - ey * fx)));
+  x = static_cast<float>(a.x + std::ldexp(static_cast<double>(Integer(fy * e2 - ey * f2)) / exactD, least));
+  y = static_cast<float>(a.y + std::ldexp(static_cast<double>(Integer(ex * f2 - fx * e2)) / exactD, least));
 }
 
 }  // namespace exact

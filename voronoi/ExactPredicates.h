@@ -53,7 +53,9 @@ int CompareTopWith(const Circle& circle, float y);
 int CompareTops(const Circle& first, const CircleTop& firstTop, const Circle& second, const CircleTop& secondTop);
 
 // The centre of the circle through a, b and c, which must not lie on one line,
-// computed from the sites themselves in double and rounded to float once.
+// computed from the sites themselves and rounded to float once: in double, or
+// from exact terms where the three are so near one line that double loses the
+// side the centre lies on.
 void Circumcentre(const Site& a, const Site& b, const Site& c, float& x, float& y);
 
 }  // namespace exact
