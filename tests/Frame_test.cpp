@@ -29,6 +29,21 @@ Points RandomPoints(int count, double width, double height, double offsetX, doub
   return points;
 }
 
+struct Bounds {
+  double minX, minY, maxX, maxY;
+};
+
+Bounds BoundsOf(const Points& points) {
+  Bounds b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const auto& p : points) {
+    b.minX = std::min(b.minX, p[0]);
+    b.maxX = std::max(b.maxX, p[0]);
+    b.minY = std::min(b.minY, p[1]);
+    b.maxY = std::max(b.maxY, p[1]);
+  }
+  return b;
+}
+
 std::string GotLine(const Edge& s) {
   char line[128];
   std::snprintf(line, sizeof line, "GOT Line (%12.3f, %12.3f) \t--> (%12.3f, %12.3f)\n", s[0],
@@ -52,13 +67,7 @@ TEST(Frame, CentimetresApartFarFromOriginStayDistinct) {
 
   const EdgeSet set = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf");
   ASSERT_GT(set.segments.size(), points.size());
-  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-  for (const auto& p : points) {
-    minX = std::min(minX, p[0]);
-    maxX = std::max(maxX, p[0]);
-    minY = std::min(minY, p[1]);
-    maxY = std::max(maxY, p[1]);
-  }
+  const auto [minX, minY, maxX, maxY] = BoundsOf(points);
   std::string gotLines;
   for (const Edge& s : set.segments) {
     gotLines += GotLine(s);
@@ -90,13 +99,7 @@ TEST(Frame, CentimetresApartFarFromOriginStayDistinct) {
 // rectangle differ.
 TEST(Frame, StaleHeaderCostsNoPrecision) {
   const Points points = RandomPoints(300, 1000, 1000, 500000, 4500000, 3);
-  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-  for (const auto& p : points) {
-    minX = std::min(minX, p[0]);
-    maxX = std::max(maxX, p[0]);
-    minY = std::min(minY, p[1]);
-    maxY = std::max(maxY, p[1]);
-  }
+  const Bounds bounds = BoundsOf(points);
   const auto interiorEdges = [&](bool staleHeader) {
     ScratchDir scratch;
     WritePoints(scratch.Work() / "in", points);
@@ -109,8 +112,8 @@ TEST(Frame, StaleHeaderCostsNoPrecision) {
     const double inset = 1e-3;
     std::vector<Edge> inside;
     for (const Edge& s : ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf").segments) {
-      if (std::min(s[0], s[2]) > minX + inset && std::max(s[0], s[2]) < maxX - inset &&
-          std::min(s[1], s[3]) > minY + inset && std::max(s[1], s[3]) < maxY - inset) {
+      if (std::min(s[0], s[2]) > bounds.minX + inset && std::max(s[0], s[2]) < bounds.maxX - inset &&
+          std::min(s[1], s[3]) > bounds.minY + inset && std::max(s[1], s[3]) < bounds.maxY - inset) {
         inside.push_back(s);
       }
     }

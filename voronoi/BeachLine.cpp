@@ -6,9 +6,10 @@
 // The hash slices xMin..xMax evenly. When that tells nothing (all sites on one x,
 // or a cluster squeezed into one slice by a far outlier) it leads to a sentinel,
 // and a walk from there would cross the whole line: quadratic time. Those searches
-// start instead from a second index over x quantiles of the sites. The side test
-// changes once along the line, from right-of to not, so the walk ends at the same
-// half-edge from either start; tests compare the two on every search.
+// start instead from a second index over x quantiles of the sites. The side test,
+// exact for any sites, changes once along the line, from right-of to not, so the
+// walk ends at the same half-edge from either start; tests compare the two on
+// every search.
 #include "VoronoiSweep.h"
 
 #include <algorithm>

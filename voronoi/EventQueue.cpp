@@ -105,10 +105,6 @@ void VoronoiSweep::DeleteEvent(HalfEdge* he) {
   he->vertex = nullptr;
 }
 
-EventPoint VoronoiSweep::MinEventPoint() {
-  return EventPoint{eventHeap[0].x, eventHeap[0].y};
-}
-
 // Whether a site goes before the first event: when it lies below the event's
 // circle top, exactly; at the very height of the top, when its x is smaller
 // than the vertex's (at equal x the event goes first).

@@ -17,6 +17,10 @@
 //   Every stored coordinate, coefficient and priority is a 32-bit float; arithmetic
 //   on them is done in double and rounded to float at fixed points, which are part
 //   of the result's definition (see each operation). Build with -ffp-contract=off.
+//   The topology is exact for the float sites (ExactPredicates): which arc a site
+//   falls under, whether three arcs' circle closes, and the order of circle tops
+//   and sites. A vertex or priority the float arithmetic gets from nearly parallel
+//   bisectors is replaced by one from the three sites themselves.
 //
 // Cost
 //   O(n log n) for the sort; the sweep finds a site's place through a hash over x
@@ -97,11 +101,6 @@ struct SegmentBlock {
   Segment items[kSegmentsPerBlock];
 };
 
-struct EventPoint {
-  float x;
-  float y;
-};
-
 class VoronoiSweep {
  public:
   VoronoiSweep();
@@ -163,7 +162,6 @@ class VoronoiSweep {
   void SiftDown(int32_t slot, QueuedEvent event);
   void InsertEvent(HalfEdge* he, Site* vertex, float priority, exact::CircleTop top);
   void DeleteEvent(HalfEdge* he);
-  EventPoint MinEventPoint();
   HalfEdge* ExtractMinEvent();
   void ReleaseSite(Site* s);
 

@@ -7,6 +7,11 @@
 
 #include "VoronoiSweep.h"
 
+struct EventPoint {
+  float x;
+  float y;
+};
+
 struct VoronoiSweepProbe {
   VoronoiSweep sweep;
 
@@ -57,7 +62,8 @@ struct VoronoiSweepProbe {
   // A hand-made event whose circle's top is its priority, exactly.
   void InsertEvent(HalfEdge* he, Site* v, float priority) { sweep.InsertEvent(he, v, priority, exact::CircleTop{priority, 0}); }
   void DeleteEvent(HalfEdge* he) { sweep.DeleteEvent(he); }
-  EventPoint MinEventPoint() { return sweep.MinEventPoint(); }
+  // The first event's vertex x and float priority.
+  EventPoint MinEventPoint() const { return EventPoint{sweep.eventHeap[0].x, sweep.eventHeap[0].y}; }
   HalfEdge* ExtractMinEvent() { return sweep.ExtractMinEvent(); }
   int EventCount() const { return sweep.eventCount; }
 
