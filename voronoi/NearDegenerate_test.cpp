@@ -9,8 +9,11 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "DiagramCheck.h"
 #include "ReferenceDiagram.h"
@@ -24,7 +27,7 @@ struct PointSet {
 };
 
 struct Shape {
-  const char* name;
+  std::string name;
   // Adds the points of one seed around the origin, within about 1000 units.
   std::function<void(std::mt19937&, std::vector<double>&, std::vector<double>&)> make;
 };
@@ -36,9 +39,11 @@ void Add(std::vector<double>& xs, std::vector<double>& ys, double x, double y) {
 
 std::uniform_real_distribution<double> Unit(0, 1);
 
-// A row of 100 points along `direction` (degrees), flat to `flatness` of its length.
-Shape Row(const char* name, double direction, double flatness) {
-  return {name, [=](std::mt19937& r, std::vector<double>& xs, std::vector<double>& ys) {
+// A row of 100 points along `direction` (degrees), flat to 10^-decade of its length.
+Shape Row(const std::string& name, double direction, int decade) {
+  const double flatness = std::pow(10.0, -decade);
+  return {name + "_flat_1em" + std::to_string(decade),
+          [=](std::mt19937& r, std::vector<double>& xs, std::vector<double>& ys) {
             std::normal_distribution<double> off(0, flatness * 1000);
             const double c = std::cos(direction * M_PI / 180), s = std::sin(direction * M_PI / 180);
             for (int i = 0; i < 100; ++i) {
@@ -49,9 +54,11 @@ Shape Row(const char* name, double direction, double flatness) {
 }
 
 // 200 scattered points plus groups of two or three on one y (or one x), their
-// members `gap` of the extent apart.
-Shape Groups(const char* name, double gap, bool onOneX) {
-  return {name, [=](std::mt19937& r, std::vector<double>& xs, std::vector<double>& ys) {
+// members 10^-decade of the extent apart.
+Shape Groups(bool onOneX, int decade) {
+  const double gap = std::pow(10.0, -decade);
+  return {std::string(onOneX ? "pairs_on_one_x" : "pairs_on_one_y") + "_1em" + std::to_string(decade),
+          [=](std::mt19937& r, std::vector<double>& xs, std::vector<double>& ys) {
             for (int i = 0; i < 200; ++i) Add(xs, ys, Unit(r) * 1000, Unit(r) * 1000);
             for (int g = 0; g < 20; ++g) {
               const double x = Unit(r) * 1000, y = Unit(r) * 1000;
@@ -63,11 +70,20 @@ Shape Groups(const char* name, double gap, bool onOneX) {
           }};
 }
 
-const Shape kShapes[] = {
-    Groups("pairs_on_one_y_1em2", 1e-2, false), Groups("pairs_on_one_y_1em4", 1e-4, false),
-    Groups("pairs_on_one_y_1em7", 1e-7, false), Groups("pairs_on_one_x_1em5", 1e-5, true),
-    Row("row_flat_1em3", 0, 1e-3), Row("row_flat_1em5", 0, 1e-5), Row("row_flat_1em8", 0, 1e-8),
-    Row("vertical_row_flat_1em6", 90, 1e-6), Row("diagonal_row_flat_1em6", 45, 1e-6),
+// Groups on one y and on one x at every scale from 1e-2 to 1e-7 of the extent,
+// rows horizontal, vertical and diagonal flat to 1e-3 ... 1e-8, and the rest.
+std::vector<Shape> Shapes() {
+  std::vector<Shape> shapes;
+  for (int decade = 2; decade <= 7; ++decade) {
+    shapes.push_back(Groups(false, decade));
+    shapes.push_back(Groups(true, decade));
+  }
+  for (int decade = 3; decade <= 8; ++decade) {
+    shapes.push_back(Row("row", 0, decade));
+    shapes.push_back(Row("vertical_row", 90, decade));
+    shapes.push_back(Row("diagonal_row", 45, decade));
+  }
+  const Shape others[] = {
     {"circle_jittered_1em6",
      [](std::mt19937& r, std::vector<double>& xs, std::vector<double>& ys) {
        std::uniform_real_distribution<double> jitter(-1e-3, 1e-3);
@@ -95,7 +111,10 @@ const Shape kShapes[] = {
          }
        }
      }},
-};
+  };
+  shapes.insert(shapes.end(), std::begin(others), std::end(others));
+  return shapes;
+}
 
 // The shape's points at `offset` (a projected coordinate far from 0, or 0),
 // brought back near 0 as the tool's frame does, rounded to float once.
@@ -148,7 +167,7 @@ TEST_P(NearDegenerateTest, EdgesLieBetweenTheirNearestSitesAndAddUpToTheCells) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, NearDegenerateTest, testing::ValuesIn(kShapes),
+INSTANTIATE_TEST_SUITE_P(Shapes, NearDegenerateTest, testing::ValuesIn(Shapes()),
                          [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
 // The four points of the first report: the edge x = 0.01 between the two close
