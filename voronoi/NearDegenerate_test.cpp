@@ -32,6 +32,8 @@ struct Shape {
   std::function<void(std::mt19937&, std::vector<double>&, std::vector<double>&)> make;
 };
 
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+
 void Add(std::vector<double>& xs, std::vector<double>& ys, double x, double y) {
   xs.push_back(x);
   ys.push_back(y);
