@@ -1,5 +1,7 @@
-// The circle-event queue: a binary min-heap ordered by the circles' tops, then
-// by (eventY, vertex.x), the newest first among equal ones. Pending events are those of neighbouring arcs
+// The circle-event queue: a binary min-heap ordered by (eventY, vertex.x), the
+// newest first among equal ones. Each entry also carries its circle's top in
+// double, so the sweep can settle exactly, where it matters, what the float
+// order leaves open (Sweep.cpp). Pending events are those of neighbouring arcs
 // on the beach line, O(sqrt n) of them for usual input, so the heap is small and
 // stays in cache; every operation is O(log k) whatever the distribution. (Lists
 // in buckets over y degrade to a linear walk when many events share a height,
@@ -25,20 +27,29 @@ exact::Circle VoronoiSweep::CircleOf(const HalfEdge* he) const {
   return exact::Circle{LeftRegion(he), RightRegion(he), RightRegion(he->right)};
 }
 
-// Double settles nearly every pair; tops within each other's error bounds are
-// compared exactly from their sites. Tops known exactly (error 0) compare as
+// Signs of top(first) - top(second) and of top(he) - site.y for queued events:
+// double settles nearly every pair, tops within each other's error bounds are
+// compared exactly from their sites, and tops known exactly (error 0) compare as
 // they are.
-int VoronoiSweep::CompareTops(const QueuedEvent& first, const QueuedEvent& second) const {
-  const double slack = first.top.error + second.top.error;
-  if (first.top.y < second.top.y - slack) return -1;
-  if (first.top.y > second.top.y + slack) return 1;
+int VoronoiSweep::CompareEventTops(const HalfEdge* first, const HalfEdge* second) const {
+  const exact::CircleTop& one = eventHeap[first->eventSlot].top;
+  const exact::CircleTop& two = eventHeap[second->eventSlot].top;
+  const double slack = one.error + two.error;
+  if (one.y < two.y - slack) return -1;
+  if (one.y > two.y + slack) return 1;
   if (slack == 0) return 0;
-  return exact::CompareTops(CircleOf(first.halfEdge), first.top, CircleOf(second.halfEdge), second.top);
+  return exact::CompareTops(CircleOf(first), one, CircleOf(second), two);
 }
 
-bool VoronoiSweep::ComesBefore(const QueuedEvent& first, const QueuedEvent& second) const {
-  const int tops = CompareTops(first, second);
-  if (tops != 0) return tops < 0;
+int VoronoiSweep::CompareEventTopWith(const HalfEdge* he, const Site* site) const {
+  const exact::CircleTop& top = eventHeap[he->eventSlot].top;
+  if (top.y - top.error > site->y) return 1;
+  if (top.y + top.error < site->y) return -1;
+  if (top.error == 0) return top.y == site->y ? 0 : (top.y > site->y ? 1 : -1);
+  return exact::CompareTopWith(CircleOf(he), site->y);
+}
+
+bool VoronoiSweep::ComesBefore(const QueuedEvent& first, const QueuedEvent& second) {
   if (first.y != second.y) return first.y < second.y;
   if (first.x != second.x) return first.x < second.x;
   return first.order > second.order;
@@ -88,8 +99,8 @@ void VoronoiSweep::InsertEvent(HalfEdge* he, Site* vertex, float priority, exact
   SiftUp(eventCount++, QueuedEvent{top, he->eventY, vertex->x, eventOrder++, he});
 }
 
-void VoronoiSweep::DeleteEvent(HalfEdge* he) {
-  if (he->vertex == nullptr) return;
+// Unlinks he's entry; its vertex and the queue's reference on it stay with he.
+void VoronoiSweep::TakeEvent(HalfEdge* he) {
   const int32_t slot = he->eventSlot;
   const QueuedEvent last = eventHeap[--eventCount];
   if (slot < eventCount) {
@@ -101,36 +112,20 @@ void VoronoiSweep::DeleteEvent(HalfEdge* he) {
     }
   }
   he->eventSlot = -1;
+}
+
+void VoronoiSweep::DeleteEvent(HalfEdge* he) {
+  if (he->vertex == nullptr) return;
+  TakeEvent(he);
   ReleaseSite(he->vertex);
   he->vertex = nullptr;
 }
 
-// Whether a site goes before the first event: when it lies below the event's
-// circle top, exactly; at the very height of the top, when its x is smaller
-// than the vertex's (at equal x the event goes first).
-bool VoronoiSweep::SiteComesFirst(const Site* site) const {
+// Whether the float order takes the site before the first queued event: a
+// smaller y, or at equal y a strictly smaller x.
+bool VoronoiSweep::FloatOrderTakesSite(const Site* site) const {
   const QueuedEvent& first = eventHeap[0];
-  int order;
-  if (site->y < first.top.y - first.top.error) {
-    order = -1;
-  } else if (site->y > first.top.y + first.top.error) {
-    order = 1;
-  } else if (first.top.error == 0) {
-    order = 0;
-  } else {
-    order = -exact::CompareTopWith(CircleOf(first.halfEdge), site->y);
-  }
-  if (order != 0) return order < 0;
   return site->y < first.y || (site->y == first.y && site->x < first.x);
-}
-
-// The queue's reference on the vertex passes to the caller.
-HalfEdge* VoronoiSweep::ExtractMinEvent() {
-  HalfEdge* first = eventHeap[0].halfEdge;
-  const QueuedEvent last = eventHeap[--eventCount];
-  if (eventCount > 0) SiftDown(0, last);
-  first->eventSlot = -1;
-  return first;
 }
 
 void VoronoiSweep::ReleaseSite(Site* s) {

@@ -13,6 +13,7 @@
 #include "ExactPredicates.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -32,14 +33,23 @@ bool VoronoiSweep::Sweep() {
 
   Site* site = NextSite();
   for (;;) {
-    if (site != nullptr && (eventCount == 0 || SiteComesFirst(site))) {
-      if (!HandleSiteEvent(site)) return false;
-      site = NextSite();
-    } else if (eventCount > 0) {
-      if (!HandleCircleEvent()) return false;
-    } else {
-      break;
+    HalfEdge* event = nullptr;
+    bool takeSite = site != nullptr;
+    if (eventCount > 0 && (site == nullptr || !FloatOrderTakesSite(site))) {
+      event = EarliestAround(eventHeap[0].halfEdge);
+      takeSite = site != nullptr && SiteLandsBefore(event, site);
     }
+    if (takeSite) {
+      HalfEdge* overdue = nullptr;
+      if (!HandleSiteEvent(site, overdue)) return false;
+      if (overdue == nullptr) {
+        site = NextSite();
+        continue;
+      }
+      event = EarliestAround(overdue);  // the site waits for it
+    }
+    if (event == nullptr) break;
+    if (!HandleCircleEvent(event)) return false;
   }
 
   for (HalfEdge* he = leftEnd->right; he != rightEnd; he = he->right) ClipBisector(he->bisector);
@@ -47,8 +57,61 @@ bool VoronoiSweep::Sweep() {
   return true;
 }
 
-bool VoronoiSweep::HandleSiteEvent(Site* s) {
+// The sweep takes sites and events in the float order of their heights, as
+// ever, wherever that order cannot change the diagram. It can where the float
+// heights of things that touch are wrong by a rounding: two events that share a
+// breakpoint, or a site and an event on whose three arcs it lands. Those pairs
+// are ordered exactly here, by the circles' tops; only they change the order.
+
+// The event that truly comes first among he's and its neighbours', whose
+// circles share a breakpoint with it; at equal tops, he's, as the float order
+// has it.
+HalfEdge* VoronoiSweep::EarliestAround(HalfEdge* he) const {
+  for (;;) {
+    HalfEdge* earliest = he;
+    for (HalfEdge* neighbour : {he->left, he->right}) {
+      if (neighbour->vertex != nullptr && CompareEventTops(neighbour, earliest) < 0) earliest = neighbour;
+    }
+    if (earliest == he) return he;
+    he = earliest;
+  }
+}
+
+// Whether s lands on one of the three arcs of he's event: right of the
+// breakpoint before he and not right of the one after he's neighbour.
+bool VoronoiSweep::LandsOnArcsOf(const HalfEdge* he, const Site* s) const {
+  const HalfEdge* before = he->left;
+  const HalfEdge* after = he->right->right;
+  return (before == leftEnd || IsRightOf(before, s)) && (after == rightEnd || !IsRightOf(after, s));
+}
+
+// Whether a site the float order puts after he's event truly lies below its
+// circle's top and lands on its arcs; then it, and the sites before it, come
+// first.
+bool VoronoiSweep::SiteLandsBefore(const HalfEdge* he, const Site* site) const {
+  for (const Site* s = site; s < sites + siteCount && CompareEventTopWith(he, s) > 0; ++s) {
+    if (LandsOnArcsOf(he, s)) return true;
+  }
+  return false;
+}
+
+// An event on one of whose arcs the site lands (the arc above it is the right,
+// middle or left arc of the events of lbnd's left neighbour, lbnd and its right
+// neighbour) whose circle's top truly lies below the site, though the float
+// order put it after the site: it must come first.
+HalfEdge* VoronoiSweep::OverdueEventAt(HalfEdge* lbnd, const Site* s) const {
+  for (HalfEdge* he : {lbnd->left, lbnd, lbnd->right}) {
+    if (he != nullptr && he->vertex != nullptr && CompareEventTopWith(he, s) < 0) return he;
+  }
+  return nullptr;
+}
+
+// Leaves the beach line as it is and names the event in `overdue` where one
+// must come before the site.
+bool VoronoiSweep::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
   HalfEdge* lbnd = FindLeftBoundary(s);
+  overdue = OverdueEventAt(lbnd, s);
+  if (overdue != nullptr) return true;
   HalfEdge* rbnd = lbnd->right;
   Site* above = RightRegion(lbnd);
   Bisector* e = Bisect(above, s);
@@ -69,8 +132,9 @@ bool VoronoiSweep::HandleSiteEvent(Site* s) {
   return !outOfNodes;
 }
 
-bool VoronoiSweep::HandleCircleEvent() {
-  HalfEdge* lbnd = ExtractMinEvent();
+// The queue's reference on the vertex passes to this event, which drops it.
+bool VoronoiSweep::HandleCircleEvent(HalfEdge* lbnd) {
+  TakeEvent(lbnd);
   HalfEdge* llbnd = lbnd->left;
   HalfEdge* rbnd = lbnd->right;
   HalfEdge* rrbnd = rbnd->right;
@@ -108,13 +172,17 @@ bool VoronoiSweep::HandleCircleEvent() {
   return !outOfNodes;
 }
 
-// The event waits for the top of its circle, which orders it against sites and
-// other events; where two tops are exactly equal, the float priority as ever
-// (the vertex's y plus its distance to a site on the circle, each rounded to
-// float) breaks the tie.
+// The event's priority as ever: the vertex's y plus its distance to a site on
+// the circle, each rounded to float. Where that is off the circle's top by more
+// than a hair of the sites' height (the vertex is noise, or a far centre's y and
+// a long radius cancel), the float order would hold the event far from its
+// place; there the top itself, rounded once, is the priority.
 void VoronoiSweep::QueueCircleEvent(HalfEdge* he, Site* vertex, const Site* onCircle) {
   const float priority = static_cast<float>(static_cast<double>(vertex->y) + Distance(vertex, onCircle));
-  InsertEvent(he, vertex, priority, exact::TopOfCircle(*LeftRegion(he), *RightRegion(he), *RightRegion(he->right)));
+  const exact::CircleTop top = exact::TopOfCircle(*LeftRegion(he), *RightRegion(he), *RightRegion(he->right));
+  const double hair = std::ldexp(static_cast<double>(deltaY), -16);
+  const bool faithful = !(std::fabs(priority - top.y) > top.error + hair);
+  InsertEvent(he, vertex, faithful || !std::isfinite(top.error) ? priority : static_cast<float>(top.y), top);
 }
 
 void VoronoiSweep::SetEndpoint(Bisector* e, int side, Site* v) {

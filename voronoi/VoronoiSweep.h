@@ -153,16 +153,17 @@ class VoronoiSweep {
 
   // Event queue.
   bool InitEventQueue();
-  bool ComesBefore(const QueuedEvent& first, const QueuedEvent& second) const;
-  int CompareTops(const QueuedEvent& first, const QueuedEvent& second) const;
+  static bool ComesBefore(const QueuedEvent& first, const QueuedEvent& second);
   exact::Circle CircleOf(const HalfEdge* he) const;
-  bool SiteComesFirst(const Site* site) const;
+  int CompareEventTops(const HalfEdge* first, const HalfEdge* second) const;
+  int CompareEventTopWith(const HalfEdge* he, const Site* site) const;
+  bool FloatOrderTakesSite(const Site* site) const;
   void PlaceEvent(int32_t slot, const QueuedEvent& event);
   void SiftUp(int32_t slot, QueuedEvent event);
   void SiftDown(int32_t slot, QueuedEvent event);
   void InsertEvent(HalfEdge* he, Site* vertex, float priority, exact::CircleTop top);
+  void TakeEvent(HalfEdge* he);
   void DeleteEvent(HalfEdge* he);
-  HalfEdge* ExtractMinEvent();
   void ReleaseSite(Site* s);
 
   // Clipping and result list.
@@ -172,8 +173,12 @@ class VoronoiSweep {
 
   // Sweep.
   bool Sweep();
-  bool HandleSiteEvent(Site* s);
-  bool HandleCircleEvent();
+  HalfEdge* EarliestAround(HalfEdge* he) const;
+  bool LandsOnArcsOf(const HalfEdge* he, const Site* s) const;
+  bool SiteLandsBefore(const HalfEdge* he, const Site* site) const;
+  HalfEdge* OverdueEventAt(HalfEdge* lbnd, const Site* s) const;
+  bool HandleSiteEvent(Site* s, HalfEdge*& overdue);
+  bool HandleCircleEvent(HalfEdge* lbnd);
   void QueueCircleEvent(HalfEdge* he, Site* vertex, const Site* onCircle);
   void SetEndpoint(Bisector* e, int side, Site* v);
 

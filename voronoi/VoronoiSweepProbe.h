@@ -64,7 +64,11 @@ struct VoronoiSweepProbe {
   void DeleteEvent(HalfEdge* he) { sweep.DeleteEvent(he); }
   // The first event's vertex x and float priority.
   EventPoint MinEventPoint() const { return EventPoint{sweep.eventHeap[0].x, sweep.eventHeap[0].y}; }
-  HalfEdge* ExtractMinEvent() { return sweep.ExtractMinEvent(); }
+  HalfEdge* ExtractMinEvent() {
+    HalfEdge* first = sweep.eventHeap[0].halfEdge;
+    sweep.TakeEvent(first);
+    return first;
+  }
   int EventCount() const { return sweep.eventCount; }
 
   void ClipBisector(const Bisector* e) { sweep.ClipBisector(e); }
