@@ -3,6 +3,7 @@
 #include "EdgeOutput.h"
 
 #include "Console.h"
+#include "EdgeRecords.h"
 #include "FileSet.h"
 #include "OutputGuard.h"
 #include "ProjectionFile.h"
@@ -57,8 +58,7 @@ bool PrepareOutputSet(RunValues& run) {
     ErrorLine("Can't create DBF-File!");
     return false;
   }
-  if (DBFAddField(run.output.Table(), "ID", FTInteger, 10, 0) < 0 ||
-      DBFAddField(run.output.Table(), "COMMENT", FTString, 64, 0) < 0) {
+  if (!EdgeRecords::AddFields(run.output.Table())) {
     ErrorLine("Can't add field to DBF-File!");
     return false;
   }
@@ -67,28 +67,17 @@ bool PrepareOutputSet(RunValues& run) {
 
 // Writes one segment, already mapped back to input coordinates, as shape and
 // record `recordIndex`.
-bool WriteSegment(RunValues& run, const double xs[2], const double ys[2]) {
-  SHPObject* shape = SHPCreateSimpleObject(SHPT_ARC, 2, xs, ys, nullptr);
-  if (shape == nullptr) {
-    ErrorLine("Fatal error! Can't create object!");
-    return false;
-  }
-  SHPComputeExtents(shape);
+bool WriteSegment(RunValues& run, EdgeRecords& records, const double xs[2], const double ys[2]) {
   ForgetEarlierFailures();
-  const bool shapeWritten = SHPWriteObject(run.output.Shapes(), -1, shape) >= 0;
-  SHPDestroyObject(shape);
-  if (!shapeWritten) {
+  if (!records.WriteShape(run.output.Shapes(), xs, ys)) {
     ThrowIfOutOfMemory();
     ErrorLine("Couldn't write shape to output file!");
     return false;
   }
-  DBFHandle table = run.output.Table();
-  if (!DBFWriteIntegerAttribute(table, run.recordIndex, 0, run.recordIndex)) {
+  // The record goes in whole, so its one failure, the record before not written
+  // out, is reported as its first field's.
+  if (!records.WriteRecord(run.output.Table(), run.recordIndex)) {
     ErrorLine("Couldn't write ID to DBF!");
-    return false;
-  }
-  if (!DBFWriteStringAttribute(table, run.recordIndex, 1, "No Comment")) {
-    ErrorLine("Couldn't write COMMENT to DBF!");
     return false;
   }
   return true;
@@ -130,12 +119,13 @@ bool WriteEdges(VoronoiSweep& generator, RunValues& run) {
   generator.ResetIterator();
   if (run.debugMode) OutputLine("\n-------------------------------");
 
+  EdgeRecords records;
   run.recordIndex = 0;
   float x1, y1, x2, y2;
   while (generator.NextSegment(x1, y1, x2, y2)) {
     const double xs[2] = {run.frame.FromFrameX(x1), run.frame.FromFrameX(x2)};
     const double ys[2] = {run.frame.FromFrameY(y1), run.frame.FromFrameY(y2)};
-    if (!WriteSegment(run, xs, ys)) return false;
+    if (!WriteSegment(run, records, xs, ys)) return false;
     ++run.recordIndex;
     if (run.debugMode) {
       DebugPrint("GOT Line (%12.3f, %12.3f) \t--> (%12.3f, %12.3f)\n", xs[0], ys[0], xs[1],

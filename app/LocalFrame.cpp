@@ -25,22 +25,32 @@ LocalFrame LocalFrame::ForBounds(double minX, double minY, double maxX, double m
   return frame;
 }
 
-// ldexp is the exact product by 2^k, also where 2^k itself is no double.
+namespace {
+
+// ldexp is the exact product by 2^k, also where 2^k itself is no double. By 2^0
+// it is the identity, so the plain frame skips the call: every edge vertex
+// comes back through here.
+double TimesPowerOfTwo(double value, int exponent) {
+  return exponent == 0 ? value : std::ldexp(value, exponent);
+}
+
+}  // namespace
+
 float LocalFrame::ToFrameX(double x) const {
-  return static_cast<float>(std::ldexp(x - originX, scaleExponent));
+  return static_cast<float>(TimesPowerOfTwo(x - originX, scaleExponent));
 }
 
 float LocalFrame::ToFrameY(double y) const {
-  return static_cast<float>(std::ldexp(y - originY, scaleExponent));
+  return static_cast<float>(TimesPowerOfTwo(y - originY, scaleExponent));
 }
 
 // Adding a zero origin would turn -0 into +0; the plain frame keeps every bit.
 double LocalFrame::FromFrameX(float x) const {
-  const double scaled = std::ldexp(static_cast<double>(x), -scaleExponent);
+  const double scaled = TimesPowerOfTwo(static_cast<double>(x), -scaleExponent);
   return originX == 0 ? scaled : scaled + originX;
 }
 
 double LocalFrame::FromFrameY(float y) const {
-  const double scaled = std::ldexp(static_cast<double>(y), -scaleExponent);
+  const double scaled = TimesPowerOfTwo(static_cast<double>(y), -scaleExponent);
   return originY == 0 ? scaled : scaled + originY;
 }

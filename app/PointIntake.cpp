@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -40,11 +41,19 @@ void DumpShape(int index, const SHPObject& shape) {
   DebugPrint("\tMax(M): %12.3f\n", shape.dfMMax);
 }
 
+// The input is read in shapelib's fast mode: the object a read returns belongs
+// to the handle, which hands out one at a time. SHPDestroyObject gives it back,
+// and until it has, the next read fails.
+struct GiveBack {
+  void operator()(SHPObject* shape) const { SHPDestroyObject(shape); }
+};
+using ReadShape = std::unique_ptr<SHPObject, GiveBack>;
+
 // Reads record `index`, keeping a Point's coordinates as read; false ends the run.
 bool TakeRecord(RunValues& run, const RecordIndex& records, int index, std::vector<double>& xs,
                 std::vector<double>& ys) {
   ForgetEarlierFailures();
-  SHPObject* shape = records.IsSound(index) ? SHPReadObject(run.inputShapes, index) : nullptr;
+  const ReadShape shape(records.IsSound(index) ? SHPReadObject(run.inputShapes, index) : nullptr);
   if (shape == nullptr) {
     ThrowIfOutOfMemory();
     // A damaged record: a diagram that silently lacks a point is worse than none.
@@ -54,12 +63,10 @@ bool TakeRecord(RunValues& run, const RecordIndex& records, int index, std::vect
   if (run.debugMode) DumpShape(index, *shape);
   if (shape->nSHPType != SHPT_POINT) {
     ErrorLine("Skipping Node No. ", index, " (no Point!).");
-    SHPDestroyObject(shape);
     return true;
   }
   if (shape->nVertices > 1) {
     ErrorLine("Something's ain't right! Points don't have more than one vertice!");
-    SHPDestroyObject(shape);
     return false;
   }
   const double x = shape->padfX[0];
@@ -68,7 +75,6 @@ bool TakeRecord(RunValues& run, const RecordIndex& records, int index, std::vect
     DebugPrint("\tCoordinates: X = %12.3f, Y = %12.f, Z = %12.3f, M = %12.3f\n", x, y,
                shape->padfZ[0], shape->padfM[0]);
   }
-  SHPDestroyObject(shape);
   if (!std::isfinite(x) || !std::isfinite(y)) {
     ErrorLine("Skipping Node No. ", index, " (invalid coordinates!).");
     return true;
@@ -112,6 +118,8 @@ bool ReadPoints(RunValues& run) {
     ErrorLine("Unable to open: ", run.inputName);
     return false;
   }
+  // Reading each point into the handle's own object allocates nothing per point.
+  SHPSetFastModeReadObject(run.inputShapes, 1);
   int entityCount = 0;
   int shapeType = 0;
   double minBound[4];
