@@ -38,7 +38,7 @@ int VoronoiSweep::CompareEventTops(const HalfEdge* first, const HalfEdge* second
   if (one.y < two.y - slack) return -1;
   if (one.y > two.y + slack) return 1;
   if (slack == 0) return 0;
-  return exact::CompareTops(CircleOf(first), one, CircleOf(second), two);
+  return exact::CompareTops(CircleOf(first), CircleOf(second));
 }
 
 int VoronoiSweep::CompareEventTopWith(const HalfEdge* he, const Site* site) const {

@@ -179,14 +179,12 @@ int CompareTopWith(const Circle& circle, float y) {
   return SignWithRoots(top.y - Scaled(y, least) * top.d, top.s, Integer(0));
 }
 
-int CompareTops(const Circle& first, const CircleTop& firstTop, const Circle& second, const CircleTop& secondTop) {
+int CompareTops(const Circle& first, const Circle& second) {
   // Circles of one shape at one height, as a regular grid has them by the
   // thousand, have equal terms: a tie, proven without long integers.
-  for (const auto& [circle, top] : {std::make_pair(first, &firstTop), std::make_pair(second, &secondTop)}) {
-    if (top->termsState == 0) top->termsState = TopTermsInDouble(circle, top->terms) ? 1 : 2;
-  }
-  if (firstTop.termsState == 1 && secondTop.termsState == 1 &&
-      std::equal(firstTop.terms, firstTop.terms + 3, secondTop.terms)) {
+  double firstTerms[3], secondTerms[3];
+  if (TopTermsInDouble(first, firstTerms) && TopTermsInDouble(second, secondTerms) &&
+      std::equal(firstTerms, firstTerms + 3, secondTerms)) {
     return 0;
   }
   const int least = LeastExponent(second, LeastExponent(first, 0));

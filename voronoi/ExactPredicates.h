@@ -9,8 +9,6 @@
 // geometric truth for the sites as given, not for any rounded bisector.
 #pragma once
 
-#include <cstdint>
-
 struct Site;
 
 namespace exact {
@@ -26,15 +24,9 @@ bool IsRightOfBreakpoint(const Site& left, const Site& right, const Site& p);
 // The height at which the sweep line touches the top of the circle through a,
 // b and c (counter-clockwise), in double, and a bound on its error: infinite
 // where the three are too near one line for double to place the centre.
-// Where double holds the top's exact terms (sites on a regular grid, say),
-// they come along: two circles with equal terms have equal tops, which no
-// error bound can tell.
 struct CircleTop {
   double y;
   double error;
-  // Filled by the first exact comparison that needs them.
-  mutable int8_t termsState = 0;  // 0: not yet looked at, 1: exact, 2: not held by double
-  mutable double terms[3] = {0, 0, 0};
 };
 CircleTop TopOfCircle(const Site& a, const Site& b, const Site& c);
 
@@ -48,9 +40,8 @@ struct Circle {
 // Sign of (top of `circle`) - y, exact.
 int CompareTopWith(const Circle& circle, float y);
 
-// Sign of (top of `first`) - (top of `second`), exact; the tops as
-// TopOfCircle gave them.
-int CompareTops(const Circle& first, const CircleTop& firstTop, const Circle& second, const CircleTop& secondTop);
+// Sign of (top of `first`) - (top of `second`), exact.
+int CompareTops(const Circle& first, const Circle& second);
 
 // The centre of the circle through a, b and c, which must not lie on one line,
 // computed from the sites themselves and rounded to float once: in double, or

@@ -48,8 +48,8 @@ TEST(ExactPredicatesTest, CircleTopsTieExactlyOrNot) {
   const exact::Circle first{&a, &b, &c}, second{&d, &e, &f}, third{&g, &e, &f};
   const exact::CircleTop firstTop = exact::TopOfCircle(a, b, c);
   EXPECT_NEAR(firstTop.y, 1.0, firstTop.error + 1e-15);
-  EXPECT_EQ(exact::CompareTops(first, firstTop, second, exact::TopOfCircle(d, e, f)), 0);
-  EXPECT_EQ(exact::CompareTops(first, firstTop, third, exact::TopOfCircle(g, e, f)), -1);
+  EXPECT_EQ(exact::CompareTops(first, second), 0);
+  EXPECT_EQ(exact::CompareTops(first, third), -1);
   EXPECT_EQ(exact::CompareTopWith(first, 1.0f), 0);
   EXPECT_EQ(exact::CompareTopWith(first, std::nextafter(1.0f, 2.0f)), -1);
   EXPECT_EQ(exact::CompareTopWith(third, 1.0f), 1);

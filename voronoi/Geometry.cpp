@@ -86,14 +86,18 @@ Site* VoronoiSweep::Intersect(HalfEdge* el1, HalfEdge* el2) {
   if (exact::Orientation(*left, *middle, *right) <= 0) return nullptr;
 
   // The float meeting stands where it lies within the float arithmetic's own
-  // reach of the centre: some hundred float steps of the largest coordinate in
-  // play. Bisectors of nearly parallel lines meet far from it; there the centre
+  // reach of the centre of the three sites' circle: some hundred float steps of
+  // the largest coordinate in play. Bisectors of nearly parallel lines, or of
+  // two close sites (whose coefficients carry their closeness as error), meet
+  // farther off; there, and where the float meeting is missing, the centre
   // itself, rounded once, is the vertex.
   float x, y, centreX, centreY;
   exact::Circumcentre(*left, *middle, *right, centreX, centreY);
   float largest = std::max(std::fabs(centreX), std::fabs(centreY));
   for (const Site* site : {left, middle, right}) largest = std::max({largest, std::fabs(site->x), std::fabs(site->y)});
-  const double reach = 256.0 * (std::nextafter(largest, HUGE_VALF) - largest);
+  int exponent;  // largest = m * 2^exponent, m in [0.5, 1): a float step there is 2^(exponent - 24)
+  std::frexp(largest, &exponent);
+  const double reach = std::ldexp(1.0, exponent - 16);  // 256 float steps
   if (!FloatMeeting(el1, el2, x, y) || !(std::fabs(static_cast<double>(x) - centreX) <= reach) ||
       !(std::fabs(static_cast<double>(y) - centreY) <= reach)) {
     x = centreX;
