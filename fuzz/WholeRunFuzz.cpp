@@ -316,8 +316,8 @@ const char* const ErrorMessages[] = {
     "Unable to open: ", "Only Point Shapes are supported!", "Invalid bounds in input file!",
     "Unable to read shape ", "Something's ain't right! Points don't have more than one vertice!",
     "Fatal error! Out of memory!", "Output would overwrite the input! Can't proceed!",
-    "Can't create DBF-File!", "Can't add field to DBF-File!", "Fatal error! Can't create object!",
-    "Couldn't write shape to output file!", "Couldn't write ID to DBF!", "Couldn't write COMMENT to DBF!"};
+    "Can't create DBF-File!", "Can't add field to DBF-File!", "Couldn't write shape to output file!",
+    "Couldn't write ID to DBF!", "Couldn't write DBF-File!"};
 
 bool EndsWithErrorMessage(const std::string& console) {
   if (console.empty() || console.back() != '\n') return false;
