@@ -18,9 +18,10 @@
 //   on them is done in double and rounded to float at fixed points, which are part
 //   of the result's definition (see each operation). Build with -ffp-contract=off.
 //   The topology is exact for the float sites (ExactPredicates): which arc a site
-//   falls under, whether three arcs' circle closes, and the order of circle tops
-//   and sites. A vertex or priority the float arithmetic gets from nearly parallel
-//   bisectors is replaced by one from the three sites themselves.
+//   falls under, whether three arcs' circle closes, and the order of the events
+//   and sites whose order changes the diagram (Sweep.cpp); every other pair keeps
+//   the float order. A vertex or priority the float arithmetic gets far off (nearly
+//   parallel bisectors, cancelling sums) is replaced by one from the three sites.
 //
 // Cost
 //   O(n log n) for the sort; the sweep finds a site's place through a hash over x
@@ -61,9 +62,10 @@ struct HalfEdge {
   int32_t eventSlot;      // its place in the event heap while queued
 };
 
-// One entry of the event heap. The circle's top decides the order; where two
-// tops are equal, the float priority, the vertex's x and the insertion order do.
-// They are copied in, so most comparisons stay within the heap's own array.
+// One entry of the event heap, ordered by (y, x, newest first) as the float
+// priorities have it; the circle's top rides along for the sweep's exact checks
+// of the pairs whose order matters. Copied in, so the heap's comparisons stay
+// within its own array.
 struct QueuedEvent {
   exact::CircleTop top;  // the circle's top in double, with its error bound (0: exact)
   float y;            // eventY
