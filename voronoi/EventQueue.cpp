@@ -45,7 +45,7 @@ int VoronoiSweep::CompareEventTopWith(const HalfEdge* he, const Site* site) cons
   const exact::CircleTop& top = eventHeap[he->eventSlot].top;
   if (top.y - top.error > site->y) return 1;
   if (top.y + top.error < site->y) return -1;
-  if (top.error == 0) return top.y == site->y ? 0 : (top.y > site->y ? 1 : -1);
+  if (top.error == 0) return 0;
   return exact::CompareTopWith(CircleOf(he), site->y);
 }
 

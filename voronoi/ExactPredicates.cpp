@@ -4,17 +4,18 @@
 // relative u = 2^-53, and every later operation adds at most u of its own
 // result. For a sum of products of k such factors the error stays below about
 // (k + 2)u times the sum of the terms' magnitudes; the bounds below take 8u
-// or more, so a sign they pass is certain. The exact side scales every float
-// by 2^173, which makes it an integer (the smallest float is 2^-149, a float
-// has 24 bits), and works in Boost's arbitrary-precision integers.
+// or more, so a sign they pass is certain. The exact side divides every
+// coordinate in play by the smallest float step among them, which makes each an
+// integer that stays short, and works in Boost's arbitrary-precision integers.
 #include "ExactPredicates.h"
 
 #include "VoronoiSweep.h"
 
 #include <boost/multiprecision/cpp_int.hpp>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 namespace exact {
 namespace {
@@ -35,10 +36,28 @@ Integer Scaled(float value, int least) {
   return result;
 }
 
+// The exponent of the smallest float step among the sites' coordinates (and
+// `least` itself): every coordinate is an integer multiple of 2^result.
+int LeastExponent(std::initializer_list<const Site*> sites, int least = 0) {
+  for (const Site* site : sites) {
+    for (float value : {site->x, site->y}) {
+      if (value == 0.0f) continue;
+      int exponent;
+      std::frexp(value, &exponent);
+      least = std::min(least, exponent - 24);
+    }
+  }
+  return least;
+}
 
-// Any float as an integer: every float is a multiple of 2^-149, and a
-// mantissa of 24 bits whose last bit is that.
-Integer ToInteger(float value) { return Scaled(value, -173); }
+// p - site in units of 2^least, exactly.
+struct ExactOffset {
+  Integer x, y;
+};
+
+ExactOffset Offset(const Site& p, const Site& site, int least) {
+  return ExactOffset{Scaled(p.x, least) - Scaled(site.x, least), Scaled(p.y, least) - Scaled(site.y, least)};
+}
 
 int Sign(const Integer& value) { return value.sign(); }
 
@@ -50,13 +69,12 @@ int FilteredSign(double value, double bound) {
 }
 
 int ExactOrientation(const Site& a, const Site& b, const Site& c) {
-  const Integer ax = ToInteger(a.x), ay = ToInteger(a.y);
-  const Integer det = (ToInteger(b.x) - ax) * (ToInteger(c.y) - ay) - (ToInteger(b.y) - ay) * (ToInteger(c.x) - ax);
-  return Sign(det);
+  const int least = LeastExponent({&a, &b, &c});
+  const ExactOffset ab = Offset(b, a, least), ac = Offset(c, a, least);
+  return Sign(Integer(ab.x * ac.y - ab.y * ac.x));
 }
 
-// Sign of |p - right|^2 * dyLeft... compared as the arcs' heights above p:
-// the arc of site s lies r(s) = (dx^2 + dy^2) / (2 dy) below the sweep line at
+// The arc of site s lies r(s) = (dx^2 + dy^2) / (2 dy) below the sweep line at
 // p.x, with dx = p.x - s.x and dy = p.y - s.y. Returns the sign of
 // r(right) - r(left), cross-multiplied so that a site on the sweep line (dy = 0,
 // its arc a vertical ray, r infinite) needs no division.
@@ -67,10 +85,9 @@ int CompareArcs(const Site& left, const Site& right, const Site& p) {
   const double termLeft = (dxl * dxl + dyl * dyl) * dyr;
   const int filtered = FilteredSign(termRight - termLeft, 16 * kUnit * (termRight + termLeft));
   if (filtered != 0 || (termRight == 0 && termLeft == 0)) return filtered;
-  const Integer px = ToInteger(p.x), py = ToInteger(p.y);
-  const Integer exl = px - ToInteger(left.x), eyl = py - ToInteger(left.y);
-  const Integer exr = px - ToInteger(right.x), eyr = py - ToInteger(right.y);
-  return Sign(Integer((exr * exr + eyr * eyr) * eyl - (exl * exl + eyl * eyl) * eyr));
+  const int least = LeastExponent({&left, &right, &p});
+  const ExactOffset l = Offset(p, left, least), r = Offset(p, right, least);
+  return Sign(Integer((r.x * r.x + r.y * r.y) * l.y - (l.x * l.x + l.y * l.y) * r.y));
 }
 
 // Sign of |p - left|^2 - |p - right|^2: positive when p is nearer to `right`.
@@ -80,10 +97,9 @@ int CompareDistances(const Site& left, const Site& right, const Site& p) {
   const double toLeft = dxl * dxl + dyl * dyl, toRight = dxr * dxr + dyr * dyr;
   const int filtered = FilteredSign(toLeft - toRight, 8 * kUnit * (toLeft + toRight));
   if (filtered != 0 || (toLeft == 0 && toRight == 0)) return filtered;
-  const Integer px = ToInteger(p.x), py = ToInteger(p.y);
-  const Integer exl = px - ToInteger(left.x), eyl = py - ToInteger(left.y);
-  const Integer exr = px - ToInteger(right.x), eyr = py - ToInteger(right.y);
-  return Sign(Integer(exl * exl + eyl * eyl - exr * exr - eyr * eyr));
+  const int least = LeastExponent({&left, &right, &p});
+  const ExactOffset l = Offset(p, left, least), r = Offset(p, right, least);
+  return Sign(Integer(l.x * l.x + l.y * l.y - r.x * r.x - r.y * r.y));
 }
 
 // A circle's top in exact integers: (y + sqrt(s)) / d, d > 0, all scaled alike.
@@ -91,29 +107,22 @@ struct ExactTop {
   Integer y, s, d;
 };
 
-// The smallest step of any of the circle's coordinates, so that every one of
-// them is an integer multiple of it and the integers stay short.
-int LeastExponent(const Circle& circle, int least) {
-  for (const Site* site : {circle.a, circle.b, circle.c}) {
-    for (float value : {site->x, site->y}) {
-      if (value == 0.0f) continue;
-      int exponent;
-      std::frexp(value, &exponent);
-      least = std::min(least, exponent - 24);
-    }
-  }
-  return least;
+// The circle's centre is a + (nx, ny) / d, with d = 2 (b - a) x (c - a).
+struct CentreTerms {
+  Integer nx, ny, d;
+};
+
+CentreTerms CentreOf(const Circle& circle, int least) {
+  const ExactOffset ab = Offset(*circle.b, *circle.a, least), ac = Offset(*circle.c, *circle.a, least);
+  const Integer b2 = ab.x * ab.x + ab.y * ab.y, c2 = ac.x * ac.x + ac.y * ac.y;
+  return CentreTerms{ac.y * b2 - ab.y * c2, ab.x * c2 - ac.x * b2, 2 * (ab.x * ac.y - ab.y * ac.x)};
 }
 
-// Centre = a + (nx, ny) / d with d = 2 (b - a) x (c - a); top = a.y + (ny + |(nx, ny)|) / d.
+// top = a.y + (ny + |(nx, ny)|) / d.
 ExactTop TopOf(const Circle& circle, int least) {
-  const Integer ax = Scaled(circle.a->x, least), ay = Scaled(circle.a->y, least);
-  const Integer bx = Scaled(circle.b->x, least) - ax, by = Scaled(circle.b->y, least) - ay;
-  const Integer cx = Scaled(circle.c->x, least) - ax, cy = Scaled(circle.c->y, least) - ay;
-  const Integer b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
-  const Integer nx = cy * b2 - by * c2, ny = bx * c2 - cx * b2;
-  const Integer d = 2 * (bx * cy - by * cx);
-  return ExactTop{ay * d + ny, nx * nx + ny * ny, d};
+  const CentreTerms centre = CentreOf(circle, least);
+  return ExactTop{Scaled(circle.a->y, least) * centre.d + centre.ny, centre.nx * centre.nx + centre.ny * centre.ny,
+                  centre.d};
 }
 
 // Sign of a + sqrt(p) - sqrt(q) for p, q >= 0, squaring only where both sides
@@ -168,12 +177,8 @@ bool TopTermsInDouble(const Circle& circle, double terms[3]) {
 }  // namespace
 
 int CompareTopWith(const Circle& circle, float y) {
-  int least = LeastExponent(circle, 0);
-  if (y != 0.0f) {
-    int exponent;
-    std::frexp(y, &exponent);
-    least = std::min(least, exponent - 24);
-  }
+  const Site level{0, y, 0, 0};
+  const int least = LeastExponent({circle.a, circle.b, circle.c, &level});
   const ExactTop top = TopOf(circle, least);
   // top - y = (k + sqrt(s)) / d with k = top.y - y d.
   return SignWithRoots(top.y - Scaled(y, least) * top.d, top.s, Integer(0));
@@ -187,7 +192,7 @@ int CompareTops(const Circle& first, const Circle& second) {
       std::equal(firstTerms, firstTerms + 3, secondTerms)) {
     return 0;
   }
-  const int least = LeastExponent(second, LeastExponent(first, 0));
+  const int least = LeastExponent({first.a, first.b, first.c, second.a, second.b, second.c});
   const ExactTop one = TopOf(first, least), two = TopOf(second, least);
   // (y1 + sqrt(s1)) / d1 - (y2 + sqrt(s2)) / d2, times d1 d2 > 0.
   return SignWithRoots(one.y * two.d - two.y * one.d, two.d * two.d * one.s, one.d * one.d * two.s);
@@ -249,14 +254,11 @@ void Circumcentre(const Site& a, const Site& b, const Site& c, float& x, float& 
   }
   // Terms in units of 2^least: the offsets (nx, ny) / d come out in those units.
   const Circle circle{&a, &b, &c};
-  const int least = LeastExponent(circle, 0);
-  const Integer ax = Scaled(a.x, least), ay = Scaled(a.y, least);
-  const Integer ex = Scaled(b.x, least) - ax, ey = Scaled(b.y, least) - ay;
-  const Integer fx = Scaled(c.x, least) - ax, fy = Scaled(c.y, least) - ay;
-  const Integer e2 = ex * ex + ey * ey, f2 = fx * fx + fy * fy;
-  const double exactD = static_cast<double>(Integer(2 * (ex * fy - ey * fx)));
-  x = static_cast<float>(a.x + std::ldexp(static_cast<double>(Integer(fy * e2 - ey * f2)) / exactD, least));
-  y = static_cast<float>(a.y + std::ldexp(static_cast<double>(Integer(ex * f2 - fx * e2)) / exactD, least));
+  const int least = LeastExponent({&a, &b, &c});
+  const CentreTerms centre = CentreOf(circle, least);
+  const double exactD = static_cast<double>(centre.d);
+  x = static_cast<float>(a.x + std::ldexp(static_cast<double>(centre.nx) / exactD, least));
+  y = static_cast<float>(a.y + std::ldexp(static_cast<double>(centre.ny) / exactD, least));
 }
 
 }  // namespace exact
