@@ -75,9 +75,8 @@ bool VoronoiSweep::FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float&
 
 // The arcs of three sites left to right on the beach line: the middle one
 // shrinks to a point exactly when the three turn counter-clockwise (the sweep
-// moves up). That sign decides; the float meeting of the bisectors gives the
-// vertex wherever it saw the meeting too. Where it did not, its coordinates are
-// rounding noise, and the vertex is the centre of the three sites' circle.
+// moves up). That sign decides whether there is a vertex; where it lies is said
+// below.
 Site* VoronoiSweep::Intersect(HalfEdge* el1, HalfEdge* el2) {
   if (el1->bisector == nullptr || el2->bisector == nullptr) return nullptr;
   const Site* left = LeftRegion(el1);
