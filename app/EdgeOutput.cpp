@@ -109,7 +109,7 @@ bool CompleteOutputSet(RunValues& run) {
 bool WriteEdges(VoronoiSweep& generator, RunValues& run) {
   if (!PrepareOutputSet(run)) return false;
   if (!generator.Generate(run.pointXs, run.pointYs, run.pointCount, run.clip.minX,
-                          run.clip.maxX, run.clip.minY, run.clip.maxY, 0.0f)) {
+                          run.clip.maxX, run.clip.minY, run.clip.maxY)) {
     ErrorLine("Fatal error! Out of memory!");
     return false;
   }
@@ -121,10 +121,10 @@ bool WriteEdges(VoronoiSweep& generator, RunValues& run) {
 
   EdgeRecords records;
   run.recordIndex = 0;
-  float x1, y1, x2, y2;
-  while (generator.NextSegment(x1, y1, x2, y2)) {
-    const double xs[2] = {run.frame.FromFrameX(x1), run.frame.FromFrameX(x2)};
-    const double ys[2] = {run.frame.FromFrameY(y1), run.frame.FromFrameY(y2)};
+  Edge edge;
+  while (generator.NextEdge(edge)) {
+    const double xs[2] = {run.frame.FromFrameX(edge.x1), run.frame.FromFrameX(edge.x2)};
+    const double ys[2] = {run.frame.FromFrameY(edge.y1), run.frame.FromFrameY(edge.y2)};
     if (!WriteSegment(run, records, xs, ys)) return false;
     ++run.recordIndex;
     if (run.debugMode) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Distributions.h"
-#include "VoronoiSweep.h"
+#include "SweepState.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void GenerateUniform1m(benchmark::State& state) {
     state.ResumeTiming();
     const bool generated = generator->Generate(points.xs.data(), points.ys.data(), count,
                                                points.minX, points.maxX, points.minY,
-                                               points.maxY, 0.0f);
+                                               points.maxY);
     benchmark::DoNotOptimize(generated);
     state.PauseTiming();
     generator.reset();

@@ -161,14 +161,14 @@ using Segments = std::vector<float>;  // x1, y1, x2, y2 of each segment in order
 
 Segments Run(VoronoiSweep& sweep, const PointSet& set, size_t count, const Rect& r) {
   if (!sweep.Generate(set.xs.data(), set.ys.data(), static_cast<int32_t>(count), r.minX, r.maxX, r.minY,
-                      r.maxY, 0.0f)) {
+                      r.maxY)) {
     std::fprintf(stderr, "Generate failed on %zu points\n", count);
     std::abort();
   }
   Segments result;
-  float s[4];
+  Edge e;
   sweep.ResetIterator();
-  while (sweep.NextSegment(s[0], s[1], s[2], s[3])) result.insert(result.end(), s, s + 4);
+  while (sweep.NextEdge(e)) result.insert(result.end(), {e.x1, e.y1, e.x2, e.y2});
   return result;
 }
 

@@ -142,7 +142,7 @@ struct CheckFrame {
 
 struct Outcome {
   ProgramResult run;
-  std::vector<Edge> segments;
+  std::vector<Segment> segments;
 };
 
 Outcome RunOn(const Points& points) {
@@ -154,9 +154,9 @@ Outcome RunOn(const Points& points) {
   return outcome;
 }
 
-double TotalLength(const std::vector<Edge>& segments) {
+double TotalLength(const std::vector<Segment>& segments) {
   double length = 0;
-  for (const Edge& s : segments) length += std::hypot(s[2] - s[0], s[3] - s[1]);
+  for (const Segment& s : segments) length += std::hypot(s[2] - s[0], s[3] - s[1]);
   return length;
 }
 
@@ -182,14 +182,14 @@ TEST_P(PointSetTest, GiveTheirVoronoiDiagram) {
   }
 
   SegmentList segments;
-  for (const Edge& s : outcome.segments) {
+  for (const Segment& s : outcome.segments) {
     for (double v : s) ASSERT_TRUE(std::isfinite(v)) << Describe({s});
     segments.push_back({frame.X(s[0]), frame.Y(s[1]), frame.X(s[2]), frame.Y(s[3])});
   }
   const float checkRect[4] = {frame.X(rect.minX), frame.X(rect.maxX), frame.Y(rect.minY), frame.Y(rect.maxY)};
   EXPECT_EQ(CheckDiagram(xs, ys, checkRect, segments, 1e-5), "");
 
-  std::vector<Edge> edges = Unordered(outcome.segments);
+  std::vector<Segment> edges = Unordered(outcome.segments);
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
   EXPECT_GE(edges.size() + 1, sites.size()) << "an edge is missing";
 }

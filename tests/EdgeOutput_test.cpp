@@ -16,7 +16,7 @@ const std::string TableFields = "ID N 10.0; COMMENT C 64.0; ";
 struct DiagramCase {
   const char* name;
   Points points;
-  std::vector<Edge> edges;  // any order and direction
+  std::vector<Segment> edges;  // any order and direction
 };
 
 void PrintTo(const DiagramCase& row, std::ostream* os) { *os << row.name; }

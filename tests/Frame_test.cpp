@@ -44,7 +44,7 @@ Bounds BoundsOf(const Points& points) {
   return b;
 }
 
-std::string GotLine(const Edge& s) {
+std::string GotLine(const Segment& s) {
   char line[128];
   std::snprintf(line, sizeof line, "GOT Line (%12.3f, %12.3f) \t--> (%12.3f, %12.3f)\n", s[0],
                 s[1], s[2], s[3]);
@@ -69,7 +69,7 @@ TEST(Frame, CentimetresApartFarFromOriginStayDistinct) {
   ASSERT_GT(set.segments.size(), points.size());
   const auto [minX, minY, maxX, maxY] = BoundsOf(points);
   std::string gotLines;
-  for (const Edge& s : set.segments) {
+  for (const Segment& s : set.segments) {
     gotLines += GotLine(s);
     for (int end = 0; end < 2; ++end) {
       EXPECT_GE(s[2 * end], minX - 1e-6);
@@ -110,8 +110,8 @@ TEST(Frame, StaleHeaderCostsNoPrecision) {
     // Clear of the points' bounds, which are the fitting header's sides, by more
     // than those sides' float rounding.
     const double inset = 1e-3;
-    std::vector<Edge> inside;
-    for (const Edge& s : ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf").segments) {
+    std::vector<Segment> inside;
+    for (const Segment& s : ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf").segments) {
       if (std::min(s[0], s[2]) > bounds.minX + inset && std::max(s[0], s[2]) < bounds.maxX - inset &&
           std::min(s[1], s[3]) > bounds.minY + inset && std::max(s[1], s[3]) < bounds.maxY - inset) {
         inside.push_back(s);
@@ -119,15 +119,15 @@ TEST(Frame, StaleHeaderCostsNoPrecision) {
     }
     return Unordered(inside);
   };
-  const std::vector<Edge> fitting = interiorEdges(false);
-  const std::vector<Edge> stale = interiorEdges(true);
+  const std::vector<Segment> fitting = interiorEdges(false);
+  const std::vector<Segment> stale = interiorEdges(true);
   ASSERT_GT(fitting.size(), 600u);
   EXPECT_EQ(stale.size(), fitting.size());
   EXPECT_TRUE(stale == fitting);
 }
 
-std::vector<unsigned char> Bytes(const std::vector<Edge>& segments) {
-  std::vector<unsigned char> bytes(segments.size() * sizeof(Edge));
+std::vector<unsigned char> Bytes(const std::vector<Segment>& segments) {
+  std::vector<unsigned char> bytes(segments.size() * sizeof(Segment));
   if (!segments.empty()) std::memcpy(bytes.data(), segments.data(), bytes.size());
   return bytes;
 }
@@ -165,11 +165,11 @@ TEST(Frame, PlainFrameIsBitIdenticalToTheFloatComputation) {
                                  static_cast<float>(minX - marginX),
                                  static_cast<float>(maxX + marginX),
                                  static_cast<float>(minY - marginY),
-                                 static_cast<float>(maxY + marginY), 0.0f));
+                                 static_cast<float>(maxY + marginY)));
   generator.ResetIterator();
-  std::vector<Edge> expected;
-  float x1, y1, x2, y2;
-  while (generator.NextSegment(x1, y1, x2, y2)) expected.push_back({x1, y1, x2, y2});
+  std::vector<Segment> expected;
+  Edge e;
+  while (generator.NextEdge(e)) expected.push_back({e.x1, e.y1, e.x2, e.y2});
 
   ASSERT_GT(expected.size(), points.size()) << "seed " << seed;
   EXPECT_EQ(Describe(set.segments), Describe(expected));

@@ -94,8 +94,8 @@ EdgeSet ReadEdgeSet(const fs::path& shp, const fs::path& dbf) {
   return set;
 }
 
-std::vector<Edge> Unordered(std::vector<Edge> segments) {
-  for (Edge& segment : segments) {
+std::vector<Segment> Unordered(std::vector<Segment> segments) {
+  for (Segment& segment : segments) {
     if (std::make_pair(segment[2], segment[3]) < std::make_pair(segment[0], segment[1])) {
       segment = {segment[2], segment[3], segment[0], segment[1]};
     }
@@ -104,10 +104,10 @@ std::vector<Edge> Unordered(std::vector<Edge> segments) {
   return segments;
 }
 
-std::string Describe(const std::vector<Edge>& segments) {
+std::string Describe(const std::vector<Segment>& segments) {
   std::ostringstream text;
   text.precision(17);
-  for (const Edge& s : segments) {
+  for (const Segment& s : segments) {
     text << "(" << s[0] << ", " << s[1] << ") -> (" << s[2] << ", " << s[3] << ")\n";
   }
   return text.str();

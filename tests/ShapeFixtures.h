@@ -28,13 +28,13 @@ void WritePoints(const fs::path& stem, const std::vector<std::array<double, 2>>&
 // header that does not fit its records.
 void SetHeaderBounds(const fs::path& stem, double minX, double minY, double maxX, double maxY);
 
-using Edge = std::array<double, 4>;  // x1, y1, x2, y2
+using Segment = std::array<double, 4>;  // x1, y1, x2, y2
 
 // An output file set as read back through shapelib.
 struct EdgeSet {
   bool opened = false;
   int shapeType = -1;
-  std::vector<Edge> segments;       // in file order
+  std::vector<Segment> segments;       // in file order
   bool allOnePartTwoVertices = true;
   std::string fields;                  // e.g. "ID N 10.0; COMMENT C 64.0; "
   std::vector<int> ids;
@@ -45,5 +45,5 @@ EdgeSet ReadEdgeSet(const fs::path& shp, const fs::path& dbf);
 
 // Segments as a multiset with each segment's ends in a fixed order, for
 // comparing results whose order and direction are not the point of a test.
-std::vector<Edge> Unordered(std::vector<Edge> segments);
-std::string Describe(const std::vector<Edge>& segments);
+std::vector<Segment> Unordered(std::vector<Segment> segments);
+std::string Describe(const std::vector<Segment>& segments);

@@ -10,7 +10,7 @@
 // exact for any sites, changes once along the line, from right-of to not, so the
 // walk ends at the same half-edge from either start; tests compare the two on
 // every search.
-#include "VoronoiSweep.h"
+#include "SweepState.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,7 +35,7 @@ void Remember(HalfEdge*& slot, HalfEdge* he) {
 
 }  // namespace
 
-bool VoronoiSweep::InitBeachLine() {
+bool SweepState::InitBeachLine() {
   halfEdgePool = NodePool{nullptr, static_cast<int32_t>(sizeof(HalfEdge))};
   beachHashSize = 2 * sqrtSiteCount;
   beachHash = static_cast<HalfEdge**>(std::calloc(static_cast<size_t>(beachHashSize), sizeof(HalfEdge*)));
@@ -53,7 +53,7 @@ bool VoronoiSweep::InitBeachLine() {
   return true;
 }
 
-HalfEdge* VoronoiSweep::CreateHalfEdge(Bisector* bisector, int side) {
+HalfEdge* SweepState::CreateHalfEdge(Bisector* bisector, int side) {
   HalfEdge* he = static_cast<HalfEdge*>(AllocNode(halfEdgePool));
   if (he == nullptr) return nullptr;
   he->bisector = bisector;
@@ -64,7 +64,7 @@ HalfEdge* VoronoiSweep::CreateHalfEdge(Bisector* bisector, int side) {
   return he;
 }
 
-void VoronoiSweep::InsertHalfEdge(HalfEdge* after, HalfEdge* he) {
+void SweepState::InsertHalfEdge(HalfEdge* after, HalfEdge* he) {
   he->left = after;
   he->right = after->right;
   after->right->left = he;
@@ -74,21 +74,21 @@ void VoronoiSweep::InsertHalfEdge(HalfEdge* after, HalfEdge* he) {
 // A half-edge that slots still hold keeps its links and stays marked until the
 // last of them is read (HashSlot); one that no slot holds and no event names can
 // be reused at once, which keeps the pool from growing with every event.
-void VoronoiSweep::DeleteHalfEdge(HalfEdge* he) {
+void SweepState::DeleteHalfEdge(HalfEdge* he) {
   he->left->right = he->right;
   he->right->left = he->left;
   he->bisector = DeletedMark;
   if (he->refCount == 0) FreeNode(halfEdgePool, he);
 }
 
-HalfEdge* VoronoiSweep::HashSlot(int slot) {
+HalfEdge* SweepState::HashSlot(int slot) {
   if (slot < 0 || slot >= beachHashSize) return nullptr;
   return LiveSlot(beachHash[slot], halfEdgePool, FreeNode);
 }
 
 // Slot bounds from a sample of the sites' x: the sites are in y order, so an
 // even stride through them samples x without bias for any usual input.
-bool VoronoiSweep::InitQuantileIndex() {
+bool SweepState::InitQuantileIndex() {
   const int32_t boundCount = beachHashSize - 1;
   const int32_t sampleCount = std::min(siteCount, 8 * beachHashSize);
   quantileBounds = static_cast<float*>(std::malloc(sizeof(float) * static_cast<size_t>(boundCount + sampleCount)));
@@ -106,7 +106,7 @@ bool VoronoiSweep::InitQuantileIndex() {
 }
 
 // The half-edge last found near p's quantile, or null while none is known.
-HalfEdge* VoronoiSweep::QuantileStart(const Site* p, int& slot) {
+HalfEdge* SweepState::QuantileStart(const Site* p, int& slot) {
   slot = static_cast<int>(std::upper_bound(quantileBounds, quantileBounds + beachHashSize - 1, p->x) -
                           quantileBounds);
   for (int k = 0; k < beachHashSize; ++k) {
@@ -123,14 +123,14 @@ HalfEdge* VoronoiSweep::QuantileStart(const Site* p, int& slot) {
 
 // Slot of p.x among beachHashSize equal slices of xMin..xMax. All sites on one
 // x make the quotient 0/0; that NaN, like anything below 0, means slot 0.
-int VoronoiSweep::BeachBucket(const Site* p) const {
+int SweepState::BeachBucket(const Site* p) const {
   const double q = (static_cast<double>(p->x) - xMin) / static_cast<double>(deltaX) * beachHashSize;
   if (!(q >= 0.0)) return 0;
   if (q >= beachHashSize) return beachHashSize - 1;
   return static_cast<int>(q);
 }
 
-HalfEdge* VoronoiSweep::FindLeftBoundary(const Site* p) {
+HalfEdge* SweepState::FindLeftBoundary(const Site* p) {
   const int bucket = BeachBucket(p);
   HalfEdge* start = HashSlot(bucket);
   // Ends at the latest at slot 0 or the last slot, which hold the sentinels.
@@ -162,7 +162,7 @@ HalfEdge* VoronoiSweep::FindLeftBoundary(const Site* p) {
 // The half-edge immediately left of p: leftEnd, or the rightmost half-edge that
 // has p to its right. Both walks step before they test, so neither asks the side
 // test about a sentinel or repeats it for the start.
-HalfEdge* VoronoiSweep::WalkToLeftBoundary(HalfEdge* he, const Site* p) const {
+HalfEdge* SweepState::WalkToLeftBoundary(HalfEdge* he, const Site* p) const {
   if (he == leftEnd || (he != rightEnd && IsRightOf(he, p))) {
     do {
       he = he->right;

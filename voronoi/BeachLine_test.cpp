@@ -112,7 +112,7 @@ TEST_P(QuantileSearchTest, FindsTheSameHalfEdgeAsTheWalkFromTheHashStart) {
   VoronoiSweepProbe probe;
   probe.CheckSearches();
   ASSERT_TRUE(probe.sweep.Generate(xs.data(), ys.data(), static_cast<int32_t>(xs.size()), -1e4f, 1e4f, -1e4f,
-                                   1e4f, 0));
+                                   1e4f));
   EXPECT_EQ(probe.SearchDifferences(), 0);
   if (c.degenerate) EXPECT_GT(probe.QuantileSearches(), static_cast<int64_t>(xs.size()) / 2);
   else EXPECT_GT(probe.QuantileSearches(), 0);

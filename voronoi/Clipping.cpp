@@ -7,9 +7,10 @@
 // float line whatever the vertex's own rounding was; a coordinate so computed is
 // finally held inside the rectangle. The list reads from the newest segment to
 // the oldest.
-#include "VoronoiSweep.h"
+#include "SweepState.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -23,13 +24,7 @@ float Clamp(float value, float low, float high) { return value < low ? low : (va
 
 }  // namespace
 
-void VoronoiSweep::ClipBisector(const Bisector* e) {
-  const Site* s0 = e->region[0];
-  const Site* s1 = e->region[1];
-  const double dx = Wide(s1->x) - Wide(s0->x);
-  const float dy = Round(Wide(s1->y) - Wide(s0->y));
-  if (std::sqrt(dx * dx + Wide(dy) * dy) < minSiteDistance) return;
-
+void SweepState::ClipBisector(const Bisector* e) {
   const float left = borderMinX;
   const float right = borderMaxX;
   const float bottom = borderMinY;
@@ -77,21 +72,30 @@ void VoronoiSweep::ClipBisector(const Bisector* e) {
     x1 = Clamp(x1, left, right);
     x2 = Clamp(x2, left, right);
   }
-  PushSegment(x1, y1, x2, y2);
+  PushSegment(x1, y1, x2, y2, e);
 }
 
-void VoronoiSweep::PushSegment(float x1, float y1, float x2, float y2) {
+// Which site lies left of the segment is read off the segment as written: the
+// cross product of its direction with the step from one site to the other is
+// their distance times its length, far from any rounding, for every segment
+// whose direction its float ends still carry.
+void SweepState::PushSegment(float x1, float y1, float x2, float y2, const Bisector* e) {
   if (segments == nullptr || segments->count == kSegmentsPerBlock) {
     SegmentBlock* block = new SegmentBlock;
     block->older = segments;
     block->count = 0;
     segments = block;
   }
-  segments->items[segments->count++] = Segment{x1, y1, x2, y2};
+  const Site* s0 = e->region[0];
+  const Site* s1 = e->region[1];
+  const double cross = (Wide(x2) - x1) * (Wide(s0->y) - s1->y) - (Wide(y2) - y1) * (Wide(s0->x) - s1->x);
+  const bool firstOnLeft = cross > 0;
+  segments->items[segments->count++] =
+      Edge{x1, y1, x2, y2, firstOnLeft ? s0->number : s1->number, firstOnLeft ? s1->number : s0->number};
 }
 
 // The cursor goes with the list, so a walk never reads a freed segment.
-void VoronoiSweep::ClearSegments() {
+void SweepState::ClearSegments() {
   while (segments != nullptr) {
     SegmentBlock* older = segments->older;
     delete segments;
@@ -101,29 +105,26 @@ void VoronoiSweep::ClearSegments() {
   segmentCursorIndex = 0;
 }
 
-void VoronoiSweep::ResetIterator() {
+void SweepState::ResetIterator() {
   segmentCursor = segments;
   segmentCursorIndex = segments != nullptr ? segments->count : 0;
 }
 
-bool VoronoiSweep::NextSegment(float& x1, float& y1, float& x2, float& y2) {
+bool SweepState::NextEdge(Edge& edge) {
   while (segmentCursor != nullptr && segmentCursorIndex == 0) {
     segmentCursor = segmentCursor->older;
     segmentCursorIndex = segmentCursor != nullptr ? segmentCursor->count : 0;
   }
   if (segmentCursor == nullptr) return false;
-  const Segment& s = segmentCursor->items[--segmentCursorIndex];
-  if (scaleExponent == 0) {
-    x1 = s.x1;
-    y1 = s.y1;
-    x2 = s.x2;
-    y2 = s.y2;
-  } else {
+  edge = segmentCursor->items[--segmentCursorIndex];
+  if (scaleExponent != 0) {
     const float* border = unscaledBorder;
-    x1 = Clamp(std::ldexp(s.x1, -scaleExponent), border[0], border[1]);
-    y1 = Clamp(std::ldexp(s.y1, -scaleExponent), border[2], border[3]);
-    x2 = Clamp(std::ldexp(s.x2, -scaleExponent), border[0], border[1]);
-    y2 = Clamp(std::ldexp(s.y2, -scaleExponent), border[2], border[3]);
+    edge.x1 = Clamp(std::ldexp(edge.x1, -scaleExponent), border[0], border[1]);
+    edge.y1 = Clamp(std::ldexp(edge.y1, -scaleExponent), border[2], border[3]);
+    edge.x2 = Clamp(std::ldexp(edge.x2, -scaleExponent), border[0], border[1]);
+    edge.y2 = Clamp(std::ldexp(edge.y2, -scaleExponent), border[2], border[3]);
   }
+  // A point has no sides; its sites are named in a fixed order instead.
+  if (edge.x1 == edge.x2 && edge.y1 == edge.y2 && edge.left > edge.right) std::swap(edge.left, edge.right);
   return true;
 }

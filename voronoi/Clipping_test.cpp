@@ -27,7 +27,7 @@ TEST_P(ClipTest, ClipsToTheRectangle) {
   VoronoiSweepProbe probe({{0, 0}, {1, 1}}, 0, 10, 0, 20);
   Site s0{0, 0, 0, 0}, s1{1, 1, 1, 0};
   Site lowerEnd{row.lower, row.lower, -1, 0}, upperEnd{row.upper, row.upper, -1, 0};
-  Bisector e{row.a, row.b, row.c, {nullptr, nullptr}, {&s0, &s1}, 0};
+  Bisector e{row.a, row.b, row.c, {nullptr, nullptr}, {&s0, &s1}};
   // For a == 1 and b >= 0 the first end is endpoint[1]; otherwise endpoint[0].
   const int lowerSlot = (row.a == 1 && row.b >= 0) ? 1 : 0;
   if (row.hasLower) e.endpoint[lowerSlot] = &lowerEnd;
@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClipTest, ClampedCoordinatesAreTheRectangleExactly) {
   VoronoiSweepProbe probe({{0, 0}, {1, 1}}, -1.1f, 2.3f, -0.7f, 3.9f);
   Site s0{0, 0, 0, 0}, s1{1, 1, 1, 0};
-  Bisector flat{0.3f, 1, 0.7f, {nullptr, nullptr}, {&s0, &s1}, 0};    // crosses left to right
-  Bisector steep{1, -0.3f, 0.7f, {nullptr, nullptr}, {&s0, &s1}, 1};  // crosses bottom to top
+  Bisector flat{0.3f, 1, 0.7f, {nullptr, nullptr}, {&s0, &s1}};    // crosses left to right
+  Bisector steep{1, -0.3f, 0.7f, {nullptr, nullptr}, {&s0, &s1}};  // crosses bottom to top
   probe.ClipBisector(&flat);
   probe.ClipBisector(&steep);
   const Segments got = ReadSegments(probe.sweep);
@@ -68,41 +68,31 @@ TEST(ClipTest, ClampedCoordinatesAreTheRectangleExactly) {
   EXPECT_EQ(got[1][2], 2.3f);
 }
 
-TEST(ClipTest, MinimumSiteDistanceFiltersCloseSitesOnly) {
-  VoronoiSweep sweep;
-  const float xs[] = {0, 3, 0}, ys[] = {0, 4, 10};
-  // Sites 5 apart pass at exactly 5; the pair (3,4)-(0,10) is farther apart.
-  ASSERT_TRUE(sweep.Generate(xs, ys, 2, -10, 10, -10, 10, 5.0f));
-  EXPECT_EQ(ReadSegments(sweep).size(), 2u);
-  ASSERT_TRUE(sweep.Generate(xs, ys, 2, -10, 10, -10, 10, 5.0001f));
-  EXPECT_TRUE(ReadSegments(sweep).empty());
-}
-
 TEST(ResultListTest, ReadsNewestFirstAndRestartsOnReset) {
   VoronoiSweepProbe probe;
   Site s0{0, 0, 0, 0}, s1{1, 1, 1, 0};
-  Bisector first{1, 0, 1, {nullptr, nullptr}, {&s0, &s1}, 0};
-  Bisector second{1, 0, 2, {nullptr, nullptr}, {&s0, &s1}, 1};
+  Bisector first{1, 0, 1, {nullptr, nullptr}, {&s0, &s1}};
+  Bisector second{1, 0, 2, {nullptr, nullptr}, {&s0, &s1}};
   probe.ClipBisector(&first);
   probe.ClipBisector(&second);
   const Segments once = ReadSegments(probe.sweep);
   ASSERT_EQ(once.size(), 2u);
   EXPECT_EQ(once[0][0], 2);
   EXPECT_EQ(once[1][0], 1);
-  float x1 = 42, y1 = 42, x2 = 42, y2 = 42;
-  EXPECT_FALSE(probe.sweep.NextSegment(x1, y1, x2, y2));  // stays exhausted
-  EXPECT_EQ(x1, 42);
+  Edge untouched{42, 42, 42, 42, 7, 7};
+  EXPECT_FALSE(probe.sweep.NextEdge(untouched));  // stays exhausted
+  EXPECT_EQ(untouched.x1, 42);
   EXPECT_EQ(ReadSegments(probe.sweep), once);
 }
 
 TEST(ResultListTest, NewGenerateWithoutResetYieldsNothing) {
   VoronoiSweep sweep;
   const float xs[] = {0, 1}, ys[] = {0, 0};
-  ASSERT_TRUE(sweep.Generate(xs, ys, 2, -5, 5, -5, 5, 0));
+  ASSERT_TRUE(sweep.Generate(xs, ys, 2, -5, 5, -5, 5));
   sweep.ResetIterator();
-  ASSERT_TRUE(sweep.Generate(xs, ys, 2, -5, 5, -5, 5, 0));
-  float x1, y1, x2, y2;
-  EXPECT_FALSE(sweep.NextSegment(x1, y1, x2, y2));
+  ASSERT_TRUE(sweep.Generate(xs, ys, 2, -5, 5, -5, 5));
+  Edge edge;
+  EXPECT_FALSE(sweep.NextEdge(edge));
 }
 
 }  // namespace

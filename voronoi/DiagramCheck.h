@@ -15,11 +15,13 @@
 
 using SegmentList = std::vector<std::array<float, 4>>;
 
-inline SegmentList ReadSegments(VoronoiSweep& sweep) {
+// Reads a VoronoiSweep's or a SweepState's result, ends only.
+template <class Generator>
+SegmentList ReadSegments(Generator& sweep) {
   SegmentList result;
-  std::array<float, 4> s;
+  Edge e;
   sweep.ResetIterator();
-  while (sweep.NextSegment(s[0], s[1], s[2], s[3])) result.push_back(s);
+  while (sweep.NextEdge(e)) result.push_back({e.x1, e.y1, e.x2, e.y2});
   return result;
 }
 

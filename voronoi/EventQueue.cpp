@@ -9,11 +9,11 @@
 //
 // A queued half-edge knows its slot in the heap, so deleting its event is as
 // cheap as inserting one, and the queue holds one reference on each vertex.
-#include "VoronoiSweep.h"
+#include "SweepState.h"
 
 #include <cstdlib>
 
-bool VoronoiSweep::InitEventQueue() {
+bool SweepState::InitEventQueue() {
   eventCount = 0;
   eventOrder = 0;
   eventCapacity = 4 * sqrtSiteCount;
@@ -23,7 +23,7 @@ bool VoronoiSweep::InitEventQueue() {
 
 // The sites of a queued half-edge's circle: its own two and its right
 // neighbour's right one, which stay on the beach line while the event waits.
-exact::Circle VoronoiSweep::CircleOf(const HalfEdge* he) const {
+exact::Circle SweepState::CircleOf(const HalfEdge* he) const {
   return exact::Circle{LeftRegion(he), RightRegion(he), RightRegion(he->right)};
 }
 
@@ -31,7 +31,7 @@ exact::Circle VoronoiSweep::CircleOf(const HalfEdge* he) const {
 // double settles nearly every pair, tops within each other's error bounds are
 // compared exactly from their sites, and tops known exactly (error 0) compare as
 // they are.
-int VoronoiSweep::CompareEventTops(const HalfEdge* first, const HalfEdge* second) const {
+int SweepState::CompareEventTops(const HalfEdge* first, const HalfEdge* second) const {
   const exact::CircleTop& one = eventHeap[first->eventSlot].top;
   const exact::CircleTop& two = eventHeap[second->eventSlot].top;
   const double slack = one.error + two.error;
@@ -41,7 +41,7 @@ int VoronoiSweep::CompareEventTops(const HalfEdge* first, const HalfEdge* second
   return exact::CompareTops(CircleOf(first), CircleOf(second));
 }
 
-int VoronoiSweep::CompareEventTopWith(const HalfEdge* he, const Site* site) const {
+int SweepState::CompareEventTopWith(const HalfEdge* he, const Site* site) const {
   const exact::CircleTop& top = eventHeap[he->eventSlot].top;
   if (top.y - top.error > site->y) return 1;
   if (top.y + top.error < site->y) return -1;
@@ -49,18 +49,18 @@ int VoronoiSweep::CompareEventTopWith(const HalfEdge* he, const Site* site) cons
   return exact::CompareTopWith(CircleOf(he), site->y);
 }
 
-bool VoronoiSweep::ComesBefore(const QueuedEvent& first, const QueuedEvent& second) {
+bool SweepState::ComesBefore(const QueuedEvent& first, const QueuedEvent& second) {
   if (first.y != second.y) return first.y < second.y;
   if (first.x != second.x) return first.x < second.x;
   return first.order > second.order;
 }
 
-void VoronoiSweep::PlaceEvent(int32_t slot, const QueuedEvent& event) {
+void SweepState::PlaceEvent(int32_t slot, const QueuedEvent& event) {
   eventHeap[slot] = event;
   event.halfEdge->eventSlot = slot;
 }
 
-void VoronoiSweep::SiftUp(int32_t slot, QueuedEvent event) {
+void SweepState::SiftUp(int32_t slot, QueuedEvent event) {
   while (slot > 0) {
     const int32_t parent = (slot - 1) / 2;
     if (!ComesBefore(event, eventHeap[parent])) break;
@@ -70,7 +70,7 @@ void VoronoiSweep::SiftUp(int32_t slot, QueuedEvent event) {
   PlaceEvent(slot, event);
 }
 
-void VoronoiSweep::SiftDown(int32_t slot, QueuedEvent event) {
+void SweepState::SiftDown(int32_t slot, QueuedEvent event) {
   for (;;) {
     int32_t child = 2 * slot + 1;
     if (child >= eventCount) break;
@@ -82,7 +82,7 @@ void VoronoiSweep::SiftDown(int32_t slot, QueuedEvent event) {
   PlaceEvent(slot, event);
 }
 
-void VoronoiSweep::InsertEvent(HalfEdge* he, Site* vertex, float priority, exact::CircleTop top) {
+void SweepState::InsertEvent(HalfEdge* he, Site* vertex, float priority, exact::CircleTop top) {
   if (eventCount == eventCapacity) {
     const int32_t capacity = 2 * eventCapacity;
     void* grown = std::realloc(eventHeap, sizeof(QueuedEvent) * static_cast<size_t>(capacity));
@@ -100,7 +100,7 @@ void VoronoiSweep::InsertEvent(HalfEdge* he, Site* vertex, float priority, exact
 }
 
 // Unlinks he's entry; its vertex and the queue's reference on it stay with he.
-void VoronoiSweep::TakeEvent(HalfEdge* he) {
+void SweepState::TakeEvent(HalfEdge* he) {
   const int32_t slot = he->eventSlot;
   const QueuedEvent last = eventHeap[--eventCount];
   if (slot < eventCount) {
@@ -114,7 +114,7 @@ void VoronoiSweep::TakeEvent(HalfEdge* he) {
   he->eventSlot = -1;
 }
 
-void VoronoiSweep::DeleteEvent(HalfEdge* he) {
+void SweepState::DeleteEvent(HalfEdge* he) {
   if (he->vertex == nullptr) return;
   TakeEvent(he);
   ReleaseSite(he->vertex);
@@ -123,11 +123,11 @@ void VoronoiSweep::DeleteEvent(HalfEdge* he) {
 
 // Whether the float order takes the site before the first queued event: a
 // smaller y, or at equal y a strictly smaller x.
-bool VoronoiSweep::FloatOrderTakesSite(const Site* site) const {
+bool SweepState::FloatOrderTakesSite(const Site* site) const {
   const QueuedEvent& first = eventHeap[0];
   return site->y < first.y || (site->y == first.y && site->x < first.x);
 }
 
-void VoronoiSweep::ReleaseSite(Site* s) {
+void SweepState::ReleaseSite(Site* s) {
   if (--s->refCount == 0) FreeNode(sitePool, s);
 }

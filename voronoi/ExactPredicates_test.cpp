@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "VoronoiSweep.h"
+#include "SweepState.h"
 
 namespace {
 

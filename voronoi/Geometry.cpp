@@ -4,7 +4,7 @@
 // vertical) or b == 1 (closer to horizontal). Values are stored as floats, every
 // computation on them runs in double, and intermediate results are rounded to
 // float only where marked: those rounding points define the output's bits.
-#include "VoronoiSweep.h"
+#include "SweepState.h"
 
 #include "ExactPredicates.h"
 
@@ -17,7 +17,7 @@ double Wide(float value) { return static_cast<double>(value); }
 
 }  // namespace
 
-Bisector* VoronoiSweep::Bisect(Site* s1, Site* s2) {
+Bisector* SweepState::Bisect(Site* s1, Site* s2) {
   Bisector* e = static_cast<Bisector*>(AllocNode(bisectorPool));
   if (e == nullptr) return nullptr;
   e->region[0] = s1;
@@ -43,7 +43,6 @@ Bisector* VoronoiSweep::Bisect(Site* s1, Site* s2) {
     e->a = static_cast<float>(dx * r);
     e->c = static_cast<float>(c * r);
   }
-  e->number = bisectorCount++;
   return e;
 }
 
@@ -51,7 +50,7 @@ Bisector* VoronoiSweep::Bisect(Site* s1, Site* s2) {
 // their float coefficients, or nothing where that computation sees no meeting:
 // lines parallel to float precision, the same upper site, or a meeting on the
 // wrong half of the reference half-edge.
-bool VoronoiSweep::FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float& x, float& y) const {
+bool SweepState::FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float& x, float& y) const {
   const Bisector* e1 = el1->bisector;
   const Bisector* e2 = el2->bisector;
   if (e1->region[1] == e2->region[1]) return false;
@@ -77,7 +76,7 @@ bool VoronoiSweep::FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float&
 // shrinks to a point exactly when the three turn counter-clockwise (the sweep
 // moves up). That sign decides whether there is a vertex; where it lies is said
 // below.
-Site* VoronoiSweep::Intersect(HalfEdge* el1, HalfEdge* el2) {
+Site* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2) {
   if (el1->bisector == nullptr || el2->bisector == nullptr) return nullptr;
   const Site* left = LeftRegion(el1);
   const Site* middle = RightRegion(el1);
@@ -104,24 +103,22 @@ Site* VoronoiSweep::Intersect(HalfEdge* el1, HalfEdge* el2) {
   }
   Site* v = static_cast<Site*>(AllocNode(sitePool));
   if (v == nullptr) return nullptr;
-  v->refCount = 0;
-  v->x = x;
-  v->y = y;
+  *v = Site{x, y, -1, 0};
   return v;
 }
 
 // Whether p lies right of the breakpoint that the half-edge traces: the meeting
 // of the arcs of its left and right sites on the sweep line through p.
-bool VoronoiSweep::IsRightOf(const HalfEdge* he, const Site* p) const {
+bool SweepState::IsRightOf(const HalfEdge* he, const Site* p) const {
   return exact::IsRightOfBreakpoint(*LeftRegion(he), *RightRegion(he), *p);
 }
 
-Site* VoronoiSweep::LeftRegion(const HalfEdge* he) const {
+Site* SweepState::LeftRegion(const HalfEdge* he) const {
   if (he->bisector == nullptr) return bottomSite;
   return he->bisector->region[he->side];
 }
 
-Site* VoronoiSweep::RightRegion(const HalfEdge* he) const {
+Site* SweepState::RightRegion(const HalfEdge* he) const {
   if (he->bisector == nullptr) return bottomSite;
   return he->bisector->region[1 - he->side];
 }

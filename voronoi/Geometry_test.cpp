@@ -43,14 +43,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BisectRow{"dy_rounded_first", {0, 0.1f, 0, 0}, {0.5f, 1e8f, 1, 0}, 5e-9f, 1, 5e7f}),
     [](const testing::TestParamInfo<BisectRow>& info) { return std::string(info.param.name); });
 
-TEST(BisectTest, NumbersBisectorsInOrderOfCreation) {
-  VoronoiSweepProbe probe;
-  Site a{0, 0, 0, 0}, b{1, 0, 1, 0}, c{0, 1, 2, 0};
-  EXPECT_EQ(probe.Bisect(&a, &b)->number, 0);
-  EXPECT_EQ(probe.Bisect(&a, &c)->number, 1);
-  EXPECT_EQ(probe.Bisect(&b, &c)->number, 2);
-}
-
 // Two hand-made bisectors x = 0 (a = 1) and y = 0 (b = 1) meeting at the origin,
 // with the sites that decide which half is the reference.
 struct Crossing {
@@ -61,8 +53,8 @@ struct Crossing {
 
   Crossing(Site firstTop, Site secondTop, int side1, int side2, float b1 = 0, float a2 = 0)
       : top1(firstTop), top2(secondTop) {
-    e1 = Bisector{1, b1, 0, {nullptr, nullptr}, {&bottom, &top1}, 0};
-    e2 = Bisector{a2, 1, 0, {nullptr, nullptr}, {&bottom, &top2}, 1};
+    e1 = Bisector{1, b1, 0, {nullptr, nullptr}, {&bottom, &top1}};
+    e2 = Bisector{a2, 1, 0, {nullptr, nullptr}, {&bottom, &top2}};
     h1.bisector = &e1;
     h1.side = static_cast<int8_t>(side1);
     h2.bisector = &e2;

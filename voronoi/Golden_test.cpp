@@ -23,11 +23,12 @@ TEST_P(GoldenTest, GivesEverySegmentBitForBit) {
   const GoldenCase golden = ReadGoldenCase(std::string(GOLDEN_DIR) + "/" + GetParam() + ".txt");
   VoronoiSweep sweep;
   ASSERT_TRUE(sweep.Generate(golden.xs.data(), golden.ys.data(), static_cast<int32_t>(golden.xs.size()),
-                             golden.rect[0], golden.rect[1], golden.rect[2], golden.rect[3], 0.0f));
+                             golden.rect[0], golden.rect[1], golden.rect[2], golden.rect[3]));
   sweep.ResetIterator();
   size_t index = 0;
-  float s[4];
-  while (sweep.NextSegment(s[0], s[1], s[2], s[3])) {
+  Edge edge;
+  while (sweep.NextEdge(edge)) {
+    const float s[4] = {edge.x1, edge.y1, edge.x2, edge.y2};
     ASSERT_LT(index, golden.segments.size()) << "more segments than expected";
     for (int k = 0; k < 4; ++k) {
       ASSERT_EQ(Bits(s[k]), Bits(golden.segments[index][k]))
@@ -51,11 +52,12 @@ TEST_P(GoldenTest, ScalesExactlyByPowersOfTwo) {
     for (int k = 0; k < 4; ++k) rect[k] = std::ldexp(golden.rect[k], exponent);
     VoronoiSweep sweep;
     ASSERT_TRUE(sweep.Generate(xs.data(), ys.data(), static_cast<int32_t>(xs.size()), rect[0], rect[1], rect[2],
-                               rect[3], 0.0f));
+                               rect[3]));
     sweep.ResetIterator();
     size_t index = 0;
-    float s[4];
-    while (sweep.NextSegment(s[0], s[1], s[2], s[3]) && index < golden.segments.size()) {
+    Edge edge;
+    while (sweep.NextEdge(edge) && index < golden.segments.size()) {
+      const float s[4] = {edge.x1, edge.y1, edge.x2, edge.y2};
       for (int k = 0; k < 4; ++k) {
         ASSERT_EQ(Bits(s[k]), Bits(std::ldexp(golden.segments[index][k], exponent)))
             << "scaled by 2^" << exponent << ", segment " << index << " value " << k;

@@ -160,7 +160,7 @@ TEST_P(NearDegenerateTest, EdgesLieBetweenTheirNearestSitesAndAddUpToTheCells) {
       const PointSet set = Make(GetParam(), seed, offset);
       VoronoiSweep sweep;
       ASSERT_TRUE(sweep.Generate(set.xs.data(), set.ys.data(), static_cast<int32_t>(set.xs.size()), set.rect[0],
-                                 set.rect[1], set.rect[2], set.rect[3], 0));
+                                 set.rect[1], set.rect[2], set.rect[3]));
       const SegmentList segments = ReadSegments(sweep);
       const double reference = reference::EdgeLength(set.xs, set.ys, set.rect);
       EXPECT_EQ(CheckDiagram(set.xs, set.ys, set.rect, segments, 1e-6), "") << "seed " << seed << " offset " << offset;
@@ -178,7 +178,7 @@ TEST(NearDegenerateTest, TwoClosePointsOnOneYAmongFarOnes) {
   const std::vector<float> xs{-87, -70, 0, 0.02f}, ys{-19, 25, 0, 0};
   const float rect[4] = {-87, 0.02f, -19, 25};
   VoronoiSweep sweep;
-  ASSERT_TRUE(sweep.Generate(xs.data(), ys.data(), 4, rect[0], rect[1], rect[2], rect[3], 0));
+  ASSERT_TRUE(sweep.Generate(xs.data(), ys.data(), 4, rect[0], rect[1], rect[2], rect[3]));
   const SegmentList segments = ReadSegments(sweep);
   EXPECT_EQ(CheckDiagram(xs, ys, rect, segments, 1e-6), "");
   EXPECT_NEAR(Length(segments), reference::EdgeLength(xs, ys, rect), 1e-5);

@@ -71,7 +71,7 @@ PointSet MakePoints(const Distribution& d, unsigned seed, int count) {
 SegmentList Diagram(const PointSet& set) {
   VoronoiSweep sweep;
   EXPECT_TRUE(sweep.Generate(set.xs.data(), set.ys.data(), static_cast<int32_t>(set.xs.size()), set.rect[0],
-                             set.rect[1], set.rect[2], set.rect[3], 0));
+                             set.rect[1], set.rect[2], set.rect[3]));
   return ReadSegments(sweep);
 }
 

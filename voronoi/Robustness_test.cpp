@@ -62,7 +62,7 @@ TEST_P(RobustnessTest, KeepsTheContract) {
   const Case& c = GetParam();
   VoronoiSweep sweep;
   ASSERT_TRUE(sweep.Generate(c.xs.data(), c.ys.data(), static_cast<int32_t>(c.xs.size()), c.rect[0], c.rect[1],
-                             c.rect[2], c.rect[3], 0));
+                             c.rect[2], c.rect[3]));
   const SegmentList segments = ReadSegments(sweep);
   EXPECT_GE(segments.size(), c.minimumSegments);
   EXPECT_EQ(CheckDiagram(c.xs, c.ys, c.rect, segments, 1e-6), "");

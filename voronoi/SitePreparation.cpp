@@ -6,25 +6,25 @@
 // bisector between them has no direction, and its coefficients would not be
 // finite. Non-finite sites are left out for the same reason, before the bounds
 // are taken, so no input can put a non-finite number into the result.
-#include "VoronoiSweep.h"
+#include "SweepState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-VoronoiSweep::VoronoiSweep() {
+SweepState::SweepState() {
   blocks = new PoolBlock{nullptr, nullptr};
   lastBlock = blocks;
 }
 
-VoronoiSweep::~VoronoiSweep() {
+SweepState::~SweepState() {
   ReleaseAll();
   ClearSegments();
   delete blocks;
 }
 
-int VoronoiSweep::CompareSites(const Site& first, const Site& second) {
+int SweepState::CompareSites(const Site& first, const Site& second) {
   if (first.y < second.y) return -1;
   if (first.y > second.y) return 1;
   if (first.x < second.x) return -1;
@@ -32,29 +32,26 @@ int VoronoiSweep::CompareSites(const Site& first, const Site& second) {
   return 0;
 }
 
-Site* VoronoiSweep::NextSite() {
+Site* SweepState::NextSite() {
   if (nextSiteIndex < siteCount) return &sites[nextSiteIndex++];
   return nullptr;
 }
 
-bool VoronoiSweep::Generate(const float* xs, const float* ys, int32_t count,
-                            float minX, float maxX, float minY, float maxY,
-                            float minDistance) {
+bool SweepState::Generate(const float* xs, const float* ys, int32_t count,
+                          float minX, float maxX, float minY, float maxY) {
   ReleaseAll();
   ClearSegments();
-  if (PrepareSites(xs, ys, count, minX, maxX, minY, maxY, minDistance) && Sweep()) return true;
+  if (PrepareSites(xs, ys, count, minX, maxX, minY, maxY) && Sweep()) return true;
   // A sweep cut short leaves a partial diagram: hand out none of it.
   ClearSegments();
   return false;
 }
 
-bool VoronoiSweep::PrepareSites(const float* xs, const float* ys, int32_t count,
-                                float minX, float maxX, float minY, float maxY,
-                                float minDistance) {
+bool SweepState::PrepareSites(const float* xs, const float* ys, int32_t count,
+                              float minX, float maxX, float minY, float maxY) {
   siteCount = 0;
   mergedSiteCount = 0;
   outOfNodes = false;
-  minSiteDistance = minDistance;
   sitePool = NodePool{nullptr, static_cast<int32_t>(sizeof(Site))};
 
   if (count > 0) {
@@ -91,8 +88,6 @@ bool VoronoiSweep::PrepareSites(const float* xs, const float* ys, int32_t count,
 
   nextSiteIndex = 0;
   bisectorPool = NodePool{nullptr, static_cast<int32_t>(sizeof(Bisector))};
-  vertexCount = 0;
-  bisectorCount = 0;
   sqrtSiteCount = static_cast<int32_t>(std::sqrt(static_cast<double>(siteCount) + 4.0));
   deltaY = static_cast<float>(static_cast<double>(yMax) - yMin);
   deltaX = static_cast<float>(static_cast<double>(xMax) - xMin);
@@ -111,10 +106,10 @@ bool VoronoiSweep::PrepareSites(const float* xs, const float* ys, int32_t count,
 // range: squared distances of sites 1e19 apart overflow, and those of sites 1e-20
 // apart lose their digits. Sites whose largest coordinate lies outside 2^-40 to
 // 2^50 are therefore moved by a power of two (exact in floats) to about 2^10,
-// with the rectangle and the minimum distance, and NextSegment moves the result
+// with the rectangle, and NextEdge moves the result
 // back (into the rectangle as given, should a side have lost its digits to the
 // scaling). Inside that range nothing changes, so every bit is the unscaled one.
-void VoronoiSweep::ScaleIntoSafeRange(int32_t count, float& minX, float& maxX, float& minY, float& maxY) {
+void SweepState::ScaleIntoSafeRange(int32_t count, float& minX, float& maxX, float& minY, float& maxY) {
   scaleExponent = 0;
   const float largest = std::max(std::max(std::fabs(xMin), std::fabs(xMax)), std::max(std::fabs(yMin), std::fabs(yMax)));
   if (largest == 0.0f || (largest >= 0x1p-40f && largest <= 0x1p50f)) return;
@@ -142,5 +137,4 @@ void VoronoiSweep::ScaleIntoSafeRange(int32_t count, float& minX, float& maxX, f
   maxX = scale(maxX);
   minY = scale(minY);
   maxY = scale(maxY);
-  minSiteDistance = std::ldexp(minSiteDistance, scaleExponent);
 }

@@ -8,7 +8,7 @@
 // until it retires; a queued event holds its vertex. Every record goes back to
 // its pool as soon as nothing holds it, so memory follows the beach line, not
 // the number of sites.
-#include "VoronoiSweep.h"
+#include "SweepState.h"
 
 #include "ExactPredicates.h"
 
@@ -26,7 +26,7 @@ float Distance(const Site* p, const Site* q) {
 
 }  // namespace
 
-bool VoronoiSweep::Sweep() {
+bool SweepState::Sweep() {
   if (!InitEventQueue()) return false;
   bottomSite = NextSite();
   if (!InitBeachLine()) return false;
@@ -66,7 +66,7 @@ bool VoronoiSweep::Sweep() {
 // The event that truly comes first among he's and its neighbours', whose
 // circles share a breakpoint with it; at equal tops, he's, as the float order
 // has it.
-HalfEdge* VoronoiSweep::EarliestAround(HalfEdge* he) const {
+HalfEdge* SweepState::EarliestAround(HalfEdge* he) const {
   for (;;) {
     HalfEdge* earliest = he;
     for (HalfEdge* neighbour : {he->left, he->right}) {
@@ -79,7 +79,7 @@ HalfEdge* VoronoiSweep::EarliestAround(HalfEdge* he) const {
 
 // Whether s lands on one of the three arcs of he's event: right of the
 // breakpoint before he and not right of the one after he's neighbour.
-bool VoronoiSweep::LandsOnArcsOf(const HalfEdge* he, const Site* s) const {
+bool SweepState::LandsOnArcsOf(const HalfEdge* he, const Site* s) const {
   const HalfEdge* before = he->left;
   const HalfEdge* after = he->right->right;
   return (before == leftEnd || IsRightOf(before, s)) && (after == rightEnd || !IsRightOf(after, s));
@@ -88,7 +88,7 @@ bool VoronoiSweep::LandsOnArcsOf(const HalfEdge* he, const Site* s) const {
 // Whether a site the float order puts after he's event truly lies below its
 // circle's top and lands on its arcs; then it, and the sites before it, come
 // first.
-bool VoronoiSweep::SiteLandsBefore(const HalfEdge* he, const Site* site) const {
+bool SweepState::SiteLandsBefore(const HalfEdge* he, const Site* site) const {
   for (const Site* s = site; s < sites + siteCount && CompareEventTopWith(he, s) > 0; ++s) {
     if (LandsOnArcsOf(he, s)) return true;
   }
@@ -99,7 +99,7 @@ bool VoronoiSweep::SiteLandsBefore(const HalfEdge* he, const Site* site) const {
 // middle or left arc of the events of lbnd's left neighbour, lbnd and its right
 // neighbour) whose circle's top truly lies below the site, though the float
 // order put it after the site: it must come first.
-HalfEdge* VoronoiSweep::OverdueEventAt(HalfEdge* lbnd, const Site* s) const {
+HalfEdge* SweepState::OverdueEventAt(HalfEdge* lbnd, const Site* s) const {
   for (HalfEdge* he : {lbnd->left, lbnd, lbnd->right}) {
     if (he != nullptr && he->vertex != nullptr && CompareEventTopWith(he, s) < 0) return he;
   }
@@ -108,7 +108,7 @@ HalfEdge* VoronoiSweep::OverdueEventAt(HalfEdge* lbnd, const Site* s) const {
 
 // Leaves the beach line as it is and names the event in `overdue` where one
 // must come before the site.
-bool VoronoiSweep::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
+bool SweepState::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
   HalfEdge* lbnd = FindLeftBoundary(s);
   overdue = OverdueEventAt(lbnd, s);
   if (overdue != nullptr) return true;
@@ -133,7 +133,7 @@ bool VoronoiSweep::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
 }
 
 // The queue's reference on the vertex passes to this event, which drops it.
-bool VoronoiSweep::HandleCircleEvent(HalfEdge* lbnd) {
+bool SweepState::HandleCircleEvent(HalfEdge* lbnd) {
   TakeEvent(lbnd);
   HalfEdge* llbnd = lbnd->left;
   HalfEdge* rbnd = lbnd->right;
@@ -142,7 +142,6 @@ bool VoronoiSweep::HandleCircleEvent(HalfEdge* lbnd) {
   Site* upper = RightRegion(rbnd);
 
   Site* v = lbnd->vertex;
-  v->number = vertexCount++;
   SetEndpoint(lbnd->bisector, lbnd->side, v);
   SetEndpoint(rbnd->bisector, rbnd->side, v);
   DeleteHalfEdge(lbnd);
@@ -177,7 +176,7 @@ bool VoronoiSweep::HandleCircleEvent(HalfEdge* lbnd) {
 // than a hair of the sites' height (the vertex is noise, or a far centre's y and
 // a long radius cancel), the float order would hold the event far from its
 // place; there the top itself, rounded once, is the priority.
-void VoronoiSweep::QueueCircleEvent(HalfEdge* he, Site* vertex, const Site* onCircle) {
+void SweepState::QueueCircleEvent(HalfEdge* he, Site* vertex, const Site* onCircle) {
   const float priority = static_cast<float>(static_cast<double>(vertex->y) + Distance(vertex, onCircle));
   const exact::CircleTop top = exact::TopOfCircle(*LeftRegion(he), *RightRegion(he), *RightRegion(he->right));
   const double hair = std::ldexp(static_cast<double>(deltaY), -16);
@@ -185,7 +184,7 @@ void VoronoiSweep::QueueCircleEvent(HalfEdge* he, Site* vertex, const Site* onCi
   InsertEvent(he, vertex, faithful || !std::isfinite(top.error) ? priority : static_cast<float>(top.y), top);
 }
 
-void VoronoiSweep::SetEndpoint(Bisector* e, int side, Site* v) {
+void SweepState::SetEndpoint(Bisector* e, int side, Site* v) {
   e->endpoint[side] = v;
   ++v->refCount;
   if (e->endpoint[1 - side] == nullptr) return;

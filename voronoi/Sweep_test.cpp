@@ -26,7 +26,7 @@ TEST_P(SweepTest, GivesTheKnownDiagram) {
   const float rect[4] = {-10, 10, -10, 10};
   VoronoiSweep sweep;
   ASSERT_TRUE(sweep.Generate(c.xs.data(), c.ys.data(), static_cast<int32_t>(c.xs.size()), rect[0], rect[1],
-                             rect[2], rect[3], 0));
+                             rect[2], rect[3]));
   const SegmentList segments = ReadSegments(sweep);
   EXPECT_EQ(segments.size(), c.segmentCount);
   if (c.xs.size() > 1) {
@@ -55,18 +55,18 @@ TEST(SweepTest, EqualYSitesAreTakenInAscendingX) {
   // Reversed input order gives the same bits.
   const std::vector<float> xs{3, 1, 2}, ys{0, 0, 0}, rxs{2, 1, 3}, rys{0, 0, 0};
   VoronoiSweep forward, reversed;
-  ASSERT_TRUE(forward.Generate(xs.data(), ys.data(), 3, -5, 5, -5, 5, 0));
-  ASSERT_TRUE(reversed.Generate(rxs.data(), rys.data(), 3, -5, 5, -5, 5, 0));
+  ASSERT_TRUE(forward.Generate(xs.data(), ys.data(), 3, -5, 5, -5, 5));
+  ASSERT_TRUE(reversed.Generate(rxs.data(), rys.data(), 3, -5, 5, -5, 5));
   EXPECT_EQ(ReadSegments(forward), ReadSegments(reversed));
 }
 
 TEST(SweepTest, MergesCoincidentSitesAndCountsThem) {
   const std::vector<float> xs{0, 2, 0, 0, 2, 1}, ys{0, 0, 0, 0, 0, 3};
   VoronoiSweep merged, distinct;
-  ASSERT_TRUE(merged.Generate(xs.data(), ys.data(), 6, -5, 5, -5, 5, 0));
+  ASSERT_TRUE(merged.Generate(xs.data(), ys.data(), 6, -5, 5, -5, 5));
   EXPECT_EQ(merged.MergedSiteCount(), 3);
   const std::vector<float> dxs{0, 2, 1}, dys{0, 0, 3};
-  ASSERT_TRUE(distinct.Generate(dxs.data(), dys.data(), 3, -5, 5, -5, 5, 0));
+  ASSERT_TRUE(distinct.Generate(dxs.data(), dys.data(), 3, -5, 5, -5, 5));
   EXPECT_EQ(distinct.MergedSiteCount(), 0);
   EXPECT_EQ(ReadSegments(merged), ReadSegments(distinct));
 }
@@ -75,9 +75,9 @@ TEST(SweepTest, IgnoresNonFiniteSites) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<float> xs{0, nan, 2, inf, 1, 7}, ys{0, 1, 0, 1, 3, -inf};
   VoronoiSweep withBad, clean;
-  ASSERT_TRUE(withBad.Generate(xs.data(), ys.data(), 6, -5, 5, -5, 5, 0));
+  ASSERT_TRUE(withBad.Generate(xs.data(), ys.data(), 6, -5, 5, -5, 5));
   const std::vector<float> cxs{0, 2, 1}, cys{0, 0, 3};
-  ASSERT_TRUE(clean.Generate(cxs.data(), cys.data(), 3, -5, 5, -5, 5, 0));
+  ASSERT_TRUE(clean.Generate(cxs.data(), cys.data(), 3, -5, 5, -5, 5));
   EXPECT_EQ(ReadSegments(withBad), ReadSegments(clean));
   EXPECT_EQ(withBad.MergedSiteCount(), 0);
 }
@@ -85,17 +85,17 @@ TEST(SweepTest, IgnoresNonFiniteSites) {
 TEST(SweepTest, ReversedLimitsGiveTheSameRectangle) {
   const std::vector<float> xs{0, 2, 1}, ys{0, 0, 3};
   VoronoiSweep ordered, reversed;
-  ASSERT_TRUE(ordered.Generate(xs.data(), ys.data(), 3, -5, 6, -4, 7, 0));
-  ASSERT_TRUE(reversed.Generate(xs.data(), ys.data(), 3, 6, -5, 7, -4, 0));
+  ASSERT_TRUE(ordered.Generate(xs.data(), ys.data(), 3, -5, 6, -4, 7));
+  ASSERT_TRUE(reversed.Generate(xs.data(), ys.data(), 3, 6, -5, 7, -4));
   EXPECT_EQ(ReadSegments(ordered), ReadSegments(reversed));
 }
 
 TEST(SweepTest, SecondGenerateReplacesTheFirstResult) {
   const std::vector<float> a{0, 2, 1}, b{0, 0, 3}, c{0, 1}, d{0, 1};
   VoronoiSweep reused, fresh;
-  ASSERT_TRUE(reused.Generate(a.data(), b.data(), 3, -5, 5, -5, 5, 0));
-  ASSERT_TRUE(reused.Generate(c.data(), d.data(), 2, -5, 5, -5, 5, 0));
-  ASSERT_TRUE(fresh.Generate(c.data(), d.data(), 2, -5, 5, -5, 5, 0));
+  ASSERT_TRUE(reused.Generate(a.data(), b.data(), 3, -5, 5, -5, 5));
+  ASSERT_TRUE(reused.Generate(c.data(), d.data(), 2, -5, 5, -5, 5));
+  ASSERT_TRUE(fresh.Generate(c.data(), d.data(), 2, -5, 5, -5, 5));
   EXPECT_EQ(ReadSegments(reused), ReadSegments(fresh));
 }
 

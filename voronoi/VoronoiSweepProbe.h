@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "VoronoiSweep.h"
+#include "SweepState.h"
 
 struct EventPoint {
   float x;
@@ -13,7 +13,7 @@ struct EventPoint {
 };
 
 struct VoronoiSweepProbe {
-  VoronoiSweep sweep;
+  SweepState sweep;
 
   // Sites given as {x, y} pairs; the rectangle as min x, max x, min y, max y.
   explicit VoronoiSweepProbe(const std::vector<std::pair<float, float>>& points = {{0, 0}, {1, 1}},
@@ -24,7 +24,7 @@ struct VoronoiSweepProbe {
       ys.push_back(p.second);
     }
     sweep.ReleaseAll();
-    sweep.PrepareSites(xs.data(), ys.data(), static_cast<int32_t>(xs.size()), minX, maxX, minY, maxY, 0.0f);
+    sweep.PrepareSites(xs.data(), ys.data(), static_cast<int32_t>(xs.size()), minX, maxX, minY, maxY);
   }
 
   Site* SiteAt(int index) { return &sweep.sites[index]; }
@@ -47,7 +47,7 @@ struct VoronoiSweepProbe {
 
   bool InitBeachLine() { return sweep.InitBeachLine(); }
   HalfEdge* CreateHalfEdge(Bisector* e, int side) { return sweep.CreateHalfEdge(e, side); }
-  void InsertHalfEdge(HalfEdge* after, HalfEdge* he) { VoronoiSweep::InsertHalfEdge(after, he); }
+  void InsertHalfEdge(HalfEdge* after, HalfEdge* he) { SweepState::InsertHalfEdge(after, he); }
   void DeleteHalfEdge(HalfEdge* he) { sweep.DeleteHalfEdge(he); }
   HalfEdge* HashSlot(int slot) { return sweep.HashSlot(slot); }
   HalfEdge*& Slot(int slot) { return sweep.beachHash[slot]; }

@@ -1,0 +1,19 @@
+// VoronoiSweep: the public face of one SweepState.
+#include "VoronoiSweep.h"
+
+#include "SweepState.h"
+
+VoronoiSweep::VoronoiSweep() : state(std::make_unique<SweepState>()) {}
+
+VoronoiSweep::~VoronoiSweep() = default;
+
+bool VoronoiSweep::Generate(const float* xs, const float* ys, int32_t count,
+                            float minX, float maxX, float minY, float maxY) {
+  return state->Generate(xs, ys, count, minX, maxX, minY, maxY);
+}
+
+void VoronoiSweep::ResetIterator() { state->ResetIterator(); }
+
+bool VoronoiSweep::NextEdge(Edge& edge) { return state->NextEdge(edge); }
+
+int32_t VoronoiSweep::MergedSiteCount() const { return state->MergedSiteCount(); }
