@@ -7,9 +7,21 @@ namespace {
 
 constexpr const char* Comment = "No Comment";
 
+// DBFWriteIntegerAttribute writes a value with "%*.0f" over the field's width:
+// for a whole number that fits, its decimal digits right-aligned behind blanks.
+void PutNumber(char* field, int width, int32_t value) {
+  char* digit = field + width;
+  uint32_t rest = static_cast<uint32_t>(value);
+  do {
+    *--digit = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  std::memset(field, ' ', static_cast<size_t>(digit - field));
+}
+
 }  // namespace
 
-EdgeRecords::EdgeRecords() {
+EdgeRecords::EdgeRecords(bool withSiteRecords) : withSiteRecords(withSiteRecords) {
   // The object SHPCreateSimpleObject(SHPT_ARC, 2, ...) builds: one part of
   // type ring starting at vertex 0, no shape id, no measures.
   arc.nSHPType = SHPT_ARC;
@@ -27,9 +39,11 @@ EdgeRecords::EdgeRecords() {
   std::memcpy(record + 1 + IdWidth, Comment, std::strlen(Comment));
 }
 
-bool EdgeRecords::AddFields(DBFHandle table) {
+bool EdgeRecords::AddFields(DBFHandle table) const {
   return DBFAddField(table, "ID", FTInteger, IdWidth, 0) >= 0 &&
-         DBFAddField(table, "COMMENT", FTString, CommentWidth, 0) >= 0;
+         DBFAddField(table, "COMMENT", FTString, CommentWidth, 0) >= 0 &&
+         (!withSiteRecords || (DBFAddField(table, "LEFT_FID", FTInteger, FidWidth, 0) >= 0 &&
+                               DBFAddField(table, "RIGHT_FID", FTInteger, FidWidth, 0) >= 0));
 }
 
 bool EdgeRecords::WriteShape(SHPHandle shapes, const double xs[2], const double ys[2]) {
@@ -41,16 +55,13 @@ bool EdgeRecords::WriteShape(SHPHandle shapes, const double xs[2], const double 
   return SHPWriteObject(shapes, -1, &arc) >= 0;
 }
 
-// DBFWriteIntegerAttribute writes the value with "%10.0f": for a whole number
-// below 10^10 that is its decimal digits right-aligned behind blanks.
-bool EdgeRecords::WriteRecord(DBFHandle table, int32_t index) {
-  char* const field = record + 1;
-  char* digit = field + IdWidth;
-  uint32_t rest = static_cast<uint32_t>(index);
-  do {
-    *--digit = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  std::memset(field, ' ', static_cast<size_t>(digit - field));
+bool EdgeRecords::WriteRecord(DBFHandle table, int32_t index, int32_t leftRecord,
+                              int32_t rightRecord) {
+  PutNumber(record + 1, IdWidth, index);
+  if (withSiteRecords) {
+    char* const left = record + 1 + IdWidth + CommentWidth;
+    PutNumber(left, FidWidth, leftRecord);
+    PutNumber(left + FidWidth, FidWidth, rightRecord);
+  }
   return DBFWriteTuple(table, index, record);
 }

@@ -59,11 +59,19 @@ OutputSet CreateOutputSet(const std::string& stem) {
   return set;
 }
 
-void WritePlainly(const std::string& stem, const std::vector<Edge>& edges) {
+// Site records of edge i, from one digit to the largest record number.
+int32_t LeftRecord(int i) { return (i * 7919) % 1000003; }
+int32_t RightRecord(int i) { return 2147483647 - i; }
+
+void WritePlainly(const std::string& stem, const std::vector<Edge>& edges, bool withSites) {
   const OutputSet set = CreateOutputSet(stem);
   if (set.shapes == nullptr || set.table == nullptr) return;
   EXPECT_EQ(DBFAddField(set.table, "ID", FTInteger, 10, 0), 0);
   EXPECT_EQ(DBFAddField(set.table, "COMMENT", FTString, 64, 0), 1);
+  if (withSites) {
+    EXPECT_EQ(DBFAddField(set.table, "LEFT_FID", FTInteger, 10, 0), 2);
+    EXPECT_EQ(DBFAddField(set.table, "RIGHT_FID", FTInteger, 10, 0), 3);
+  }
   for (int i = 0; i < static_cast<int>(edges.size()); ++i) {
     const Edge& e = edges[static_cast<size_t>(i)];
     SHPObject* shape = SHPCreateSimpleObject(SHPT_ARC, 2, e.xs, e.ys, nullptr);
@@ -72,20 +80,25 @@ void WritePlainly(const std::string& stem, const std::vector<Edge>& edges) {
     SHPDestroyObject(shape);
     EXPECT_TRUE(DBFWriteIntegerAttribute(set.table, i, 0, i));
     EXPECT_TRUE(DBFWriteStringAttribute(set.table, i, 1, "No Comment"));
+    if (withSites) {
+      EXPECT_TRUE(DBFWriteIntegerAttribute(set.table, i, 2, LeftRecord(i)));
+      EXPECT_TRUE(DBFWriteIntegerAttribute(set.table, i, 3, RightRecord(i)));
+    }
   }
   SHPClose(set.shapes);
   DBFClose(set.table);
 }
 
-void WriteThroughEdgeRecords(const std::string& stem, const std::vector<Edge>& edges) {
+void WriteThroughEdgeRecords(const std::string& stem, const std::vector<Edge>& edges,
+                             bool withSites) {
   const OutputSet set = CreateOutputSet(stem);
   if (set.shapes == nullptr || set.table == nullptr) return;
-  EXPECT_TRUE(EdgeRecords::AddFields(set.table));
-  EdgeRecords records;
+  EdgeRecords records(withSites);
+  EXPECT_TRUE(records.AddFields(set.table));
   for (int i = 0; i < static_cast<int>(edges.size()); ++i) {
     const Edge& e = edges[static_cast<size_t>(i)];
     EXPECT_TRUE(records.WriteShape(set.shapes, e.xs, e.ys));
-    EXPECT_TRUE(records.WriteRecord(set.table, i));
+    EXPECT_TRUE(records.WriteRecord(set.table, i, LeftRecord(i), RightRecord(i)));
   }
   SHPClose(set.shapes);
   DBFClose(set.table);
@@ -95,15 +108,18 @@ class EdgeSet : public testing::TestWithParam<EdgeSetCase> {};
 
 TEST_P(EdgeSet, IsTheBytesOfThePlainCalls) {
   const EdgeSetCase& row = GetParam();
-  ScratchDir scratch;
-  WritePlainly(scratch / "plain", row.edges);
-  WriteThroughEdgeRecords(scratch / "records", row.edges);
-  for (const std::string extension : {".shp", ".shx", ".dbf"}) {
-    const std::string expected = FileBytes(scratch / ("plain" + extension));
-    const std::string actual = FileBytes(scratch / ("records" + extension));
-    EXPECT_GT(expected.size(), 0u) << extension;
-    EXPECT_TRUE(actual == expected) << extension << ": " << actual.size() << " bytes written, "
-                                    << expected.size() << " expected";
+  for (const bool withSites : {false, true}) {
+    ScratchDir scratch;
+    WritePlainly(scratch / "plain", row.edges, withSites);
+    WriteThroughEdgeRecords(scratch / "records", row.edges, withSites);
+    for (const std::string extension : {".shp", ".shx", ".dbf"}) {
+      const std::string expected = FileBytes(scratch / ("plain" + extension));
+      const std::string actual = FileBytes(scratch / ("records" + extension));
+      EXPECT_GT(expected.size(), 0u) << extension;
+      EXPECT_TRUE(actual == expected) << extension << (withSites ? " with" : " without")
+                                      << " site records: " << actual.size()
+                                      << " bytes written, " << expected.size() << " expected";
+    }
   }
 }
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "Console.h"
 #include "FileSet.h"
+#include "Messages.h"
 
 namespace {
 
@@ -53,16 +53,16 @@ bool IsOutputClear(const std::string& inputName, const std::string& outputStem) 
   const std::vector<std::string> touched = TouchedNames(outputStem);
   for (const std::string& name : touched) {
     if (IsInputFile(inputNames, name)) {
-      ErrorLine("Output would overwrite the input! Can't proceed!");
+      Report(Message::WouldOverwriteInput);
       return false;
     }
   }
   for (const std::string& name : touched) {
     if (!IsFolder(name)) continue;
     if (name == outputStem + ".dbf") {
-      ErrorLine("Can't create DBF-File!");
+      Report(Message::CantCreateTable);
     } else {
-      ErrorLine("Unable to open: ", name);
+      Report(Message::UnableToOpen, name);
     }
     return false;
   }

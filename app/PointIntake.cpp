@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <new>
+#include <utility>
 #include <vector>
 
 #include "Console.h"
+#include "Messages.h"
 #include "RecordIndex.h"
 #include "ShapeFileHooks.h"
 
@@ -49,38 +50,46 @@ struct GiveBack {
 };
 using ReadShape = std::unique_ptr<SHPObject, GiveBack>;
 
+// The usable points as read, in input units, before the frame is known.
+struct ReadPointList {
+  std::vector<double> xs;
+  std::vector<double> ys;
+  std::vector<int32_t> records;
+};
+
 // Reads record `index`, keeping a Point's coordinates as read; false ends the run.
-bool TakeRecord(RunValues& run, const RecordIndex& records, int index, std::vector<double>& xs,
-                std::vector<double>& ys) {
+bool TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int record,
+                ReadPointList& read) {
   ForgetEarlierFailures();
-  const ReadShape shape(records.IsSound(index) ? SHPReadObject(run.inputShapes, index) : nullptr);
+  const ReadShape shape(index.IsSound(record) ? SHPReadObject(input, record) : nullptr);
   if (shape == nullptr) {
     ThrowIfOutOfMemory();
     // A damaged record: a diagram that silently lacks a point is worse than none.
-    ErrorLine("Unable to read shape ", index, "!");
+    Report(Message::UnreadableShape, record);
     return false;
   }
-  if (run.debugMode) DumpShape(index, *shape);
+  if (debugMode) DumpShape(record, *shape);
   if (shape->nSHPType != SHPT_POINT) {
-    ErrorLine("Skipping Node No. ", index, " (no Point!).");
+    Report(Message::SkippedNoPoint, record);
     return true;
   }
   if (shape->nVertices > 1) {
-    ErrorLine("Something's ain't right! Points don't have more than one vertice!");
+    Report(Message::SeveralVertices);
     return false;
   }
   const double x = shape->padfX[0];
   const double y = shape->padfY[0];
-  if (run.debugMode) {
+  if (debugMode) {
     DebugPrint("\tCoordinates: X = %12.3f, Y = %12.f, Z = %12.3f, M = %12.3f\n", x, y,
                shape->padfZ[0], shape->padfM[0]);
   }
   if (!std::isfinite(x) || !std::isfinite(y)) {
-    ErrorLine("Skipping Node No. ", index, " (invalid coordinates!).");
+    Report(Message::SkippedInvalidCoordinates, record);
     return true;
   }
-  xs.push_back(x);
-  ys.push_back(y);
+  read.xs.push_back(x);
+  read.ys.push_back(y);
+  read.records.push_back(record);
   return true;
 }
 
@@ -111,68 +120,63 @@ bool IsUsableClip(const ClipRect& clip, const LocalFrame& frame) {
 
 }  // namespace
 
-bool ReadPoints(RunValues& run) {
-  run.inputShapes = OpenShapes(run.inputName.c_str());
-  if (run.inputShapes == nullptr) {
+bool ReadPoints(const Options& options, PointSet& points) {
+  const ShapesHandle input(OpenShapes(options.inputName.c_str()));
+  if (input == nullptr) {
     ThrowIfOutOfMemory();
-    ErrorLine("Unable to open: ", run.inputName);
+    Report(Message::UnableToOpen, options.inputName);
     return false;
   }
   // Reading each point into the handle's own object allocates nothing per point.
-  SHPSetFastModeReadObject(run.inputShapes, 1);
+  SHPSetFastModeReadObject(input.get(), 1);
   int entityCount = 0;
   int shapeType = 0;
   double minBound[4];
   double maxBound[4];
-  SHPGetInfo(run.inputShapes, &entityCount, &shapeType, minBound, maxBound);
+  SHPGetInfo(input.get(), &entityCount, &shapeType, minBound, maxBound);
   if (shapeType != SHPT_POINT) {
-    ErrorLine("Only Point Shapes are supported!");
+    Report(Message::OnlyPoints);
     return false;
   }
-
-  run.pointXs = new (std::nothrow) float[entityCount];
-  run.pointYs = new (std::nothrow) float[entityCount];
-  if (run.pointXs == nullptr || run.pointYs == nullptr) {
-    ErrorLine("Fatal error! Out of memory!");
-    return false;
-  }
-
-  if (run.debugMode) DumpHeader(entityCount, shapeType, minBound, maxBound);
+  if (options.debugMode) DumpHeader(entityCount, shapeType, minBound, maxBound);
   if (!AreUsableBounds(minBound, maxBound)) {
-    ErrorLine("Invalid bounds in input file!");
+    Report(Message::InvalidBounds);
     return false;
   }
 
-  const RecordIndex records(run.inputShapes);
-  std::vector<double> xs, ys;
-  xs.reserve(static_cast<size_t>(entityCount));
-  ys.reserve(static_cast<size_t>(entityCount));
-  for (int i = 0; i < entityCount; ++i) {
-    if (!TakeRecord(run, records, i, xs, ys)) return false;
+  const RecordIndex index(input.get());
+  ReadPointList read;
+  read.xs.reserve(static_cast<size_t>(entityCount));
+  read.ys.reserve(static_cast<size_t>(entityCount));
+  read.records.reserve(static_cast<size_t>(entityCount));
+  for (int record = 0; record < entityCount; ++record) {
+    if (!TakeRecord(input.get(), options.debugMode, index, record, read)) return false;
   }
-  run.frame = FrameOfPoints(xs, ys, minBound, maxBound);
-  for (size_t i = 0; i < xs.size(); ++i) {
-    run.pointXs[i] = run.frame.ToFrameX(xs[i]);
-    run.pointYs[i] = run.frame.ToFrameY(ys[i]);
+  points.frame = FrameOfPoints(read.xs, read.ys, minBound, maxBound);
+  points.xs.resize(read.xs.size());
+  points.ys.resize(read.ys.size());
+  for (size_t i = 0; i < read.xs.size(); ++i) {
+    points.xs[i] = points.frame.ToFrameX(read.xs[i]);
+    points.ys[i] = points.frame.ToFrameY(read.ys[i]);
   }
-  run.pointCount = static_cast<int32_t>(xs.size());
+  points.records = std::move(read.records);
 
-  const double marginShare = run.marginPercent * static_cast<double>(MarginFactor);
-  run.marginX = static_cast<float>((maxBound[0] - minBound[0]) * marginShare);
-  run.marginY = static_cast<float>((maxBound[1] - minBound[1]) * marginShare);
-  if (run.debugMode) {
-    OutputLine("Margin X: ", run.marginX);
-    OutputLine("Margin Y: ", run.marginY);
+  const double marginShare = options.marginPercent * static_cast<double>(MarginFactor);
+  const float marginX = static_cast<float>((maxBound[0] - minBound[0]) * marginShare);
+  const float marginY = static_cast<float>((maxBound[1] - minBound[1]) * marginShare);
+  if (options.debugMode) {
+    OutputLine("Margin X: ", marginX);
+    OutputLine("Margin Y: ", marginY);
   }
 
   // Each side in double from the header bound and the float margin, then into the
   // frame and rounded once.
-  run.clip.minX = run.frame.ToFrameX(minBound[0] - run.marginX);
-  run.clip.maxX = run.frame.ToFrameX(maxBound[0] + run.marginX);
-  run.clip.minY = run.frame.ToFrameY(minBound[1] - run.marginY);
-  run.clip.maxY = run.frame.ToFrameY(maxBound[1] + run.marginY);
-  if (!IsUsableClip(run.clip, run.frame)) {
-    ErrorLine("Invalid bounds in input file!");
+  points.clip.minX = points.frame.ToFrameX(minBound[0] - marginX);
+  points.clip.maxX = points.frame.ToFrameX(maxBound[0] + marginX);
+  points.clip.minY = points.frame.ToFrameY(minBound[1] - marginY);
+  points.clip.maxY = points.frame.ToFrameY(maxBound[1] + marginY);
+  if (!IsUsableClip(points.clip, points.frame)) {
+    Report(Message::InvalidBounds);
     return false;
   }
   return true;

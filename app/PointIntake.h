@@ -2,18 +2,19 @@
 //
 // Opens the input shapefile, accepts only the Point type, keeps the x and y of
 // every Point record (file order) as floats in the local frame of the points'
-// own bounds, and computes the margins and the clip rectangle from the header
-// bounds and the margin percentage. Records of another type and points with a
-// coordinate that is not a finite number are skipped with a warning; a clip
-// rectangle that floats cannot hold in the points' frame is refused. In debug
-// mode the header, every record and the margins are dumped in the input's own
-// values. Returns false, with its message written, when the run
+// own bounds, each with its record number, and computes the margins and the clip
+// rectangle from the header bounds and the margin percentage. Records of another
+// type and points with a coordinate that is not a finite number are skipped with
+// a warning; a clip rectangle that floats cannot hold in the points' frame is
+// refused. In debug mode the header, every record and the margins are dumped in
+// the input's own values. Returns false, with its message written, when the run
 // cannot go on: the input cannot be opened (or is no regular file) or read (a
 // record is damaged or misplaced: RecordIndex), is not of type Point, has bad
-// bounds or a point with several vertices, or the arrays cannot be had. Memory
-// running out inside shapelib throws std::bad_alloc, as everywhere in the run.
+// bounds or a point with several vertices. Memory running out, inside shapelib
+// too, throws std::bad_alloc, as everywhere in the run.
 #pragma once
 
-#include "RunValues.h"
+#include "Options.h"
+#include "PointSet.h"
 
-bool ReadPoints(RunValues& run);
+bool ReadPoints(const Options& options, PointSet& points);

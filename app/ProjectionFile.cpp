@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <fstream>
 
-#include "Console.h"
 #include "FileSet.h"
+#include "Messages.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ bool ReadProjection(const std::string& inputName, std::optional<std::string>& te
   if (source.empty()) return true;
   std::string bytes;
   if (!ReadSmallFile(source, bytes)) {
-    ErrorLine("Unable to open: ", source);
+    Report(Message::UnableToOpen, source);
     return false;
   }
   text = std::move(bytes);

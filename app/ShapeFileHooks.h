@@ -10,6 +10,14 @@
 
 #include <shapefil.h>
 
+#include <memory>
+
+// An input shapefile, closed when its owner goes.
+struct CloseShapes {
+  void operator()(SHPHandle shapes) const { SHPClose(shapes); }
+};
+using ShapesHandle = std::unique_ptr<SHPInfo, CloseShapes>;
+
 // Opens a shapefile for reading ("rb"); null when it cannot be opened.
 SHPHandle OpenShapes(const char* name);
 // Creates a shapefile of the given type, replacing files of the same names.

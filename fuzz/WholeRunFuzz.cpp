@@ -30,11 +30,8 @@
 #include <vector>
 
 #include "ByteReader.h"
-#include "Console.h"
-#include "EdgeOutput.h"
-#include "PointIntake.h"
-#include "RunValues.h"
-#include "VoronoiSweep.h"
+#include "Messages.h"
+#include "Run.h"
 
 namespace {
 
@@ -312,19 +309,16 @@ bool Captured(const fs::path& log, Body body) {
   std::abort();
 }
 
-const char* const ErrorMessages[] = {
-    "Unable to open: ", "Only Point Shapes are supported!", "Invalid bounds in input file!",
-    "Unable to read shape ", "Something's ain't right! Points don't have more than one vertice!",
-    "Fatal error! Out of memory!", "Output would overwrite the input! Can't proceed!",
-    "Can't create DBF-File!", "Can't add field to DBF-File!", "Couldn't write shape to output file!",
-    "Couldn't write ID to DBF!", "Couldn't write DBF-File!"};
-
+// The last line must be an error of the tool's table: its text up to the value.
 bool EndsWithErrorMessage(const std::string& console) {
   if (console.empty() || console.back() != '\n') return false;
   const size_t start = console.rfind('\n', console.size() - 2);
   const std::string last = console.substr(start == std::string::npos ? 0 : start + 1);
-  for (const char* message : ErrorMessages) {
-    if (last.compare(0, std::strlen(message), message) == 0) return true;
+  for (const MessageEntry& entry : kMessages) {
+    if (entry.severity != Severity::Error) continue;
+    const std::string text = entry.text;
+    const std::string fixed = text.substr(0, text.find("{}"));
+    if (last.compare(0, fixed.size(), fixed) == 0) return true;
   }
   return false;
 }
@@ -355,13 +349,15 @@ InputRect ClipRectOf(const fs::path& input, int percent) {
   return r;
 }
 
-void CheckOutput(const fs::path& folder, const InputRect& r, const std::string& console) {
+void CheckOutput(const fs::path& folder, const InputRect& r, bool withSiteRecords,
+                 const std::string& console) {
   SHPHandle shapes = SHPOpen((folder / "out.shp").c_str(), "rb");
   DBFHandle table = DBFOpen((folder / "out.dbf").c_str(), "rb");
   if (shapes == nullptr || table == nullptr) Fail("finished, but the output set does not open", console);
   int count = 0, type = 0;
   SHPGetInfo(shapes, &count, &type, nullptr, nullptr);
-  if (type != SHPT_ARC || DBFGetRecordCount(table) != count || DBFGetFieldCount(table) != 2) {
+  if (type != SHPT_ARC || DBFGetRecordCount(table) != count ||
+      DBFGetFieldCount(table) != (withSiteRecords ? 4 : 2)) {
     Fail("finished, but the output is not an Arc set with a row per shape", console);
   }
   for (int i = 0; i < count; ++i) {
@@ -390,6 +386,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t setup = in.Byte();
   const int percent = setup % 101;
   const bool debugMode = setup & 0x80;
+  const bool withSiteRecords = setup & 0x40;
   const InputFiles files = MakeInput(in);
 
   const fs::path& folder = ScratchFolder().Path();
@@ -399,25 +396,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const fs::path log = folder / "console.txt";
   const bool finished = Captured(log, [&] {
-    // main's phases after the switches, with its release order and its answer
-    // to memory running out.
-    try {
-      VoronoiSweep generator;
-      RunValues run;
-      run.debugMode = debugMode;
-      run.marginPercent = percent;
-      run.inputName = (folder / "in.shp").string();
-      run.outputName = (folder / "out.shp").string();
-      return ReadPoints(run) && WriteEdges(generator, run);
-    } catch (const std::bad_alloc&) {
-      ErrorLine("Fatal error! Out of memory!");
-      return false;
-    }
+    const std::string input = (folder / "in.shp").string();
+    const std::string output = (folder / "out.shp").string();
+    const std::string margin = std::to_string(percent);
+    std::vector<const char*> words = {"cellquill", "-i", input.c_str(), "-o", output.c_str(),
+                                      "-sf", margin.c_str()};
+    if (debugMode) words.push_back("-debug");
+    if (withSiteRecords) words.push_back("-fid");
+    return RunTool(static_cast<int>(words.size()), words.data()) == 0;
   });
   const std::string console = ReadBytes(log);
 
   if (finished) {
-    CheckOutput(folder, ClipRectOf(folder / "in.shp", percent), console);
+    CheckOutput(folder, ClipRectOf(folder / "in.shp", percent), withSiteRecords, console);
   } else {
     if (!EndsWithErrorMessage(console)) Fail("stopped without an error message", console);
     for (const char* extension : {".shp", ".shx", ".dbf", ".prj"}) {

@@ -1,8 +1,27 @@
-// HelpText: the help lines, one flushed line each, like every other text.
-#include "HelpText.h"
+// ToolTexts: one flushed line each, like every other text.
+#include "ToolTexts.h"
 
 #include "CmdLine.h"
 #include "Console.h"
+
+void WriteUsage() {
+  ErrorLine("Usage: cellquill [-v|-debug|-sf percent] input.shp output.shp");
+  ErrorLine("\t-debug: Print additional information during processing.");
+  ErrorLine("\t-v for Version Info");
+  ErrorLine("\t-sf percent: Specify a \"margin\" (in percent of the shapefile's bounds) ");
+  ErrorLine("\t\tfor the diagram to use, otherwise the diagram won't exceed the ");
+  ErrorLine("\t\tdimensions of the shapefile, which might not be desirable.");
+}
+
+void WriteVersion() {
+  OutputLine("\n *** cellquill 0.91a, 16.07.2005 ***");
+  OutputLine("Utitility to generate a Voronoi diagram of a point shape (ESRI(tm) shapefile).");
+  OutputLine("cellquill by the cellquill developers, on shapefiles read and written by shapelib.");
+  OutputLine("Sweep-line generator VoronoiSweep: cellquill's own implementation");
+  OutputLine("\tof Fortune's algorithm on 32-bit floats.");
+  OutputLine("Switch table CmdLine: cellquill's own reader of switches");
+  OutputLine("\tand the words that follow them.");
+}
 
 bool AsksForHelp(const CmdLine& switches) {
   return switches.Has("-h") || switches.Has("--help");
@@ -12,7 +31,7 @@ void WriteHelp() {
   const char* const lines[] = {
       "cellquill: the Voronoi diagram of a point shapefile, as a shapefile of its edges.",
       "",
-      "Usage: cellquill -i input.shp [-o output.shp] [-sf percent] [-debug]",
+      "Usage: cellquill -i input.shp [-o output.shp] [-sf percent] [-fid] [-debug]",
       "       cellquill -v",
       "       cellquill -h | --help",
       "",
@@ -23,6 +42,11 @@ void WriteHelp() {
       "                 their width and height (0 to 100, default 0) before the",
       "                 edges are clipped to them: -sf 10 on bounds 0..100 by 0..50",
       "                 clips to -10..110 by -5..55.",
+      "  -fid           add LEFT_FID and RIGHT_FID to the table: the input record",
+      "                 numbers (from 0) of the points left and right of each edge,",
+      "                 walking from its first vertex to its second. Of an edge of",
+      "                 length 0, LEFT_FID is the smaller; of coincident points,",
+      "                 merged into one, the number is the group's lowest.",
       "  -debug         print the input's header, every record, the margins and",
       "                 every edge on standard output.",
       "  -v             print the version text and stop.",

@@ -1,0 +1,4 @@
+// Messages: the lines without a value.
+#include "Messages.h"
+
+void Report(Message message) { ErrorLine(EntryOf(message).text); }

@@ -1,0 +1,95 @@
+// Messages: every line the tool writes to tell the user of a failure or of a
+// change to what it was asked, in one table.
+//
+// A message is an error (the run stops with status 1, nothing written) or a
+// warning (the run goes on). Its text holds at most one "{}", where Report puts
+// the value it is given: a name or a number. The manual page lists each text;
+// its test and the whole-run fuzz target read this table, so no message can be
+// added without both knowing it.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "Console.h"
+
+enum class Message {
+  InputNameMissing,
+  WrongMargin,
+  UnableToOpen,
+  OnlyPoints,
+  InvalidBounds,
+  UnreadableShape,
+  SeveralVertices,
+  SkippedNoPoint,
+  SkippedInvalidCoordinates,
+  OutOfMemory,
+  OutputNameFallback,
+  WouldOverwriteInput,
+  CantCreateTable,
+  CantAddField,
+  CantWriteShape,
+  CantWriteId,
+  CantWriteTable,
+  MergedPoints,
+};
+
+enum class Severity { Error, Warning };
+
+struct MessageEntry {
+  Message message;
+  Severity severity;
+  const char* text;
+};
+
+// The whole table, in the order of the enumeration.
+inline constexpr MessageEntry kMessages[] = {
+    {Message::InputNameMissing, Severity::Error, "Input file name is missing. Can't proceed!"},
+    {Message::WrongMargin, Severity::Warning, "Wrong value for -sf. Will use '0'!"},
+    {Message::UnableToOpen, Severity::Error, "Unable to open: {}"},
+    {Message::OnlyPoints, Severity::Error, "Only Point Shapes are supported!"},
+    {Message::InvalidBounds, Severity::Error, "Invalid bounds in input file!"},
+    {Message::UnreadableShape, Severity::Error, "Unable to read shape {}!"},
+    {Message::SeveralVertices, Severity::Error,
+     "Something's ain't right! Points don't have more than one vertice!"},
+    {Message::SkippedNoPoint, Severity::Warning, "Skipping Node No. {} (no Point!)."},
+    {Message::SkippedInvalidCoordinates, Severity::Warning,
+     "Skipping Node No. {} (invalid coordinates!)."},
+    {Message::OutOfMemory, Severity::Error, "Fatal error! Out of memory!"},
+    {Message::OutputNameFallback, Severity::Warning,
+     "Output File has wrong format! Will use 'voronoi.shp' instead!"},
+    {Message::WouldOverwriteInput, Severity::Error, "Output would overwrite the input! Can't proceed!"},
+    {Message::CantCreateTable, Severity::Error, "Can't create DBF-File!"},
+    {Message::CantAddField, Severity::Error, "Can't add field to DBF-File!"},
+    {Message::CantWriteShape, Severity::Error, "Couldn't write shape to output file!"},
+    {Message::CantWriteId, Severity::Error, "Couldn't write ID to DBF!"},
+    {Message::CantWriteTable, Severity::Error, "Couldn't write DBF-File!"},
+    {Message::MergedPoints, Severity::Warning, "Merged {} coincident points."},
+};
+
+inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];
+
+constexpr bool IsInEnumerationOrder() {
+  for (size_t i = 0; i < kMessageCount; ++i) {
+    if (static_cast<size_t>(kMessages[i].message) != i) return false;
+  }
+  return true;
+}
+static_assert(IsInEnumerationOrder(), "a message's entry must sit at its enumerator's place");
+
+constexpr const MessageEntry& EntryOf(Message message) {
+  return kMessages[static_cast<size_t>(message)];
+}
+
+// The line of a message without a value.
+void Report(Message message);
+
+// The line of a message with its value in place of "{}".
+template <typename Value>
+void Report(Message message, const Value& value) {
+  const std::string text = EntryOf(message).text;
+  const size_t place = text.find("{}");
+  std::ostringstream line;
+  line << text.substr(0, place) << value << text.substr(place + 2);
+  ErrorLine(line.str());
+}

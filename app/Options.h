@@ -1,0 +1,24 @@
+// Options: what the switches ask of one run, as a value.
+//
+// ReadOptions reads the switch table: "-i" (required), "-o", "-sf" (0 to 100;
+// any other value warns and stays 0), "-debug" and "-fid". It answers whether the
+// run goes on: the version text for "-v" ends it, and so does a missing input
+// name, with its message.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class CmdLine;
+
+struct Options {
+  std::string inputName;
+  std::string outputName;  // as given; the output phase settles what it becomes
+  int32_t marginPercent = 0;
+  bool debugMode = false;
+  bool withSiteRecords = false;  // -fid: each edge's table row names its two points
+};
+
+// nullopt when the run ends here (version text written, or the input name missing).
+std::optional<Options> ReadOptions(const CmdLine& switches);

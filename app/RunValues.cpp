@@ -1,8 +1,0 @@
-// RunValues: the release at the end of every run.
-#include "RunValues.h"
-
-RunValues::~RunValues() {
-  if (inputShapes != nullptr) SHPClose(inputShapes);
-  delete[] pointXs;
-  delete[] pointYs;
-}
