@@ -88,9 +88,11 @@ Site* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2) {
   // the largest coordinate in play. Bisectors of nearly parallel lines, or of
   // two close sites (whose coefficients carry their closeness as error), meet
   // farther off; there, and where the float meeting is missing, the centre
-  // itself, rounded once, is the vertex.
+  // itself, rounded once, is the vertex. Cells, whose areas are read off their
+  // vertices and which keep no float meeting of old, always take the centre.
   float x, y, centreX, centreY;
   exact::Circumcentre(*left, *middle, *right, centreX, centreY);
+  if (parts == DiagramParts::CellSides) return NewVertex(centreX, centreY);
   float largest = std::max(std::fabs(centreX), std::fabs(centreY));
   for (const Site* site : {left, middle, right}) largest = std::max({largest, std::fabs(site->x), std::fabs(site->y)});
   int exponent;  // largest = m * 2^exponent, m in [0.5, 1): a float step there is 2^(exponent - 24)
@@ -101,6 +103,10 @@ Site* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2) {
     x = centreX;
     y = centreY;
   }
+  return NewVertex(x, y);
+}
+
+Site* SweepState::NewVertex(float x, float y) {
   Site* v = static_cast<Site*>(AllocNode(sitePool));
   if (v == nullptr) return nullptr;
   *v = Site{x, y, -1, 0};

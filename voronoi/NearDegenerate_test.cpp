@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CellCheck.h"
 #include "DiagramCheck.h"
 #include "ReferenceDiagram.h"
 #include "VoronoiSweep.h"
@@ -165,6 +166,15 @@ TEST_P(NearDegenerateTest, EdgesLieBetweenTheirNearestSitesAndAddUpToTheCells) {
       const double reference = reference::EdgeLength(set.xs, set.ys, set.rect);
       EXPECT_EQ(CheckDiagram(set.xs, set.ys, set.rect, segments, 1e-6), "") << "seed " << seed << " offset " << offset;
       EXPECT_NEAR(Length(segments), reference, 1e-6 * reference) << "seed " << seed << " offset " << offset;
+    }
+  }
+}
+
+TEST_P(NearDegenerateTest, CellsMatchTheReferenceAndTileTheRectangle) {
+  for (double offset : {0.0, 5e5}) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+      const PointSet set = Make(GetParam(), seed, offset);
+      EXPECT_EQ(CheckCells(set.xs, set.ys, set.rect, 1e-6), "") << "seed " << seed << " offset " << offset;
     }
   }
 }

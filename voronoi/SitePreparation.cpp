@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <limits>
 
-SweepState::SweepState() {
+SweepState::SweepState(DiagramParts parts) : parts(parts) {
   blocks = new PoolBlock{nullptr, nullptr};
   lastBlock = blocks;
 }
@@ -41,9 +41,12 @@ bool SweepState::Generate(const float* xs, const float* ys, int32_t count,
                           float minX, float maxX, float minY, float maxY) {
   ReleaseAll();
   ClearSegments();
+  cellSides.clear();
+  vertexCount = 0;
   if (PrepareSites(xs, ys, count, minX, maxX, minY, maxY) && Sweep()) return true;
   // A sweep cut short leaves a partial diagram: hand out none of it.
   ClearSegments();
+  cellSides.clear();
   return false;
 }
 
@@ -85,6 +88,8 @@ bool SweepState::PrepareSites(const float* xs, const float* ys, int32_t count,
   });
   siteCount = static_cast<int32_t>(distinctEnd - sites);
   mergedSiteCount = finiteCount - siteCount;
+  // A planar diagram of n sites has fewer than 3n bisectors.
+  if (parts == DiagramParts::CellSides) cellSides.reserve(3 * static_cast<size_t>(siteCount));
 
   nextSiteIndex = 0;
   bisectorPool = NodePool{nullptr, static_cast<int32_t>(sizeof(Bisector))};

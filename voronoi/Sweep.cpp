@@ -52,7 +52,17 @@ bool SweepState::Sweep() {
     if (!HandleCircleEvent(event)) return false;
   }
 
-  for (HalfEdge* he = leftEnd->right; he != rightEnd; he = he->right) ClipBisector(he->bisector);
+  for (HalfEdge* he = leftEnd->right; he != rightEnd; he = he->right) {
+    const Bisector* e = he->bisector;
+    // A bisector without ends has both halves on the line: the edges keep it
+    // twice, as ever; a cell side is one.
+    const bool secondHalf = he->side == 1 && e->endpoint[0] == nullptr && e->endpoint[1] == nullptr;
+    if (parts == DiagramParts::Edges) {
+      ClipBisector(e);
+    } else if (!secondHalf) {
+      ClipCellSide(e);
+    }
+  }
   ReleaseAll();
   return true;
 }
@@ -142,6 +152,7 @@ bool SweepState::HandleCircleEvent(HalfEdge* lbnd) {
   Site* upper = RightRegion(rbnd);
 
   Site* v = lbnd->vertex;
+  v->number = vertexCount++;
   SetEndpoint(lbnd->bisector, lbnd->side, v);
   SetEndpoint(rbnd->bisector, rbnd->side, v);
   DeleteHalfEdge(lbnd);
@@ -188,7 +199,11 @@ void SweepState::SetEndpoint(Bisector* e, int side, Site* v) {
   e->endpoint[side] = v;
   ++v->refCount;
   if (e->endpoint[1 - side] == nullptr) return;
-  ClipBisector(e);
+  if (parts == DiagramParts::Edges) {
+    ClipBisector(e);
+  } else {
+    ClipCellSide(e);
+  }
   ReleaseSite(e->region[0]);
   ReleaseSite(e->region[1]);
   // Once clipped, nothing reads its ends again: a vertex goes back to the pool

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ExactPredicates.h"
 #include "VoronoiSweep.h"
@@ -31,7 +32,7 @@
 struct Site {
   float x;
   float y;
-  int32_t number;    // index of the input point for a site, -1 for a vertex
+  int32_t number;    // index of the input point for a site; a vertex's number once it is one
   int32_t refCount;  // bisectors, queued events and endpoints that hold it
 };
 
@@ -91,7 +92,7 @@ struct SegmentBlock {
 
 class SweepState {
  public:
-  SweepState();
+  explicit SweepState(DiagramParts parts = DiagramParts::Edges);
   ~SweepState();
   SweepState(const SweepState&) = delete;
   SweepState& operator=(const SweepState&) = delete;
@@ -101,6 +102,7 @@ class SweepState {
   void ResetIterator();
   bool NextEdge(Edge& edge);
   int32_t MergedSiteCount() const { return mergedSiteCount; }
+  const std::vector<CellSide>& CellSides() const { return cellSides; }
 
  private:
   friend struct VoronoiSweepProbe;  // white-box tests of the internal operations
@@ -118,6 +120,7 @@ class SweepState {
   // Geometry.
   Bisector* Bisect(Site* s1, Site* s2);
   Site* Intersect(HalfEdge* el1, HalfEdge* el2);
+  Site* NewVertex(float x, float y);
   bool FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float& x, float& y) const;
   bool IsRightOf(const HalfEdge* he, const Site* p) const;
   Site* LeftRegion(const HalfEdge* he) const;
@@ -152,6 +155,7 @@ class SweepState {
 
   // Clipping and result list.
   void ClipBisector(const Bisector* e);
+  void ClipCellSide(const Bisector* e);
   void PushSegment(float x1, float y1, float x2, float y2, const Bisector* e);
   void ClearSegments();
 
@@ -193,6 +197,9 @@ class SweepState {
   float borderMinX = 0, borderMaxX = 0, borderMinY = 0, borderMaxY = 0;
   PoolBlock* blocks = nullptr;
   PoolBlock* lastBlock = nullptr;
+  DiagramParts parts;
+  std::vector<CellSide> cellSides;
+  int32_t vertexCount = 0;                // vertices numbered so far
   SegmentBlock* segments = nullptr;       // newest block of the result
   SegmentBlock* segmentCursor = nullptr;  // block of the next segment NextEdge reads
   int32_t segmentCursorIndex = 0;         // that segment's index + 1 in its block

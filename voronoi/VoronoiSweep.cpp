@@ -3,7 +3,7 @@
 
 #include "SweepState.h"
 
-VoronoiSweep::VoronoiSweep() : state(std::make_unique<SweepState>()) {}
+VoronoiSweep::VoronoiSweep(DiagramParts parts) : state(std::make_unique<SweepState>(parts)) {}
 
 VoronoiSweep::~VoronoiSweep() = default;
 
@@ -15,5 +15,7 @@ bool VoronoiSweep::Generate(const float* xs, const float* ys, int32_t count,
 void VoronoiSweep::ResetIterator() { state->ResetIterator(); }
 
 bool VoronoiSweep::NextEdge(Edge& edge) { return state->NextEdge(edge); }
+
+const std::vector<CellSide>& VoronoiSweep::CellSides() const { return state->CellSides(); }
 
 int32_t VoronoiSweep::MergedSiteCount() const { return state->MergedSiteCount(); }

@@ -12,13 +12,17 @@
 //   far outside 2^-40..2^50 are moved by a power of two and back, exactly.
 //   Each edge names the two sites it separates by their index in the points
 //   given; a merged group of coincident points is named by its first index.
+//   A generator made for cell sides hands out, instead of edges, each bisector's
+//   part inside the rectangle once, with its true ends (CellSide, CellSides): what
+//   the cells of the sites are made of (CellRings).
 //   Generate returns false only when memory for its tables or nodes cannot be had;
-//   the result list is then empty. The generator never writes to the console.
+//   the result is then empty. The generator never writes to the console.
 //   How the sweep computes and what it costs: SweepState.h.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // One edge of the diagram inside the rectangle, from (x1, y1) to (x2, y2).
 // `left` and `right` are the indices of the sites on either side, walking from
@@ -29,11 +33,25 @@ struct Edge {
   int32_t left, right;
 };
 
+// One bisector's part inside the rectangle, as the cells on its two sides share
+// it: from (x1, y1) to (x2, y2), with site `left` on its left. An end is a vertex
+// of the diagram, numbered (vertex1, vertex2) alike in every side that ends there
+// and never moved, or a point where the bisector leaves the rectangle (-1), put
+// exactly on that side. A side is handed out once, and only where it has length
+// inside the rectangle or both its ends are vertices.
+struct CellSide {
+  float x1, y1, x2, y2;
+  int32_t left, right;
+  int32_t vertex1, vertex2;
+};
+
+enum class DiagramParts { Edges, CellSides };
+
 class SweepState;
 
 class VoronoiSweep {
  public:
-  VoronoiSweep();
+  explicit VoronoiSweep(DiagramParts parts = DiagramParts::Edges);
   ~VoronoiSweep();
   VoronoiSweep(const VoronoiSweep&) = delete;
   VoronoiSweep& operator=(const VoronoiSweep&) = delete;
@@ -42,6 +60,8 @@ class VoronoiSweep {
                 float minX, float maxX, float minY, float maxY);
   void ResetIterator();
   bool NextEdge(Edge& edge);
+  // Every cell side of the last Generate, for a generator made for them.
+  const std::vector<CellSide>& CellSides() const;
 
   // Finite input points that coincided with another one and were merged into it
   // by the last Generate.

@@ -1,0 +1,183 @@
+// CellRings: sides indexed by site, then one walk per cell.
+#include "CellRings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace {
+
+bool operator==(RingPoint p, RingPoint q) { return p.x == q.x && p.y == q.y; }
+
+double Cross(RingPoint a, RingPoint b, RingPoint c) {
+  return (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - b.y) -
+         (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - b.x);
+}
+
+double Dot(RingPoint a, RingPoint b, RingPoint c) {
+  return (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.x) - b.x) +
+         (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.y) - b.y);
+}
+
+// Drops repeated vertices and vertices where the ring turns straight back, until
+// neither is left: the rounded ends of tiny sides make both.
+void Tidy(std::vector<RingPoint>& ring) {
+  bool changed = true;
+  while (changed && ring.size() >= 3) {
+    changed = false;
+    std::vector<RingPoint> kept;
+    kept.reserve(ring.size());
+    for (size_t i = 0; i < ring.size(); ++i) {
+      const RingPoint p = ring[i];
+      if (!kept.empty() && kept.back() == p) continue;
+      kept.push_back(p);
+    }
+    while (kept.size() > 1 && kept.back() == kept.front()) kept.pop_back();
+    for (size_t i = 0; kept.size() >= 3 && i < kept.size(); ++i) {
+      const RingPoint a = kept[(i + kept.size() - 1) % kept.size()];
+      const RingPoint b = kept[i];
+      const RingPoint c = kept[(i + 1) % kept.size()];
+      if (Cross(a, b, c) == 0 && Dot(a, b, c) <= 0) {
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+        changed = true;
+        break;
+      }
+    }
+    changed = changed || kept.size() != ring.size();
+    ring = std::move(kept);
+  }
+  if (ring.size() < 3) ring.clear();
+}
+
+}  // namespace
+
+CellRings::CellRings(const std::vector<CellSide>& sides, const float* xs, const float* ys,
+                     int32_t count, float minX, float maxX, float minY, float maxY)
+    : sides(sides),
+      minX(std::min(minX, maxX)),
+      maxX(std::max(minX, maxX)),
+      minY(std::min(minY, maxY)),
+      maxY(std::max(minY, maxY)),
+      firstEntry(static_cast<size_t>(count) + 1, 0) {
+  for (const CellSide& side : sides) {
+    ++firstEntry[static_cast<size_t>(side.left) + 1];
+    ++firstEntry[static_cast<size_t>(side.right) + 1];
+  }
+  for (size_t i = 1; i < firstEntry.size(); ++i) firstEntry[i] += firstEntry[i - 1];
+  entries.resize(2 * sides.size());
+  std::vector<int32_t> next(firstEntry.begin(), firstEntry.end() - 1);
+  for (size_t k = 0; k < sides.size(); ++k) {
+    const auto index = static_cast<int32_t>(k);
+    entries[static_cast<size_t>(next[static_cast<size_t>(sides[k].left)]++)] = 2 * index;
+    entries[static_cast<size_t>(next[static_cast<size_t>(sides[k].right)]++)] = 2 * index + 1;
+  }
+  wholeRectangleSite = NearestToCentre(xs, ys, count);
+}
+
+int32_t CellRings::NearestToCentre(const float* xs, const float* ys, int32_t count) const {
+  const double cx = (static_cast<double>(minX) + maxX) / 2;
+  const double cy = (static_cast<double>(minY) + maxY) / 2;
+  int32_t nearest = -1;
+  double best = std::numeric_limits<double>::infinity();
+  for (int32_t i = 0; i < count; ++i) {
+    if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) continue;
+    const double dx = xs[i] - cx, dy = ys[i] - cy;
+    const double distance = dx * dx + dy * dy;
+    if (distance < best) {
+      best = distance;
+      nearest = i;
+    }
+  }
+  return nearest;
+}
+
+// The left site walks a side forwards, the right one backwards.
+CellRings::Step CellRings::StepOf(int32_t entry) const {
+  const CellSide& s = sides[static_cast<size_t>(entry / 2)];
+  const RingPoint first{s.x1, s.y1}, second{s.x2, s.y2};
+  if (entry % 2 == 0) return Step{first, second, s.vertex1, s.vertex2};
+  return Step{second, first, s.vertex2, s.vertex1};
+}
+
+bool CellRings::IsOnBorder(RingPoint p) const {
+  return p.x == minX || p.x == maxX || p.y == minY || p.y == maxY;
+}
+
+// Counter-clockwise from the bottom-left corner along the border.
+double CellRings::BorderPosition(RingPoint p) const {
+  const double width = static_cast<double>(maxX) - minX;
+  const double height = static_cast<double>(maxY) - minY;
+  if (p.y == minY) return static_cast<double>(p.x) - minX;
+  if (p.x == maxX) return width + (static_cast<double>(p.y) - minY);
+  if (p.y == maxY) return width + height + (static_cast<double>(maxX) - p.x);
+  return 2 * width + height + (static_cast<double>(maxY) - p.y);
+}
+
+void CellRings::AddCornersBetween(double from, double to, std::vector<RingPoint>& ring) const {
+  const double width = static_cast<double>(maxX) - minX;
+  const double height = static_cast<double>(maxY) - minY;
+  const double perimeter = 2 * (width + height);
+  if (to < from) to += perimeter;
+  const RingPoint corners[4] = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
+  const double positions[4] = {0, width, width + height, 2 * width + height};
+  for (int lap = 0; lap < 2; ++lap) {
+    for (int k = 0; k < 4; ++k) {
+      const double at = positions[k] + lap * perimeter;
+      if (at > from && at < to) ring.push_back(corners[k]);
+    }
+  }
+}
+
+bool CellRings::Ring(int32_t site, std::vector<RingPoint>& ring) const {
+  ring.clear();
+  const int32_t begin = firstEntry[static_cast<size_t>(site)];
+  const int32_t end = firstEntry[static_cast<size_t>(site) + 1];
+  if (begin == end) {
+    if (site != wholeRectangleSite || minX == maxX || minY == maxY) return false;
+    ring = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
+    return true;
+  }
+  std::vector<Step> steps;
+  steps.reserve(static_cast<size_t>(end - begin));
+  for (int32_t e = begin; e < end; ++e) steps.push_back(StepOf(entries[static_cast<size_t>(e)]));
+  // Where each step can be found from the one before: by its first vertex, or by
+  // its place on the border.
+  std::vector<std::pair<int32_t, int32_t>> byVertex;
+  std::vector<std::pair<double, int32_t>> byBorder;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    const auto index = static_cast<int32_t>(k);
+    if (steps[k].fromVertex >= 0) byVertex.emplace_back(steps[k].fromVertex, index);
+    if (IsOnBorder(steps[k].from)) byBorder.emplace_back(BorderPosition(steps[k].from), index);
+  }
+  std::sort(byVertex.begin(), byVertex.end());
+  std::sort(byBorder.begin(), byBorder.end());
+
+  size_t walked = 0;
+  int32_t current = 0;
+  do {
+    const Step& step = steps[static_cast<size_t>(current)];
+    ring.push_back(step.from);
+    if (++walked > steps.size()) return ring.clear(), false;
+    int32_t next = -1;
+    if (step.toVertex >= 0) {
+      const auto found = std::lower_bound(byVertex.begin(), byVertex.end(),
+                                          std::make_pair(step.toVertex, int32_t{-1}));
+      if (found != byVertex.end() && found->first == step.toVertex) next = found->second;
+    }
+    if (next < 0 && IsOnBorder(step.to) && !byBorder.empty()) {
+      const double from = BorderPosition(step.to);
+      auto found = std::lower_bound(byBorder.begin(), byBorder.end(),
+                                    std::make_pair(from, std::numeric_limits<int32_t>::min()));
+      if (found == byBorder.end()) found = byBorder.begin();
+      ring.push_back(step.to);
+      AddCornersBetween(from, found->first, ring);
+      next = found->second;
+    }
+    if (next < 0) return ring.clear(), false;
+    current = next;
+  } while (current != 0);
+  if (walked != steps.size()) return ring.clear(), false;
+  Tidy(ring);
+  return !ring.empty();
+}

@@ -1,0 +1,55 @@
+// CellRings: each site's Voronoi cell cut to the rectangle, as one ring, built
+// from the cell sides a generator handed out.
+//
+// Contract
+//   Ring(site) gives the ring of the cell of input point `site` (an index the
+//   generator named; a point merged into another has none), counter-clockwise,
+//   the first vertex not repeated: each side of the cell walked with the cell on
+//   its left, from vertex to vertex by their numbers, and along the rectangle's
+//   border, corners included, from where one side leaves it to where the next
+//   comes in. Neighbouring cells share the ends of their common side bit for
+//   bit. No two consecutive vertices are equal and no vertex is a spike of zero
+//   width. A site without sides has the whole rectangle when it is the one
+//   nearest the rectangle's centre (the cell that holds it all), else nothing;
+//   so does a cell whose sides do not close into a ring (false), which the
+//   caller counts with the cells that have no area there.
+//
+// Cost
+//   O(n) to index the sides by site; a ring costs O(k log k) for k sides.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "VoronoiSweep.h"
+
+struct RingPoint {
+  float x, y;
+};
+
+class CellRings {
+ public:
+  // `xs`, `ys` and `count`: the points given to Generate; the rectangle as given.
+  CellRings(const std::vector<CellSide>& sides, const float* xs, const float* ys, int32_t count,
+            float minX, float maxX, float minY, float maxY);
+
+  // False, with `ring` empty, when the site has no cell with sides in the rectangle.
+  bool Ring(int32_t site, std::vector<RingPoint>& ring) const;
+
+ private:
+  struct Step {  // a side as one cell walks it
+    RingPoint from, to;
+    int32_t fromVertex, toVertex;
+  };
+  Step StepOf(int32_t entry) const;
+  double BorderPosition(RingPoint p) const;
+  bool IsOnBorder(RingPoint p) const;
+  void AddCornersBetween(double from, double to, std::vector<RingPoint>& ring) const;
+  int32_t NearestToCentre(const float* xs, const float* ys, int32_t count) const;
+
+  const std::vector<CellSide>& sides;
+  float minX, maxX, minY, maxY;
+  std::vector<int32_t> firstEntry;  // per site, into entries; one more at the end
+  std::vector<int32_t> entries;     // side index * 2, + 1 when walked backwards
+  int32_t wholeRectangleSite = -1;
+};

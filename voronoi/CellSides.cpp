@@ -1,0 +1,133 @@
+// Cell sides: a finished bisector's part inside the rectangle, with its true
+// ends, for the cells on its two sides.
+//
+// The line is the one through the two sites' midpoint, across the step between
+// them, in double: p(t) = m + t * d with d = (-(y1 - y0), x1 - x0), so that
+// region[0] lies on its left. An end vertex inside the closed rectangle (by its
+// own float coordinates, so that every side at that vertex decides alike) is kept
+// exactly; any other end is where the line leaves the rectangle towards it,
+// rounded once, with the coordinate of the side it leaves by set to that side
+// exactly, so the cells can walk the border from it. The edges' clipping keeps
+// its own rounding; the two never meet.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "SweepState.h"
+
+namespace {
+
+double Wide(float value) { return static_cast<double>(value); }
+
+constexpr double Infinite = std::numeric_limits<double>::infinity();
+
+struct Rect {
+  double minX, maxX, minY, maxY;
+};
+
+// Where the line crosses into (`entry`) and out of the rectangle, and through
+// which side: 0 left, 1 right, 2 bottom, 3 top.
+struct Crossing {
+  double entry = -Infinite, exit = Infinite;
+  int entrySide = -1, exitSide = -1;
+};
+
+// Liang-Barsky: false when the line misses the closed rectangle.
+bool CrossRectangle(double mx, double my, double dx, double dy, const Rect& r, Crossing& c) {
+  const double starts[4] = {r.minX - mx, r.maxX - mx, r.minY - my, r.maxY - my};
+  for (int side = 0; side < 4; ++side) {
+    const double along = side < 2 ? dx : dy;
+    if (along == 0) {
+      const bool inside = side % 2 == 0 ? starts[side] <= 0 : starts[side] >= 0;
+      if (!inside) return false;
+      continue;
+    }
+    const double t = starts[side] / along;
+    // Moving towards larger values the low side is where the line comes in.
+    const bool comesIn = (side % 2 == 0) == (along > 0);
+    if (comesIn && t > c.entry) {
+      c.entry = t;
+      c.entrySide = side;
+    } else if (!comesIn && t < c.exit) {
+      c.exit = t;
+      c.exitSide = side;
+    }
+  }
+  return c.entry <= c.exit;
+}
+
+bool IsInside(const Site* v, const Rect& r) {
+  return v->x >= r.minX && v->x <= r.maxX && v->y >= r.minY && v->y <= r.maxY;
+}
+
+float Clamp(double value, double low, double high) {
+  return static_cast<float>(std::min(std::max(value, low), high));
+}
+
+}  // namespace
+
+void SweepState::ClipCellSide(const Bisector* e) {
+  const Site* s0 = e->region[0];
+  const Site* s1 = e->region[1];
+  const double mx = (Wide(s0->x) + s1->x) / 2;
+  const double my = (Wide(s0->y) + s1->y) / 2;
+  const double dx = -(Wide(s1->y) - s0->y);
+  const double dy = Wide(s1->x) - s0->x;
+  const Rect rect{borderMinX, borderMaxX, borderMinY, borderMaxY};
+
+  // The sweep's end 0 lies towards smaller x on its float line (for a vertical
+  // line, above): which way that is along d decides which end is which.
+  const float a = e->a, b = e->b;
+  const double floatX = b == 1.0f ? 1.0 : (b >= 0 ? Wide(b) : -Wide(b));
+  const double floatY = b == 1.0f ? -Wide(a) : (b >= 0 ? -1.0 : 1.0);
+  const bool endZeroFirst = floatX * dx + floatY * dy > 0;
+  const Site* ends[2] = {endZeroFirst ? e->endpoint[0] : e->endpoint[1],
+                         endZeroFirst ? e->endpoint[1] : e->endpoint[0]};
+
+  Crossing crossing;
+  if (!CrossRectangle(mx, my, dx, dy, rect, crossing)) return;
+  const double length2 = dx * dx + dy * dy;
+  const auto parameter = [&](const Site* v) { return ((v->x - mx) * dx + (v->y - my) * dy) / length2; };
+
+  float xs[2], ys[2];
+  int32_t vertices[2] = {-1, -1};
+  for (int k = 0; k < 2; ++k) {
+    const Site* v = ends[k];
+    if (v != nullptr && IsInside(v, rect)) {
+      xs[k] = v->x;
+      ys[k] = v->y;
+      vertices[k] = v->number;
+      continue;
+    }
+    // Where the side leaves towards this end. A vertex outside the rectangle by
+    // its coordinates whose parameter says inside is a rounding away from the
+    // border: it leaves by the nearer crossing.
+    bool leavesByEntry = k == 0;
+    if (v != nullptr) {
+      const double t = parameter(v);
+      if (k == 0 && t > crossing.exit) return;   // wholly beyond the exit
+      if (k == 1 && t < crossing.entry) return;  // wholly before the entry
+      if (t > crossing.entry && t < crossing.exit) leavesByEntry = t - crossing.entry < crossing.exit - t;
+    }
+    const double t = leavesByEntry ? crossing.entry : crossing.exit;
+    const int side = leavesByEntry ? crossing.entrySide : crossing.exitSide;
+    double x = mx + t * dx, y = my + t * dy;
+    if (side == 0) x = rect.minX;
+    if (side == 1) x = rect.maxX;
+    if (side == 2) y = rect.minY;
+    if (side == 3) y = rect.maxY;
+    xs[k] = Clamp(x, rect.minX, rect.maxX);
+    ys[k] = Clamp(y, rect.minY, rect.maxY);
+  }
+  // A side that only touches the rectangle bounds no cell there.
+  if (xs[0] == xs[1] && ys[0] == ys[1] && (vertices[0] < 0 || vertices[1] < 0)) return;
+
+  if (scaleExponent != 0) {
+    const float* border = unscaledBorder;
+    for (int k = 0; k < 2; ++k) {
+      xs[k] = std::min(std::max(std::ldexp(xs[k], -scaleExponent), border[0]), border[1]);
+      ys[k] = std::min(std::max(std::ldexp(ys[k], -scaleExponent), border[2]), border[3]);
+    }
+  }
+  cellSides.push_back(CellSide{xs[0], ys[0], xs[1], ys[1], s0->number, s1->number, vertices[0], vertices[1]});
+}
