@@ -3,21 +3,11 @@
 
 #include <cstring>
 
+#include "TableFields.h"
+
 namespace {
 
 constexpr const char* Comment = "No Comment";
-
-// DBFWriteIntegerAttribute writes a value with "%*.0f" over the field's width:
-// for a whole number that fits, its decimal digits right-aligned behind blanks.
-void PutNumber(char* field, int width, int32_t value) {
-  char* digit = field + width;
-  uint32_t rest = static_cast<uint32_t>(value);
-  do {
-    *--digit = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  std::memset(field, ' ', static_cast<size_t>(digit - field));
-}
 
 }  // namespace
 
@@ -57,11 +47,11 @@ bool EdgeRecords::WriteShape(SHPHandle shapes, const double xs[2], const double 
 
 bool EdgeRecords::WriteRecord(DBFHandle table, int32_t index, int32_t leftRecord,
                               int32_t rightRecord) {
-  PutNumber(record + 1, IdWidth, index);
+  PutWholeNumber(record + 1, IdWidth, index);
   if (withSiteRecords) {
     char* const left = record + 1 + IdWidth + CommentWidth;
-    PutNumber(left, FidWidth, leftRecord);
-    PutNumber(left + FidWidth, FidWidth, rightRecord);
+    PutWholeNumber(left, FidWidth, leftRecord);
+    PutWholeNumber(left + FidWidth, FidWidth, rightRecord);
   }
   return DBFWriteTuple(table, index, record);
 }

@@ -32,6 +32,10 @@ enum class Message {
   CantWriteId,
   CantWriteTable,
   MergedPoints,
+  UnreadableInputTable,
+  InputTableCount,
+  CantWriteRecord,
+  PointsWithoutCell,
 };
 
 enum class Severity { Error, Warning };
@@ -65,6 +69,12 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::CantWriteId, Severity::Error, "Couldn't write ID to DBF!"},
     {Message::CantWriteTable, Severity::Error, "Couldn't write DBF-File!"},
     {Message::MergedPoints, Severity::Warning, "Merged {} coincident points."},
+    {Message::UnreadableInputTable, Severity::Error, "Unable to read the input's table: {}"},
+    {Message::InputTableCount, Severity::Error,
+     "The input's table doesn't hold one record per shape: {}"},
+    {Message::CantWriteRecord, Severity::Error, "Couldn't write record to DBF!"},
+    {Message::PointsWithoutCell, Severity::Warning,
+     "No cell inside the clip rectangle for {} points."},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

@@ -33,6 +33,7 @@ std::optional<Options> ReadOptions(const CmdLine& switches) {
   Options options;
   options.debugMode = switches.Has("-debug");
   options.withSiteRecords = switches.Has("-fid");
+  options.cells = switches.Has("-cells");
   if (switches.Has("-sf")) {
     const int64_t percent = ReadInteger(switches.GetOr("-sf", 0));
     if (percent < 0 || percent > 100) {

@@ -18,6 +18,7 @@ struct Options {
   int32_t marginPercent = 0;
   bool debugMode = false;
   bool withSiteRecords = false;  // -fid: each edge's table row names its two points
+  bool cells = false;            // -cells: each point's cell instead of the edges
 };
 
 // nullopt when the run ends here (version text written, or the input name missing).

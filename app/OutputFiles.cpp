@@ -14,8 +14,8 @@ bool OutputFiles::CreateShapes(const std::string& name, int shapeType) {
   return true;
 }
 
-bool OutputFiles::CreateTable(const std::string& name) {
-  table = ::CreateTable(name.c_str());
+bool OutputFiles::CreateTable(const std::string& name, const char* codePage) {
+  table = ::CreateTable(name.c_str(), codePage);
   if (table == nullptr) return false;
   WatchWrites(table->fp, &tableRefused);
   return true;

@@ -22,7 +22,7 @@ class OutputFiles {
 
   // Null handle results leave errno as shapelib's failure left it.
   bool CreateShapes(const std::string& name, int shapeType);
-  bool CreateTable(const std::string& name);
+  bool CreateTable(const std::string& name, const char* codePage = nullptr);
   SHPHandle Shapes() const { return shapes; }
   DBFHandle Table() const { return table; }
   // Closes both; ShapesRefused when any byte of the shapefile was refused, else

@@ -23,8 +23,10 @@ bool IsFolder(const std::string& name) {
 
 std::vector<std::string> TouchedNames(const std::string& outputStem) {
   std::vector<std::string> names;
-  for (const std::string& extension : WrittenExtensions(true)) names.push_back(outputStem + extension);
-  for (const std::string& name : StaleSidecars(outputStem, false)) {
+  for (const std::string& extension : WrittenExtensions({".prj", ".cpg"})) {
+    names.push_back(outputStem + extension);
+  }
+  for (const std::string& name : StaleSidecars(outputStem, {})) {
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
   return names;
@@ -32,17 +34,20 @@ std::vector<std::string> TouchedNames(const std::string& outputStem) {
 
 }  // namespace
 
-std::vector<std::string> WrittenExtensions(bool withProjection) {
+std::vector<std::string> WrittenExtensions(const std::vector<std::string>& copied) {
   std::vector<std::string> extensions{".shp", ".shx", ".dbf"};
-  if (withProjection) extensions.push_back(".prj");
+  extensions.insert(extensions.end(), copied.begin(), copied.end());
   return extensions;
 }
 
-std::vector<std::string> StaleSidecars(const std::string& outputStem, bool withProjection) {
+std::vector<std::string> StaleSidecars(const std::string& outputStem,
+                                       const std::vector<std::string>& copied) {
   std::vector<std::string> names;
   for (const char* extension : {".prj", ".cpg", ".qix", ".sbn", ".sbx"}) {
     const std::string lower = extension;
-    if (lower != ".prj" || !withProjection) names.push_back(outputStem + lower);
+    if (std::find(copied.begin(), copied.end(), lower) == copied.end()) {
+      names.push_back(outputStem + lower);
+    }
     names.push_back(outputStem + UpperCase(lower));
   }
   return names;

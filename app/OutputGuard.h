@@ -1,10 +1,11 @@
 // OutputGuard: every file the run writes or removes, checked before the diagram
 // is computed.
 //
-// The run writes the output's .shp, .shx, .dbf and, when the input has one, .prj
+// The run writes the output's .shp, .shx, .dbf and the input's sidecars it
+// copies, a .prj and for cells a .cpg, where the input has them
 // (WrittenExtensions), and removes the sidecars an earlier output of that name may
-// have left, which would describe the new edges wrongly: a .prj (when none is
-// written), a code page, spatial indexes, each in either spelling
+// have left, which would describe the new output wrongly: a projection or code
+// page (where none is written), spatial indexes, each in either spelling
 // (StaleSidecars). None of these may be a file of the input's set, under whatever
 // name, through links or upper-case spellings; and none may be a folder, which no
 // file replaces.
@@ -13,9 +14,11 @@
 #include <string>
 #include <vector>
 
-std::vector<std::string> WrittenExtensions(bool withProjection);
+// `copied`: the lower-case extensions of the sidecars the output gets.
+std::vector<std::string> WrittenExtensions(const std::vector<std::string>& copied);
 
-std::vector<std::string> StaleSidecars(const std::string& outputStem, bool withProjection);
+std::vector<std::string> StaleSidecars(const std::string& outputStem,
+                                       const std::vector<std::string>& copied);
 
 // False, with its message written, when the output set cannot be written: "Output
 // would overwrite the input! Can't proceed!", "Can't create DBF-File!" for a

@@ -1,11 +1,14 @@
 // OutputSet: names, checks, temporary files and their placement.
 #include "OutputSet.h"
 
+#include <optional>
+#include <utility>
+
 #include "FileSet.h"
 #include "Messages.h"
 #include "OutputGuard.h"
-#include "ProjectionFile.h"
 #include "ShapeFileHooks.h"
+#include "SidecarFile.h"
 
 namespace {
 
@@ -30,12 +33,19 @@ std::string SettledName(const std::string& outputName) {
 }  // namespace
 
 bool OutputSet::Prepare(const std::string& inputName, const std::string& requestedName,
-                        int shapeType) {
+                        int shapeType, const std::vector<std::string>& copied,
+                        const char* codePage) {
   const std::string outputName = SettledName(requestedName);
   outputStem = LayerStem(outputName);
   if (!IsOutputClear(inputName, outputStem)) return false;
-  if (!ReadProjection(inputName, projection)) return false;
-  if (!staged.Reserve(outputStem, WrittenExtensions(projection.has_value()))) {
+  for (const std::string& extension : copied) {
+    std::optional<std::string> text;
+    if (!ReadSidecar(inputName, extension, text)) return false;
+    if (!text) continue;
+    copiedExtensions.push_back(extension);
+    copiedTexts.push_back(std::move(*text));
+  }
+  if (!staged.Reserve(outputStem, WrittenExtensions(copiedExtensions))) {
     ThrowIfOutOfMemory();
     Report(Message::UnableToOpen, outputName);
     return false;
@@ -46,11 +56,13 @@ bool OutputSet::Prepare(const std::string& inputName, const std::string& request
     Report(Message::UnableToOpen, outputName);
     return false;
   }
-  if (projection && !WriteProjection(stem + ".prj", *projection)) {
-    Report(Message::UnableToOpen, outputStem + ".prj");
-    return false;
+  for (size_t k = 0; k < copiedExtensions.size(); ++k) {
+    if (!WriteSidecar(stem + copiedExtensions[k], copiedTexts[k])) {
+      Report(Message::UnableToOpen, outputStem + copiedExtensions[k]);
+      return false;
+    }
   }
-  if (!files.CreateTable(stem + ".dbf")) {
+  if (!files.CreateTable(stem + ".dbf", codePage)) {
     ThrowIfOutOfMemory();
     Report(Message::CantCreateTable);
     return false;
@@ -69,7 +81,7 @@ bool OutputSet::Complete() {
     case OutputFiles::Outcome::Written:
       break;
   }
-  const std::string failed = staged.PutInPlace(StaleSidecars(outputStem, projection.has_value()));
+  const std::string failed = staged.PutInPlace(StaleSidecars(outputStem, copiedExtensions));
   if (!failed.empty()) {
     Report(Message::UnableToOpen, failed);
     return false;

@@ -160,6 +160,7 @@ bool ReadPoints(const Options& options, PointSet& points) {
     points.ys[i] = points.frame.ToFrameY(read.ys[i]);
   }
   points.records = std::move(read.records);
+  points.recordCount = entityCount;
 
   const double marginShare = options.marginPercent * static_cast<double>(MarginFactor);
   const float marginX = static_cast<float>((maxBound[0] - minBound[0]) * marginShare);

@@ -23,6 +23,7 @@ struct PointSet {
   std::vector<float> xs;
   std::vector<float> ys;
   std::vector<int32_t> records;
+  int32_t recordCount = 0;  // of the input, the skipped ones included
   LocalFrame frame;
   ClipRect clip;
 };

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "CellOutput.h"
 #include "CmdLine.h"
 #include "EdgeOutput.h"
 #include "Messages.h"
@@ -14,12 +15,7 @@
 
 namespace {
 
-bool RunWith(const Options& options) {
-  PointSet points;
-  if (!ReadPoints(options, points)) return false;
-  EdgeOutput output(options);
-  if (!output.Open()) return false;
-  VoronoiSweep diagram;
+bool Generate(VoronoiSweep& diagram, const PointSet& points) {
   const ClipRect& clip = points.clip;
   if (!diagram.Generate(points.xs.data(), points.ys.data(), static_cast<int32_t>(points.xs.size()),
                         clip.minX, clip.maxX, clip.minY, clip.maxY)) {
@@ -27,7 +23,20 @@ bool RunWith(const Options& options) {
     return false;
   }
   if (diagram.MergedSiteCount() > 0) Report(Message::MergedPoints, diagram.MergedSiteCount());
-  return output.Write(diagram, points);
+  return true;
+}
+
+bool RunWith(const Options& options) {
+  PointSet points;
+  if (!ReadPoints(options, points)) return false;
+  if (options.cells) {
+    CellOutput output(options);
+    VoronoiSweep diagram(DiagramParts::CellSides);
+    return output.Open(points) && Generate(diagram, points) && output.Write(diagram, points);
+  }
+  EdgeOutput output(options);
+  VoronoiSweep diagram;
+  return output.Open() && Generate(diagram, points) && output.Write(diagram, points);
 }
 
 }  // namespace

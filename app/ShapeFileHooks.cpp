@@ -41,10 +41,16 @@ SHPHandle CreateShapes(const char* name, int shapeType) {
   return SHPCreateLL(name, shapeType, &hooks);
 }
 
-DBFHandle CreateTable(const char* name) {
+DBFHandle CreateTable(const char* name, const char* codePage) {
   SAHooks hooks = QuietHooks();
   ForgetEarlierFailures();
-  return DBFCreateLL(name, TableCodePage, &hooks);
+  return DBFCreateLL(name, codePage != nullptr ? codePage : TableCodePage, &hooks);
+}
+
+DBFHandle OpenTable(const char* name) {
+  SAHooks hooks = QuietHooks();
+  ForgetEarlierFailures();
+  return DBFOpenLL(name, "rb", &hooks);
 }
 
 void ThrowIfOutOfMemory() {

@@ -22,8 +22,17 @@ using ShapesHandle = std::unique_ptr<SHPInfo, CloseShapes>;
 SHPHandle OpenShapes(const char* name);
 // Creates a shapefile of the given type, replacing files of the same names.
 SHPHandle CreateShapes(const char* name, int shapeType);
-// Creates a dBASE table, with the code page mark DBFCreate would write.
-DBFHandle CreateTable(const char* name);
+// Creates a dBASE table, with the code page mark DBFCreate would write unless
+// another ("LDID/n") is given.
+DBFHandle CreateTable(const char* name, const char* codePage = nullptr);
+// Opens a dBASE table for reading; null when it cannot be opened.
+DBFHandle OpenTable(const char* name);
+
+// A table, closed when its owner goes.
+struct CloseTable {
+  void operator()(DBFHandle table) const { DBFClose(table); }
+};
+using TableHandle = std::unique_ptr<DBFInfo, CloseTable>;
 
 // shapelib reports a failure without its cause. With earlier failures forgotten
 // before a call (the three calls above forget them themselves), memory ran out in

@@ -1,5 +1,5 @@
-// ProjectionFile: find, check and read the input's .prj; write its copy.
-#include "ProjectionFile.h"
+// SidecarFile: find, check and read a sidecar of the input; write its copy.
+#include "SidecarFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 namespace {
 
 bool IsSmallRegularFile(const struct stat& status) {
-  return S_ISREG(status.st_mode) && static_cast<size_t>(status.st_size) <= MaxProjectionBytes;
+  return S_ISREG(status.st_mode) && static_cast<size_t>(status.st_size) <= MaxSidecarBytes;
 }
 
 // The whole file when it is a regular file within the size limit, checked by name
@@ -24,7 +24,7 @@ bool ReadSmallFile(const std::string& name, std::string& text) {
   if (stat(name.c_str(), &status) != 0 || !IsSmallRegularFile(status)) return false;
   const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;
-  text.resize(MaxProjectionBytes + 1);
+  text.resize(MaxSidecarBytes + 1);
   size_t done = 0;
   bool failed = fstat(fd, &status) != 0 || !IsSmallRegularFile(status);
   while (!failed && done < text.size()) {
@@ -39,14 +39,15 @@ bool ReadSmallFile(const std::string& name, std::string& text) {
   close(fd);
   // A file that grew past the limit since it was checked is refused too.
   text.resize(done);
-  return !failed && done <= MaxProjectionBytes;
+  return !failed && done <= MaxSidecarBytes;
 }
 
 }  // namespace
 
-bool ReadProjection(const std::string& inputName, std::optional<std::string>& text) {
+bool ReadSidecar(const std::string& inputName, const std::string& extension,
+                 std::optional<std::string>& text) {
   text.reset();
-  const std::string source = FindInEitherCase(LayerStem(inputName), ".prj");
+  const std::string source = FindInEitherCase(LayerStem(inputName), extension);
   if (source.empty()) return true;
   std::string bytes;
   if (!ReadSmallFile(source, bytes)) {
@@ -57,7 +58,7 @@ bool ReadProjection(const std::string& inputName, std::optional<std::string>& te
   return true;
 }
 
-bool WriteProjection(const std::string& name, const std::string& text) {
+bool WriteSidecar(const std::string& name, const std::string& text) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
