@@ -56,16 +56,17 @@ bool OutputSet::Prepare(const std::string& inputName, const std::string& request
     Report(Message::UnableToOpen, outputName);
     return false;
   }
+  if (!files.CreateTable(stem + ".dbf", codePage)) {
+    ThrowIfOutOfMemory();
+    Report(Message::CantCreateTable);
+    return false;
+  }
+  // After the table: creating one removes the code page file of its name.
   for (size_t k = 0; k < copiedExtensions.size(); ++k) {
     if (!WriteSidecar(stem + copiedExtensions[k], copiedTexts[k])) {
       Report(Message::UnableToOpen, outputStem + copiedExtensions[k]);
       return false;
     }
-  }
-  if (!files.CreateTable(stem + ".dbf", codePage)) {
-    ThrowIfOutOfMemory();
-    Report(Message::CantCreateTable);
-    return false;
   }
   return true;
 }

@@ -5,9 +5,10 @@
 // every file the run will write or remove (OutputGuard), reads the input's
 // sidecars to be copied (SidecarFile: its projection, and for cells its code
 // page) and creates the set under temporary names (StagedFiles): the shapefile
-// of the given type, the sidecars' copies and the table, in that order. Complete closes the files, every byte checked, and only then puts the
-// set in place, stale sidecars of the output's name removed. Both return false,
-// with their message written, on every failure; the temporary files then go with
+// of the given type, the table and the sidecars' copies, in that order.
+// Complete closes the files, every byte checked, and only then puts the set in
+// place, stale sidecars of the output's name removed. Both return false, with
+// their message written, on every failure; the temporary files then go with
 // the object, and no file under the output's names has changed.
 #pragma once
 

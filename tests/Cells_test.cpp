@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -243,5 +244,148 @@ INSTANTIATE_TEST_SUITE_P(
                     CellCase{"UtmOffset", Uniform(1500, 500000, 4500000, 1000, 3)},
                     CellCase{"FarOutlier", FarOutlier()}),
     [](const testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
+
+// The input's table, written with shapelib: text in UTF-8 (with its .cpg),
+// whole and real numbers, a logical, a date, and a field named like one of the
+// tool's.
+void WriteTable(const fs::path& stem, int records) {
+  DBFHandle table = DBFCreate((stem.string() + ".dbf").c_str());
+  ASSERT_NE(table, nullptr);
+  DBFAddField(table, "NAME", FTString, 20, 0);
+  DBFAddField(table, "COUNT", FTInteger, 8, 0);
+  DBFAddField(table, "RATIO", FTDouble, 12, 4);
+  DBFAddNativeFieldType(table, "FLAG", 'L', 1, 0);
+  DBFAddNativeFieldType(table, "WHEN", 'D', 8, 0);
+  DBFAddField(table, "area", FTDouble, 10, 2);
+  const char* names[] = {"Zürich", "Łódź", "Ørsted", "plain"};
+  for (int r = 0; r < records; ++r) {
+    DBFWriteStringAttribute(table, r, 0, names[r % 4]);
+    DBFWriteIntegerAttribute(table, r, 1, 1000 * r - 7);
+    DBFWriteDoubleAttribute(table, r, 2, 0.125 * r);
+    DBFWriteLogicalAttribute(table, r, 3, r % 2 ? 'T' : 'F');
+    std::string date = std::to_string(20200101 + 10000 * r + 101 * (r % 9));
+    DBFWriteAttributeDirectly(table, r, 4, date.data());
+    DBFWriteDoubleAttribute(table, r, 5, 3.5 * r);
+  }
+  DBFClose(table);
+  WriteFile(stem.string() + ".cpg", "UTF-8");
+}
+
+const Points FourPoints = {{0, 0}, {10, 0}, {0, 10}, {10, 10}};
+
+TEST(CellTable, CopiesEveryAttributeByteForByte) {
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "in", FourPoints);
+  WriteTable(scratch.Work() / "in", 4);
+  const ProgramResult run = RunTool({"-cells", "-i", "in.shp", "-o", "cells.shp"}, scratch.Work());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(scratch.Work() / "cells.cpg"), "UTF-8");
+
+  DBFHandle input = DBFOpen((scratch.Work() / "in.dbf").c_str(), "rb");
+  DBFHandle output = DBFOpen((scratch.Work() / "cells.dbf").c_str(), "rb");
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(output, nullptr);
+  std::string layout;
+  for (int field = 0; field < DBFGetFieldCount(output); ++field) {
+    char name[12];
+    int width = 0, decimals = 0;
+    DBFGetFieldInfo(output, field, name, &width, &decimals);
+    layout += std::string(name) + " " + DBFGetNativeFieldType(output, field) + " " + std::to_string(width) + "." +
+              std::to_string(decimals) + "; ";
+  }
+  EXPECT_EQ(layout,
+            "INPUT_FID N 10.0; POINTS N 10.0; AREA1 N 24.15; WEIGHT N 24.15; NAME C 20.0; COUNT N 8.0; "
+            "RATIO N 12.4; FLAG L 1.0; WHEN D 8.0; area N 10.2; ");
+  int inputLength = 0;
+  for (int field = 0; field < DBFGetFieldCount(input); ++field) {
+    int width = 0;
+    DBFGetFieldInfo(input, field, nullptr, &width, nullptr);
+    inputLength += width;
+  }
+  ASSERT_EQ(DBFGetRecordCount(output), 4);
+  for (int r = 0; r < 4; ++r) {
+    const int record = DBFReadIntegerAttribute(output, r, 0);
+    const std::string copied(DBFReadTuple(output, r) + 1 + 68, static_cast<size_t>(inputLength));
+    const std::string original(DBFReadTuple(input, record) + 1, static_cast<size_t>(inputLength));
+    EXPECT_EQ(copied, original) << "record " << record;
+  }
+  DBFClose(input);
+  DBFClose(output);
+
+  const ProgramResult info = RunProgram(OGRINFO_BINARY, {"-al", "cells.shp"}, scratch.Work());
+  ASSERT_EQ(info.status, 0) << info.err;
+  for (const char* expected : {"Geometry: Polygon\n", "AREA1: Real (24.15)\n", "WHEN: Date (10.0)\n",
+                               "NAME (String) = Łódź\n", "FLAG (String) = T\n"}) {
+    EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
+  }
+}
+
+// What becomes of the sets that have few or no cells, and of tables that do not
+// fit the shapes.
+struct OddCase {
+  const char* name;
+  std::function<void(const fs::path& stem)> write;
+  int status;
+  const char* message;  // the last line on standard error, empty for none
+  int shapes;           // -1: no output at all
+  double firstArea;
+};
+
+void PrintTo(const OddCase& row, std::ostream* os) { *os << row.name; }
+
+class OddSets : public testing::TestWithParam<OddCase> {};
+
+TEST_P(OddSets, EndAsUsersExpect) {
+  const OddCase& c = GetParam();
+  ScratchDir scratch;
+  c.write(scratch.Work() / "in");
+  const ProgramResult run = RunTool({"-cells", "-i", "in.shp", "-o", "cells.shp"}, scratch.Work());
+  EXPECT_EQ(run.status, c.status) << run.err;
+  std::string last = run.err;
+  if (!last.empty()) last.pop_back();
+  last = last.substr(last.rfind('\n') + 1);
+  EXPECT_EQ(last, c.message);
+  if (c.shapes < 0) {
+    for (const std::string& name : ListFiles(scratch.Work())) EXPECT_EQ(name.rfind("in.", 0), 0u) << name;
+    return;
+  }
+  const std::vector<Cell> cells = ReadCells(scratch.Work() / "cells");
+  ASSERT_EQ(static_cast<int>(cells.size()), c.shapes);
+  if (!cells.empty()) {
+    EXPECT_DOUBLE_EQ(cells[0].area, c.firstArea);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, OddSets,
+    testing::Values(
+        OddCase{"OnePointHasTheWholeRectangle",
+                [](const fs::path& stem) {
+                  WritePoints(stem, {{3, 4}});
+                  SetHeaderBounds(stem, 0, 0, 10, 5);
+                },
+                0, "", 1, 50.0},
+        OddCase{"NoPointsGiveAnEmptyPolygonFile",
+                [](const fs::path& stem) { WriteShapes(stem, SHPT_POINT, {NullRecord()}); }, 0,
+                "Skipping Node No. 0 (no Point!).", 0, 0},
+        OddCase{"PointsOutsideAreCountedInAWarning",
+                [](const fs::path& stem) {
+                  WritePoints(stem, {{1, 1}, {2, 1}, {50, 50}, {60, 50}});
+                  SetHeaderBounds(stem, 0, 0, 3, 2);
+                },
+                0, "No cell inside the clip rectangle for 2 points.", 2, 3.0},
+        OddCase{"UnreadableTable",
+                [](const fs::path& stem) {
+                  WritePoints(stem, FourPoints);
+                  WriteFile(stem.string() + ".dbf", "not a table");
+                },
+                1, "Unable to read the input's table: in.dbf", -1, 0},
+        OddCase{"TableOfOtherLength",
+                [](const fs::path& stem) {
+                  WritePoints(stem, FourPoints);
+                  WriteTable(stem, 3);
+                },
+                1, "The input's table doesn't hold one record per shape: in.dbf", -1, 0}),
+    [](const testing::TestParamInfo<OddCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
