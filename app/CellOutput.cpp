@@ -102,7 +102,7 @@ bool CellOutput::WriteShape() {
 bool CellOutput::Write(const VoronoiSweep& diagram, const PointSet& points) {
   const auto count = static_cast<int32_t>(points.xs.size());
   const ClipRect& clip = points.clip;
-  const CellRings rings(diagram.CellSides(), points.xs.data(), points.ys.data(), count, clip.minX,
+  CellRings rings(diagram.CellSides(), points.xs.data(), points.ys.data(), count, clip.minX,
                         clip.maxX, clip.minY, clip.maxY);
   const std::vector<int32_t> groupSizes = GroupSizes(points);
 

@@ -1,7 +1,7 @@
 // TableFields: digits and blanks.
 #include "TableFields.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -15,17 +15,21 @@ void PutWholeNumber(char* field, int width, int32_t value) {
   std::memset(field, ' ', static_cast<size_t>(digit - field));
 }
 
+// to_chars writes what printf's "%.*f" and "%.*e" write, without their cost
+// per call (a cell's record holds two reals).
 void PutRealNumber(char* field, int width, int decimals, double value) {
-  char text[64];
-  int length = 0;
+  char text[400];  // the longest fixed form of a double with its decimals
+  char* end = text;
   for (int places = decimals; places >= 0; --places) {
-    length = std::snprintf(text, sizeof text, "%*.*f", width, places, value);
-    if (length <= width) break;
+    end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places).ptr;
+    if (end - text <= width) break;
   }
-  if (length > width) {
+  if (end - text > width) {
     // Sign, a digit, the point, "e+ddd": what is left of the width is digits.
     const int digits = width > 8 ? width - 8 : 0;
-    length = std::snprintf(text, sizeof text, "%*.*e", width, digits, value);
+    end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, digits).ptr;
   }
-  std::memcpy(field, text, static_cast<size_t>(width));
+  const auto length = static_cast<size_t>(end - text);
+  std::memset(field, ' ', static_cast<size_t>(width) - length);
+  std::memcpy(field + width - length, text, length);
 }

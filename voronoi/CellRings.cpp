@@ -26,29 +26,31 @@ void Tidy(std::vector<RingPoint>& ring) {
   bool changed = true;
   while (changed && ring.size() >= 3) {
     changed = false;
-    std::vector<RingPoint> kept;
-    kept.reserve(ring.size());
+    size_t kept = 0;
     for (size_t i = 0; i < ring.size(); ++i) {
-      const RingPoint p = ring[i];
-      if (!kept.empty() && kept.back() == p) continue;
-      kept.push_back(p);
+      if (kept > 0 && ring[kept - 1] == ring[i]) continue;
+      ring[kept++] = ring[i];
     }
-    while (kept.size() > 1 && kept.back() == kept.front()) kept.pop_back();
-    for (size_t i = 0; kept.size() >= 3 && i < kept.size(); ++i) {
-      const RingPoint a = kept[(i + kept.size() - 1) % kept.size()];
-      const RingPoint b = kept[i];
-      const RingPoint c = kept[(i + 1) % kept.size()];
+    while (kept > 1 && ring[kept - 1] == ring[0]) --kept;
+    changed = kept != ring.size();
+    ring.resize(kept);
+    for (size_t i = 0; ring.size() >= 3 && i < ring.size(); ++i) {
+      const RingPoint a = ring[(i + ring.size() - 1) % ring.size()];
+      const RingPoint b = ring[i];
+      const RingPoint c = ring[(i + 1) % ring.size()];
       if (Cross(a, b, c) == 0 && Dot(a, b, c) <= 0) {
-        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+        ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
         changed = true;
         break;
       }
     }
-    changed = changed || kept.size() != ring.size();
-    ring = std::move(kept);
   }
   if (ring.size() < 3) ring.clear();
 }
+
+// Up to this many steps a cell's lists are searched from end to end; beyond,
+// they are sorted first, so a site with very many neighbours costs k log k.
+constexpr size_t ShortList = 16;
 
 }  // namespace
 
@@ -129,7 +131,35 @@ void CellRings::AddCornersBetween(double from, double to, std::vector<RingPoint>
   }
 }
 
-bool CellRings::Ring(int32_t site, std::vector<RingPoint>& ring) const {
+int32_t CellRings::StepFromVertex(int32_t vertex) const {
+  if (byVertex.size() <= ShortList) {
+    for (const auto& [key, step] : byVertex) {
+      if (key == vertex) return step;
+    }
+    return -1;
+  }
+  const auto found = std::lower_bound(byVertex.begin(), byVertex.end(), std::make_pair(vertex, int32_t{-1}));
+  return found != byVertex.end() && found->first == vertex ? found->second : -1;
+}
+
+// The first step that comes in at or after `position`, going round.
+int32_t CellRings::StepFromBorder(double position) const {
+  if (byBorder.size() <= ShortList) {
+    const std::pair<double, int32_t>* best = nullptr;
+    const std::pair<double, int32_t>* first = nullptr;
+    for (const auto& entry : byBorder) {
+      if (first == nullptr || entry < *first) first = &entry;
+      if (entry.first >= position && (best == nullptr || entry < *best)) best = &entry;
+    }
+    return (best != nullptr ? best : first)->second;
+  }
+  auto found = std::lower_bound(byBorder.begin(), byBorder.end(),
+                                std::make_pair(position, std::numeric_limits<int32_t>::min()));
+  if (found == byBorder.end()) found = byBorder.begin();
+  return found->second;
+}
+
+bool CellRings::Ring(int32_t site, std::vector<RingPoint>& ring) {
   ring.clear();
   const int32_t begin = firstEntry[static_cast<size_t>(site)];
   const int32_t end = firstEntry[static_cast<size_t>(site) + 1];
@@ -138,20 +168,17 @@ bool CellRings::Ring(int32_t site, std::vector<RingPoint>& ring) const {
     ring = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
     return true;
   }
-  std::vector<Step> steps;
-  steps.reserve(static_cast<size_t>(end - begin));
+  steps.clear();
+  byVertex.clear();
+  byBorder.clear();
   for (int32_t e = begin; e < end; ++e) steps.push_back(StepOf(entries[static_cast<size_t>(e)]));
-  // Where each step can be found from the one before: by its first vertex, or by
-  // its place on the border.
-  std::vector<std::pair<int32_t, int32_t>> byVertex;
-  std::vector<std::pair<double, int32_t>> byBorder;
   for (size_t k = 0; k < steps.size(); ++k) {
     const auto index = static_cast<int32_t>(k);
     if (steps[k].fromVertex >= 0) byVertex.emplace_back(steps[k].fromVertex, index);
     if (IsOnBorder(steps[k].from)) byBorder.emplace_back(BorderPosition(steps[k].from), index);
   }
-  std::sort(byVertex.begin(), byVertex.end());
-  std::sort(byBorder.begin(), byBorder.end());
+  if (byVertex.size() > ShortList) std::sort(byVertex.begin(), byVertex.end());
+  if (byBorder.size() > ShortList) std::sort(byBorder.begin(), byBorder.end());
 
   size_t walked = 0;
   int32_t current = 0;
@@ -159,20 +186,12 @@ bool CellRings::Ring(int32_t site, std::vector<RingPoint>& ring) const {
     const Step& step = steps[static_cast<size_t>(current)];
     ring.push_back(step.from);
     if (++walked > steps.size()) return ring.clear(), false;
-    int32_t next = -1;
-    if (step.toVertex >= 0) {
-      const auto found = std::lower_bound(byVertex.begin(), byVertex.end(),
-                                          std::make_pair(step.toVertex, int32_t{-1}));
-      if (found != byVertex.end() && found->first == step.toVertex) next = found->second;
-    }
+    int32_t next = step.toVertex >= 0 ? StepFromVertex(step.toVertex) : -1;
     if (next < 0 && IsOnBorder(step.to) && !byBorder.empty()) {
       const double from = BorderPosition(step.to);
-      auto found = std::lower_bound(byBorder.begin(), byBorder.end(),
-                                    std::make_pair(from, std::numeric_limits<int32_t>::min()));
-      if (found == byBorder.end()) found = byBorder.begin();
+      next = StepFromBorder(from);
       ring.push_back(step.to);
-      AddCornersBetween(from, found->first, ring);
-      next = found->second;
+      AddCornersBetween(from, BorderPosition(steps[static_cast<size_t>(next)].from), ring);
     }
     if (next < 0) return ring.clear(), false;
     current = next;

@@ -34,7 +34,8 @@ class CellRings {
             float minX, float maxX, float minY, float maxY);
 
   // False, with `ring` empty, when the site has no cell with sides in the rectangle.
-  bool Ring(int32_t site, std::vector<RingPoint>& ring) const;
+  // Not const: the walk reuses the object's own scratch lists from ring to ring.
+  bool Ring(int32_t site, std::vector<RingPoint>& ring);
 
  private:
   struct Step {  // a side as one cell walks it
@@ -45,6 +46,8 @@ class CellRings {
   double BorderPosition(RingPoint p) const;
   bool IsOnBorder(RingPoint p) const;
   void AddCornersBetween(double from, double to, std::vector<RingPoint>& ring) const;
+  int32_t StepFromVertex(int32_t vertex) const;
+  int32_t StepFromBorder(double position) const;
   int32_t NearestToCentre(const float* xs, const float* ys, int32_t count) const;
 
   const std::vector<CellSide>& sides;
@@ -52,4 +55,9 @@ class CellRings {
   std::vector<int32_t> firstEntry;  // per site, into entries; one more at the end
   std::vector<int32_t> entries;     // side index * 2, + 1 when walked backwards
   int32_t wholeRectangleSite = -1;
+  // The current cell's steps, and where each can be found from the one before:
+  // by its first vertex, or by its place on the border (sorted where many).
+  std::vector<Step> steps;
+  std::vector<std::pair<int32_t, int32_t>> byVertex;
+  std::vector<std::pair<double, int32_t>> byBorder;
 };
