@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "VoronoiSweep.h"
+
 LocalFrame LocalFrame::ForBounds(double minX, double minY, double maxX, double maxY) {
   LocalFrame frame;
   // Half the extent, from halves: points near both ends of the double range
@@ -17,11 +19,11 @@ LocalFrame LocalFrame::ForBounds(double minX, double minY, double maxX, double m
     frame.originX = minX / 2 + maxX / 2;
     frame.originY = minY / 2 + maxY / 2;
   }
-  if (halfExtent > 0 && (halfExtent < 0x1p-41 || halfExtent > 0x1p39)) {
-    int exponent;  // extent = m * 2^(exponent + 1) with m in [0.5, 1)
-    std::frexp(halfExtent, &exponent);
-    frame.scaleExponent = 9 - exponent;
-  }
+  // The generator's own range, on the largest coordinate the frame hands it:
+  // floats hold the points there, and the generator has nothing left to move.
+  // From a centred origin no difference exceeds half the extent, so none overflows.
+  frame.scaleExponent = SafeScaleExponent(std::max({std::fabs(minX - frame.originX), std::fabs(maxX - frame.originX),
+                                                    std::fabs(minY - frame.originY), std::fabs(maxY - frame.originY)}));
   return frame;
 }
 

@@ -7,11 +7,13 @@
 // double(x') / 2^scaleExponent + originX.
 //
 // The origin stays (0, 0) while the points' bounds lie within 16 extents of it,
-// otherwise it is the centre of the bounds. The scale stays 1 unless the larger
-// of width and height is positive and outside 2^-40 .. 2^40; then it brings that
-// extent into [2^9, 2^10), so neither the points nor the generator's products
-// overflow or underflow a float. Powers of two scale exactly. With origin (0, 0)
-// and scale 1 every value is exactly the plain float rounding of the input.
+// otherwise it is the centre of the bounds. The scale is the generator's own
+// (SafeScaleExponent) for the largest coordinate in the frame: 1 while that
+// lies in 2^-40 .. 2^50, else the power of two that brings it into [2^9, 2^10),
+// so neither the points nor the generator's products overflow or underflow a
+// float, and the generator never moves them again. Powers of two scale exactly.
+// With origin (0, 0) and scale 1 every value is exactly the plain float rounding
+// of the input.
 #pragma once
 
 struct LocalFrame {

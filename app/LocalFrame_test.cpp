@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,9 +26,11 @@ TEST_P(FrameChoice, PicksOriginAndScale) {
   EXPECT_EQ(frame.originY, row.originY);
   EXPECT_EQ(frame.scaleExponent, row.scaleExponent);
   if (frame.scaleExponent != 0) {
-    // A rescaled extent lands in [2^9, 2^10).
-    const double extent = std::max(row.maxX - row.minX, row.maxY - row.minY);
-    const double scaled = std::ldexp(extent, frame.scaleExponent);
+    // A rescaled frame's largest coordinate lands in [2^9, 2^10), where the
+    // generator has nothing left to move.
+    const double largest = std::max({std::fabs(row.minX - row.originX), std::fabs(row.maxX - row.originX),
+                                     std::fabs(row.minY - row.originY), std::fabs(row.maxY - row.originY)});
+    const double scaled = std::ldexp(largest, frame.scaleExponent);
     EXPECT_GE(scaled, 512.0);
     EXPECT_LT(scaled, 1024.0);
   }
@@ -45,11 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"OnePointAtOrigin", 0, 0, 0, 0, 0, 0, 0},
         FrameCase{"Huge", 0, 0, 1e30, 1e30, 0, 0, -90},
         FrameCase{"Tiny", 0, 0, 1e-30, 1e-30, 0, 0, 109},
-        FrameCase{"TinyFarAway", 7, 7, 7 + 0x1p-45, 7, 7 + 0x1p-46, 7, 54},
-        FrameCase{"ExactlyTwoToForty", 0, 0, 0x1p40, 1, 0, 0, 0},
-        FrameCase{"TwiceTwoToForty", 0, 0, 0x1p41, 1, 0, 0, -32},
+        FrameCase{"TinyFarAway", 7, 7, 7 + 0x1p-45, 7, 7 + 0x1p-46, 7, 55},
+        FrameCase{"ExactlyTwoToFifty", 0, 0, 0x1p50, 1, 0, 0, 0},
+        FrameCase{"TwiceTwoToFifty", 0, 0, 0x1p51, 1, 0, 0, -42},
         FrameCase{"ExactlyTwoToMinusForty", 0, 0, 0x1p-40, 0, 0, 0, 0},
-        FrameCase{"NearDoubleLimit", -1e307, -1e307, 1e307, 1e307, 0, 0, -1011}),
+        FrameCase{"HalfTwoToMinusForty", 0, 0, 0x1p-41, 0, 0, 0, 50},
+        FrameCase{"NearDoubleLimit", -1e307, -1e307, 1e307, 1e307, 0, 0, -1010}),
     [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
 
 TEST(LocalFrame, PlainFrameIsTheFloatRoundingBitForBit) {
@@ -72,9 +76,9 @@ TEST(LocalFrame, MovedFrameKeepsCentimetresApart) {
 
 TEST(LocalFrame, MovedAndScaledFrameMapsBackExactly) {
   const LocalFrame frame = LocalFrame::ForBounds(1, 1, 1 + 0x1p-45, 1);
-  ASSERT_EQ(frame.scaleExponent, 54);
+  ASSERT_EQ(frame.scaleExponent, 55);
   const double x = 1 + 0x1p-48;
-  EXPECT_EQ(frame.ToFrameX(x), -192.0f);
+  EXPECT_EQ(frame.ToFrameX(x), -384.0f);
   EXPECT_EQ(frame.FromFrameX(frame.ToFrameX(x)), x);
   EXPECT_EQ(frame.FromFrameY(frame.ToFrameY(1)), 1);
 }

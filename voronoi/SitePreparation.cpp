@@ -114,17 +114,21 @@ bool SweepState::PrepareSites(const float* xs, const float* ys, int32_t count,
 // with the rectangle, and NextEdge moves the result
 // back (into the rectangle as given, should a side have lost its digits to the
 // scaling). Inside that range nothing changes, so every bit is the unscaled one.
+int SafeScaleExponent(double largest) {
+  if (largest == 0 || (largest >= 0x1p-40 && largest <= 0x1p50)) return 0;
+  int exponent;  // largest = m * 2^exponent with m in [0.5, 1)
+  std::frexp(largest, &exponent);
+  return 10 - exponent;
+}
+
 void SweepState::ScaleIntoSafeRange(int32_t count, float& minX, float& maxX, float& minY, float& maxY) {
-  scaleExponent = 0;
   const float largest = std::max(std::max(std::fabs(xMin), std::fabs(xMax)), std::max(std::fabs(yMin), std::fabs(yMax)));
-  if (largest == 0.0f || (largest >= 0x1p-40f && largest <= 0x1p50f)) return;
+  scaleExponent = SafeScaleExponent(largest);
+  if (scaleExponent == 0) return;
   unscaledBorder[0] = std::min(minX, maxX);
   unscaledBorder[1] = std::max(minX, maxX);
   unscaledBorder[2] = std::min(minY, maxY);
   unscaledBorder[3] = std::max(minY, maxY);
-  int exponent;
-  std::frexp(largest, &exponent);
-  scaleExponent = 10 - exponent;
   const auto scale = [this](float value) {
     const float scaled = std::ldexp(value, scaleExponent);
     // A rectangle far larger than the sites keeps its side at the float range's end.

@@ -9,7 +9,8 @@
 //   pure function of the distinct finite points and the rectangle: the same bits
 //   for the same input, whatever its order.
 //   Every edge is finite and lies in the rectangle, for any float input: sites
-//   far outside 2^-40..2^50 are moved by a power of two and back, exactly.
+//   whose largest coordinate lies outside 2^-40..2^50 are moved by a power of
+//   two (SafeScaleExponent) and back, exactly.
 //   Each edge names the two sites it separates by their index in the points
 //   given; a merged group of coincident points is named by its first index.
 //   A generator made for cell sides hands out, instead of edges, each bisector's
@@ -46,6 +47,13 @@ struct CellSide {
 };
 
 enum class DiagramParts { Edges, CellSides };
+
+// The one place that says which magnitudes the sweep's float arithmetic holds:
+// 0 when the largest coordinate's magnitude lies in 2^-40..2^50 (or is 0),
+// else the power of two that brings it into [2^9, 2^10). The generator scales
+// its sites by it; a caller that maps other numbers to floats uses it to get
+// there first.
+int SafeScaleExponent(double largest);
 
 class SweepState;
 
