@@ -3,9 +3,11 @@
 #include "CellOutput.h"
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 #include "CellRings.h"
+#include "ClipMask.h"
 #include "Console.h"
 #include "Messages.h"
 #include "ShapeFileHooks.h"
@@ -99,12 +101,38 @@ bool CellOutput::WriteShape() {
   return true;
 }
 
-bool CellOutput::Write(const VoronoiSweep& diagram, const PointSet& points) {
+// A cut cell's polygons, rings as the format wants them, through shapelib's own object.
+bool CellOutput::WriteParts(const PolygonParts& parts) {
+  SHPObject* shape = SHPCreateObject(SHPT_POLYGON, -1, static_cast<int>(parts.partStarts.size()),
+                                     parts.partStarts.data(), nullptr, static_cast<int>(parts.xs.size()),
+                                     parts.xs.data(), parts.ys.data(), nullptr, nullptr);
+  if (shape == nullptr) throw std::bad_alloc();
+  ForgetEarlierFailures();
+  const bool written = SHPWriteObject(output.Shapes(), -1, shape) >= 0;
+  SHPDestroyObject(shape);
+  if (!written) {
+    ThrowIfOutOfMemory();
+    Report(Message::CantWriteShape);
+    return false;
+  }
+  return true;
+}
+
+bool CellOutput::Write(const VoronoiSweep& diagram, const PointSet& points, const ClipMask* mask) {
   const auto count = static_cast<int32_t>(points.xs.size());
   const ClipRect& clip = points.clip;
   CellRings rings(diagram.CellSides(), points.xs.data(), points.ys.data(), count, clip.minX,
                         clip.maxX, clip.minY, clip.maxY);
   const std::vector<int32_t> groupSizes = GroupSizes(points);
+
+  // Where each cell lies against the mask, from its ring's bounds.
+  const auto place = [&]() {
+    if (mask == nullptr) return ClipMask::Place::Inside;
+    const auto [minX, maxX] = std::minmax_element(ringXs.begin(), ringXs.end());
+    const auto [minY, maxY] = std::minmax_element(ringYs.begin(), ringYs.end());
+    return mask->Locate(*minX, *minY, *maxX, *maxY);
+  };
+  PolygonParts parts;
 
   // The weights are shares of the sum, so every area is known before any is written.
   std::vector<double> areas(static_cast<size_t>(count), 0.0);
@@ -112,7 +140,10 @@ bool CellOutput::Write(const VoronoiSweep& diagram, const PointSet& points) {
   double total = 0;
   for (int32_t k = 0; k < count; ++k) {
     if (groupSizes[static_cast<size_t>(k)] == 0 || !rings.Ring(k, ring)) continue;
-    const double area = MapBack(ring, points.frame, ringXs, ringYs);
+    double area = MapBack(ring, points.frame, ringXs, ringYs);
+    const ClipMask::Place where = place();
+    if (where == ClipMask::Place::Outside) area = 0;
+    if (where == ClipMask::Place::Crossing) area = mask->CutPolygon(ringXs, ringYs, parts) ? parts.area : 0;
     if (area > 0) areas[static_cast<size_t>(k)] = area;
     total += areas[static_cast<size_t>(k)];
   }
@@ -131,7 +162,12 @@ bool CellOutput::Write(const VoronoiSweep& diagram, const PointSet& points) {
     rings.Ring(k, ring);
     MapBack(ring, points.frame, ringXs, ringYs);
     const int32_t record = points.records[static_cast<size_t>(k)];
-    if (!WriteShape()) return false;
+    if (place() == ClipMask::Place::Crossing) {
+      mask->CutPolygon(ringXs, ringYs, parts);
+      if (!WriteParts(parts)) return false;
+    } else if (!WriteShape()) {
+      return false;
+    }
     if (!table.WriteRecord(output.Table(), index, record, pointsHere, area, area / total)) return false;
     ++index;
     if (options.debugMode) {

@@ -20,17 +20,21 @@
 #include "OutputSet.h"
 #include "PointSet.h"
 
+class ClipMask;
 class VoronoiSweep;
-class CellRings;
+struct PolygonParts;
 
 class CellOutput {
  public:
   explicit CellOutput(const Options& options);
   bool Open(const PointSet& points);
-  bool Write(const VoronoiSweep& diagram, const PointSet& points);
+  // With a mask, each cell is cut by it, and its area and weight are the cut
+  // cell's.
+  bool Write(const VoronoiSweep& diagram, const PointSet& points, const ClipMask* mask);
 
  private:
   bool WriteShape();
+  bool WriteParts(const PolygonParts& parts);
 
   const Options& options;
   OutputSet output;

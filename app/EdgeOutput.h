@@ -14,16 +14,21 @@
 #include "OutputSet.h"
 #include "PointSet.h"
 
+class ClipMask;
 class VoronoiSweep;
 
 class EdgeOutput {
  public:
   explicit EdgeOutput(const Options& options);
   bool Open();
-  bool Write(VoronoiSweep& diagram, const PointSet& points);
+  // With a mask, every piece of an edge inside it is a shape of its own.
+  bool Write(VoronoiSweep& diagram, const PointSet& points, const ClipMask* mask);
 
  private:
+  bool WriteEdge(const double xs[2], const double ys[2], int32_t leftRecord, int32_t rightRecord);
+
   const Options& options;
   OutputSet output;
   EdgeRecords records;
+  int32_t index = 0;
 };

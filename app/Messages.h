@@ -36,6 +36,12 @@ enum class Message {
   InputTableCount,
   CantWriteRecord,
   PointsWithoutCell,
+  MaskNotPolygons,
+  UnreadableMaskShape,
+  InvalidMaskShape,
+  EmptyMask,
+  MarginWithMask,
+  MaskInOtherSystem,
 };
 
 enum class Severity { Error, Warning };
@@ -74,7 +80,14 @@ inline constexpr MessageEntry kMessages[] = {
      "The input's table doesn't hold one record per shape: {}"},
     {Message::CantWriteRecord, Severity::Error, "Couldn't write record to DBF!"},
     {Message::PointsWithoutCell, Severity::Warning,
-     "No cell inside the clip rectangle for {} points."},
+     "No cell inside the clip area for {} points."},
+    {Message::MaskNotPolygons, Severity::Error, "The clip mask is not of a polygon type: {}"},
+    {Message::UnreadableMaskShape, Severity::Error, "Unable to read shape {} of the clip mask!"},
+    {Message::InvalidMaskShape, Severity::Error, "Invalid polygon in the clip mask: shape {}"},
+    {Message::EmptyMask, Severity::Error, "The clip mask holds no polygon: {}"},
+    {Message::MarginWithMask, Severity::Warning, "-sf has no meaning with -clip. Will use the mask's bounds!"},
+    {Message::MaskInOtherSystem, Severity::Warning,
+     "The clip mask is in another coordinate system than the input: {}"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

@@ -34,7 +34,11 @@ std::optional<Options> ReadOptions(const CmdLine& switches) {
   options.debugMode = switches.Has("-debug");
   options.withSiteRecords = switches.Has("-fid");
   options.cells = switches.Has("-cells");
-  if (switches.Has("-sf")) {
+  if (switches.Has("-clip")) options.clipName = switches.GetOr("-clip", 0);
+  if (switches.Has("-sf") && switches.Has("-clip")) {
+    // The mask's own bounds are the rectangle: a margin around them cuts nothing.
+    Report(Message::MarginWithMask);
+  } else if (switches.Has("-sf")) {
     const int64_t percent = ReadInteger(switches.GetOr("-sf", 0));
     if (percent < 0 || percent > 100) {
       Report(Message::WrongMargin);

@@ -1,7 +1,8 @@
 // Options: what the switches ask of one run, as a value.
 //
 // ReadOptions reads the switch table: "-i" (required), "-o", "-sf" (0 to 100;
-// any other value warns and stays 0), "-debug" and "-fid". It answers whether the
+// any other value warns and stays 0; with "-clip" it warns and is ignored),
+// "-debug", "-fid", "-cells" and "-clip". It answers whether the
 // run goes on: the version text for "-v" ends it, and so does a missing input
 // name, with its message.
 #pragma once
@@ -19,6 +20,7 @@ struct Options {
   bool debugMode = false;
   bool withSiteRecords = false;  // -fid: each edge's table row names its two points
   bool cells = false;            // -cells: each point's cell instead of the edges
+  std::string clipName;          // -clip: a polygon mask in place of the rectangle
 };
 
 // nullopt when the run ends here (version text written, or the input name missing).

@@ -172,10 +172,15 @@ bool ReadPoints(const Options& options, PointSet& points) {
 
   // Each side in double from the header bound and the float margin, then into the
   // frame and rounded once.
-  points.clip.minX = points.frame.ToFrameX(minBound[0] - marginX);
-  points.clip.maxX = points.frame.ToFrameX(maxBound[0] + marginX);
-  points.clip.minY = points.frame.ToFrameY(minBound[1] - marginY);
-  points.clip.maxY = points.frame.ToFrameY(maxBound[1] + marginY);
+  return UseClipRectangle(points, minBound[0] - marginX, minBound[1] - marginY, maxBound[0] + marginX,
+                          maxBound[1] + marginY);
+}
+
+bool UseClipRectangle(PointSet& points, double minX, double minY, double maxX, double maxY) {
+  points.clip.minX = points.frame.ToFrameX(minX);
+  points.clip.maxX = points.frame.ToFrameX(maxX);
+  points.clip.minY = points.frame.ToFrameY(minY);
+  points.clip.maxY = points.frame.ToFrameY(maxY);
   if (!IsUsableClip(points.clip, points.frame)) {
     Report(Message::InvalidBounds);
     return false;

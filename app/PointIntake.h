@@ -18,3 +18,8 @@
 #include "PointSet.h"
 
 bool ReadPoints(const Options& options, PointSet& points);
+
+// Sets the clip rectangle to the given sides (input units), each rounded once
+// into the frame; false, with "Invalid bounds in input file!" written, when
+// floats cannot hold it there.
+bool UseClipRectangle(PointSet& points, double minX, double minY, double maxX, double maxY);

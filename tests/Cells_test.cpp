@@ -15,80 +15,13 @@
 #include <memory>
 #include <random>
 
+#include "CellFixtures.h"
 #include "ShapeFixtures.h"
 #include "ToolRun.h"
 
 namespace {
 
 using Points = std::vector<std::array<double, 2>>;
-
-void GeosMessage(const char*, ...) {}
-
-// One GEOS context for a test, and geometries it owns.
-struct Geos {
-  GEOSContextHandle_t context = GEOS_init_r();
-  Geos() {
-    GEOSContext_setNoticeHandler_r(context, GeosMessage);
-    GEOSContext_setErrorHandler_r(context, GeosMessage);
-  }
-  ~Geos() { GEOS_finish_r(context); }
-  struct Deleter {
-    GEOSContextHandle_t context;
-    void operator()(GEOSGeometry* g) const { GEOSGeom_destroy_r(context, g); }
-  };
-  using Owned = std::unique_ptr<GEOSGeometry, Deleter>;
-  Owned Own(GEOSGeometry* g) const { return Owned(g, Deleter{context}); }
-
-  Owned Polygon(const std::vector<double>& xs, const std::vector<double>& ys) const {
-    GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(context, static_cast<unsigned>(xs.size()), 2);
-    for (size_t i = 0; i < xs.size(); ++i) GEOSCoordSeq_setXY_r(context, sequence, static_cast<unsigned>(i), xs[i], ys[i]);
-    return Own(GEOSGeom_createPolygon_r(context, GEOSGeom_createLinearRing_r(context, sequence), nullptr, 0));
-  }
-  double Area(const GEOSGeometry* g) const {
-    double area = 0;
-    GEOSArea_r(context, g, &area);
-    return area;
-  }
-};
-
-struct Cell {
-  int record, points;
-  double area, weight;
-  std::vector<double> xs, ys;
-};
-
-std::vector<Cell> ReadCells(const fs::path& stem) {
-  std::vector<Cell> cells;
-  SHPHandle shapes = SHPOpen((stem.string() + ".shp").c_str(), "rb");
-  DBFHandle table = DBFOpen((stem.string() + ".dbf").c_str(), "rb");
-  EXPECT_NE(shapes, nullptr);
-  EXPECT_NE(table, nullptr);
-  if (shapes == nullptr || table == nullptr) return cells;
-  int count = 0, type = 0;
-  SHPGetInfo(shapes, &count, &type, nullptr, nullptr);
-  EXPECT_EQ(type, SHPT_POLYGON);
-  for (int i = 0; i < count; ++i) {
-    SHPObject* shape = SHPReadObject(shapes, i);
-    EXPECT_EQ(shape->nParts, 1);
-    cells.push_back({DBFReadIntegerAttribute(table, i, 0), DBFReadIntegerAttribute(table, i, 1),
-                     DBFReadDoubleAttribute(table, i, 2), DBFReadDoubleAttribute(table, i, 3),
-                     std::vector<double>(shape->padfX, shape->padfX + shape->nVertices),
-                     std::vector<double>(shape->padfY, shape->padfY + shape->nVertices)});
-    SHPDestroyObject(shape);
-  }
-  SHPClose(shapes);
-  DBFClose(table);
-  return cells;
-}
-
-double TwiceSignedArea(const Cell& cell) {
-  double twice = 0;
-  for (size_t k = 0; k + 1 < cell.xs.size(); ++k) {
-    twice += (cell.xs[k] - cell.xs[0]) * (cell.ys[k + 1] - cell.ys[0]) -
-             (cell.xs[k + 1] - cell.xs[0]) * (cell.ys[k] - cell.ys[0]);
-  }
-  return twice;
-}
 
 // Points on a lattice of 2^-10 units: the tool's floats hold them exactly, so
 // GEOS is given the very points the sweep sees.
@@ -203,6 +136,7 @@ TEST_P(CellsTest, MatchGeosAndTileTheRectangle) {
 
     const Geos::Owned polygon = geos.Polygon(cell.xs, cell.ys);
     ASSERT_EQ(GEOSisValid_r(geos.context, polygon.get()), 1) << "record " << cell.record;
+    EXPECT_EQ(cell.partStarts.size(), 1u) << "record " << cell.record;
     EXPECT_LT(TwiceSignedArea(cell), 0) << "record " << cell.record << ": outer rings run clockwise";
     EXPECT_TRUE(cell.xs.front() == cell.xs.back() && cell.ys.front() == cell.ys.back());
     const double area = geos.Area(polygon.get());
@@ -373,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                   WritePoints(stem, {{1, 1}, {2, 1}, {50, 50}, {60, 50}});
                   SetHeaderBounds(stem, 0, 0, 3, 2);
                 },
-                0, "No cell inside the clip rectangle for 2 points.", 2, 3.0},
+                0, "No cell inside the clip area for 2 points.", 2, 3.0},
         OddCase{"UnreadableTable",
                 [](const fs::path& stem) {
                   WritePoints(stem, FourPoints);

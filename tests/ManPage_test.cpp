@@ -33,7 +33,7 @@ std::string RegexQuoted(const std::string& text) {
 }
 
 // Every message of the tool's table as a pattern over the squeezed line, its
-// value (a number, a file name) standing for one word.
+// value (a number, a file name, a reason) standing for any words.
 std::set<std::string> MessagePatterns() {
   std::set<std::string> patterns;
   for (const MessageEntry& entry : kMessages) {
@@ -41,7 +41,7 @@ std::set<std::string> MessagePatterns() {
     const size_t place = text.find("{}");
     patterns.insert(place == std::string::npos
                         ? RegexQuoted(text)
-                        : RegexQuoted(text.substr(0, place)) + R"(\S+)" +
+                        : RegexQuoted(text.substr(0, place)) + "(.+)" +
                               RegexQuoted(text.substr(place + 2)));
   }
   return patterns;

@@ -1,0 +1,249 @@
+// ClipMask: rings into polygons, their union, the grid and the cuts.
+#include "ClipMask.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "Messages.h"
+#include "ShapeFileHooks.h"
+
+namespace {
+
+struct GiveBack {
+  void operator()(SHPObject* shape) const { SHPDestroyObject(shape); }
+};
+using OwnedShape = std::unique_ptr<SHPObject, GiveBack>;
+
+// Twice the signed area: negative for a clockwise ring, an outer ring of the format.
+double TwiceSignedArea(const double* xs, const double* ys, int count) {
+  double twice = 0;
+  for (int k = 0; k + 1 < count; ++k) {
+    twice += (xs[k] - xs[0]) * (ys[k + 1] - ys[0]) - (xs[k + 1] - xs[0]) * (ys[k] - ys[0]);
+  }
+  return twice;
+}
+
+bool IsPolygonType(int type) { return type == SHPT_POLYGON || type == SHPT_POLYGONZ || type == SHPT_POLYGONM; }
+
+}  // namespace
+
+Geometry ClipMask::Ring(const double* xs, const double* ys, int count) const {
+  GEOSContextHandle_t h = geos.Handle();
+  GEOSCoordSequence* sequence = GEOSCoordSeq_copyFromArrays_r(h, xs, ys, nullptr, nullptr, static_cast<unsigned>(count));
+  return Own(geos, sequence != nullptr ? GEOSGeom_createLinearRing_r(h, sequence) : nullptr);
+}
+
+// One shape's rings as polygons, each hole in the smallest outer ring around it.
+bool ClipMask::ReadShape(const SHPObject& shape, int index, std::vector<GEOSGeometry*>& polygons) const {
+  GEOSContextHandle_t h = geos.Handle();
+  struct RingOf {
+    int start, count;
+    double area;  // positive
+  };
+  std::vector<RingOf> outers, holes;
+  for (int part = 0; part < shape.nParts; ++part) {
+    const int start = shape.panPartStart[part];
+    const int end = part + 1 < shape.nParts ? shape.panPartStart[part + 1] : shape.nVertices;
+    const double twice = TwiceSignedArea(shape.padfX + start, shape.padfY + start, end - start);
+    (twice < 0 ? outers : holes).push_back({start, end - start, std::fabs(twice) / 2});
+  }
+  // A hole that no outer ring holds is an outer ring of the wrong turn.
+  std::vector<std::vector<int>> holesOf(outers.size());
+  for (const RingOf& hole : holes) {
+    int best = -1;
+    for (size_t k = 0; k < outers.size(); ++k) {
+      if (outers[k].area <= hole.area || (best >= 0 && outers[k].area >= outers[static_cast<size_t>(best)].area)) continue;
+      Geometry outer = Ring(shape.padfX + outers[k].start, shape.padfY + outers[k].start, outers[k].count);
+      Geometry polygon = Own(geos, outer ? GEOSGeom_createPolygon_r(h, outer.release(), nullptr, 0) : nullptr);
+      Geometry point = Own(geos, GEOSGeom_createPointFromXY_r(h, shape.padfX[hole.start], shape.padfY[hole.start]));
+      if (polygon && point && GEOSContains_r(h, polygon.get(), point.get()) == 1) best = static_cast<int>(k);
+    }
+    if (best < 0) {
+      outers.push_back(hole);
+      holesOf.emplace_back();
+    } else {
+      holesOf[static_cast<size_t>(best)].push_back(static_cast<int>(&hole - holes.data()));
+    }
+  }
+  for (size_t k = 0; k < outers.size(); ++k) {
+    Geometry shell = Ring(shape.padfX + outers[k].start, shape.padfY + outers[k].start, outers[k].count);
+    std::vector<GEOSGeometry*> inner;
+    bool made = shell != nullptr;
+    for (int hole : holesOf[k]) {
+      const RingOf& ring = holes[static_cast<size_t>(hole)];
+      Geometry geometry = Ring(shape.padfX + ring.start, shape.padfY + ring.start, ring.count);
+      made = made && geometry != nullptr;
+      if (geometry) inner.push_back(geometry.release());
+    }
+    Geometry polygon = Own(geos, made ? GEOSGeom_createPolygon_r(h, shell.release(), inner.data(),
+                                                                 static_cast<unsigned>(inner.size()))
+                                      : nullptr);
+    if (!made) {
+      for (GEOSGeometry* ring : inner) GEOSGeom_destroy_r(h, ring);
+    }
+    if (polygon == nullptr) {
+      Report(Message::InvalidMaskShape, std::to_string(index) + " (a ring of fewer than four points or not closed)");
+      return false;
+    }
+    if (GEOSisValid_r(h, polygon.get()) != 1) {
+      char* reason = GEOSisValidReason_r(h, polygon.get());
+      Report(Message::InvalidMaskShape, std::to_string(index) + " (" + (reason != nullptr ? reason : "not valid") + ")");
+      GEOSFree_r(h, reason);
+      return false;
+    }
+    polygons.push_back(polygon.release());
+  }
+  return true;
+}
+
+bool ClipMask::Read(const std::string& name) {
+  const ShapesHandle shapes(OpenShapes(name.c_str()));
+  if (shapes == nullptr) {
+    ThrowIfOutOfMemory();
+    Report(Message::UnableToOpen, name);
+    return false;
+  }
+  int count = 0, type = 0;
+  SHPGetInfo(shapes.get(), &count, &type, nullptr, nullptr);
+  if (!IsPolygonType(type)) {
+    Report(Message::MaskNotPolygons, name);
+    return false;
+  }
+  GEOSContextHandle_t h = geos.Handle();
+  std::vector<GEOSGeometry*> polygons;
+  const auto release = [&] {
+    for (GEOSGeometry* polygon : polygons) GEOSGeom_destroy_r(h, polygon);
+  };
+  for (int index = 0; index < count; ++index) {
+    const OwnedShape shape(SHPReadObject(shapes.get(), index));
+    if (shape == nullptr) {
+      ThrowIfOutOfMemory();
+      release();
+      Report(Message::UnreadableMaskShape, index);
+      return false;
+    }
+    if (shape->nSHPType == SHPT_NULL || shape->nVertices == 0) continue;
+    if (!ReadShape(*shape, index, polygons)) {
+      release();
+      return false;
+    }
+  }
+  Geometry all = Own(geos, GEOSGeom_createCollection_r(h, GEOS_MULTIPOLYGON, polygons.data(),
+                                                       static_cast<unsigned>(polygons.size())));
+  if (all == nullptr) release();
+  mask = Own(geos, all ? GEOSUnaryUnion_r(h, all.get()) : nullptr);
+  double area = 0;
+  if (mask == nullptr || GEOSArea_r(h, mask.get(), &area) != 1 || !(area > 0)) {
+    Report(Message::EmptyMask, name);
+    return false;
+  }
+  GEOSGeom_getExtent_r(h, mask.get(), &minX, &minY, &maxX, &maxY);
+  prepared = PreparedGeometry(GEOSPrepare_r(h, mask.get()), DestroyPrepared{h});
+  BuildGrid();
+  return true;
+}
+
+void ClipMask::BuildGrid() {
+  GEOSContextHandle_t h = geos.Handle();
+  grid.assign(static_cast<size_t>(GridSide) * GridSide, Place::Crossing);
+  const double width = (maxX - minX) / GridSide, height = (maxY - minY) / GridSide;
+  for (int row = 0; row < GridSide; ++row) {
+    for (int column = 0; column < GridSide; ++column) {
+      const Geometry square = Own(geos, GEOSGeom_createRectangle_r(h, minX + column * width, minY + row * height,
+                                                                   minX + (column + 1) * width, minY + (row + 1) * height));
+      Place& place = grid[static_cast<size_t>(row) * GridSide + static_cast<size_t>(column)];
+      if (GEOSPreparedContainsProperly_r(h, prepared.get(), square.get()) == 1) {
+        place = Place::Inside;
+      } else if (GEOSPreparedDisjoint_r(h, prepared.get(), square.get()) == 1) {
+        place = Place::Outside;
+      }
+    }
+  }
+}
+
+ClipMask::Place ClipMask::Locate(double boxMinX, double boxMinY, double boxMaxX, double boxMaxY) const {
+  if (boxMaxX < minX || boxMinX > maxX || boxMaxY < minY || boxMinY > maxY) return Place::Outside;
+  const double width = (maxX - minX) / GridSide, height = (maxY - minY) / GridSide;
+  const auto column = [&](double x) { return std::clamp(static_cast<int>(std::floor((x - minX) / width)), 0, GridSide - 1); };
+  const auto row = [&](double y) { return std::clamp(static_cast<int>(std::floor((y - minY) / height)), 0, GridSide - 1); };
+  // A box reaching past the mask's bounds is partly outside every square there.
+  const bool beyond = boxMinX < minX || boxMaxX > maxX || boxMinY < minY || boxMaxY > maxY;
+  const Place first = grid[static_cast<size_t>(row(boxMinY)) * GridSide + static_cast<size_t>(column(boxMinX))];
+  if (first == Place::Crossing || (beyond && first == Place::Inside)) return Place::Crossing;
+  for (int r = row(boxMinY); r <= row(boxMaxY); ++r) {
+    for (int c = column(boxMinX); c <= column(boxMaxX); ++c) {
+      if (grid[static_cast<size_t>(r) * GridSide + static_cast<size_t>(c)] != first) return Place::Crossing;
+    }
+  }
+  return first;
+}
+
+void ClipMask::CutSegment(const double xs[2], const double ys[2], std::vector<std::array<double, 4>>& pieces) const {
+  pieces.clear();
+  GEOSContextHandle_t h = geos.Handle();
+  GEOSCoordSequence* sequence = GEOSCoordSeq_copyFromArrays_r(h, xs, ys, nullptr, nullptr, 2);
+  const Geometry line = Own(geos, sequence != nullptr ? GEOSGeom_createLineString_r(h, sequence) : nullptr);
+  if (line == nullptr) throw std::bad_alloc();
+  if (GEOSPreparedContainsProperly_r(h, prepared.get(), line.get()) == 1) {
+    pieces.push_back({xs[0], ys[0], xs[1], ys[1]});
+    return;
+  }
+  if (GEOSPreparedIntersects_r(h, prepared.get(), line.get()) != 1) return;
+  const Geometry inside = Own(geos, GEOSIntersection_r(h, line.get(), mask.get()));
+  if (inside == nullptr) throw std::bad_alloc();
+  for (int k = 0; k < GEOSGetNumGeometries_r(h, inside.get()); ++k) {
+    const GEOSGeometry* piece = GEOSGetGeometryN_r(h, inside.get(), k);
+    if (GEOSGeomTypeId_r(h, piece) != GEOS_LINESTRING) continue;
+    const GEOSCoordSequence* points = GEOSGeom_getCoordSeq_r(h, piece);
+    unsigned size = 0;
+    GEOSCoordSeq_getSize_r(h, points, &size);
+    if (size < 2) continue;
+    std::array<double, 4> ends;
+    GEOSCoordSeq_getXY_r(h, points, 0, &ends[0], &ends[1]);
+    GEOSCoordSeq_getXY_r(h, points, size - 1, &ends[2], &ends[3]);
+    if (ends[0] == ends[2] && ends[1] == ends[3]) continue;
+    // A piece along the border has its middle on it, not inside.
+    const Geometry middle = Own(geos, GEOSGeom_createPointFromXY_r(h, (ends[0] + ends[2]) / 2, (ends[1] + ends[3]) / 2));
+    if (GEOSPreparedContainsProperly_r(h, prepared.get(), middle.get()) != 1) continue;
+    pieces.push_back(ends);
+  }
+}
+
+bool ClipMask::CutPolygon(const std::vector<double>& xs, const std::vector<double>& ys, PolygonParts& parts) const {
+  parts.partStarts.clear();
+  parts.xs.clear();
+  parts.ys.clear();
+  parts.area = 0;
+  GEOSContextHandle_t h = geos.Handle();
+  Geometry shell = Ring(xs.data(), ys.data(), static_cast<int>(xs.size()));
+  const Geometry cell = Own(geos, shell ? GEOSGeom_createPolygon_r(h, shell.release(), nullptr, 0) : nullptr);
+  if (cell == nullptr) throw std::bad_alloc();
+  if (GEOSPreparedDisjoint_r(h, prepared.get(), cell.get()) == 1) return false;
+  Geometry inside = Own(geos, GEOSIntersection_r(h, cell.get(), mask.get()));
+  if (inside == nullptr) throw std::bad_alloc();
+  GEOSNormalize_r(h, inside.get());  // shells clockwise, holes counter-clockwise
+  const auto addRing = [&](const GEOSGeometry* ring) {
+    const GEOSCoordSequence* points = GEOSGeom_getCoordSeq_r(h, ring);
+    unsigned size = 0;
+    GEOSCoordSeq_getSize_r(h, points, &size);
+    parts.partStarts.push_back(static_cast<int>(parts.xs.size()));
+    for (unsigned k = 0; k < size; ++k) {
+      double x, y;
+      GEOSCoordSeq_getXY_r(h, points, k, &x, &y);
+      parts.xs.push_back(x);
+      parts.ys.push_back(y);
+    }
+  };
+  for (int k = 0; k < GEOSGetNumGeometries_r(h, inside.get()); ++k) {
+    const GEOSGeometry* polygon = GEOSGetGeometryN_r(h, inside.get(), k);
+    if (GEOSGeomTypeId_r(h, polygon) != GEOS_POLYGON || GEOSisEmpty_r(h, polygon) == 1) continue;
+    double area = 0;
+    GEOSArea_r(h, polygon, &area);
+    if (!(area > 0)) continue;
+    parts.area += area;
+    addRing(GEOSGetExteriorRing_r(h, polygon));
+    for (int hole = 0; hole < GEOSGetNumInteriorRings_r(h, polygon); ++hole) addRing(GEOSGetInteriorRingN_r(h, polygon, hole));
+  }
+  return parts.area > 0;
+}

@@ -1,0 +1,70 @@
+// ClipMask: the area a -clip mask covers, and the parts of edges and cells that
+// lie in it.
+//
+// Read takes a Polygon shapefile (PolygonZ and PolygonM read as 2-D). Each
+// shape's rings make polygons as the format has them: clockwise rings are outer
+// rings, counter-clockwise ones holes of the smallest outer ring around them (a
+// hole that no outer ring holds counts as an outer ring, as GIS readers take
+// rings of the wrong turn); every polygon must be valid by GEOS. The mask is the
+// union of all of them, prepared once.
+//
+// Edges and cells are located by their bounding box first, against a grid over
+// the mask whose squares GEOS found wholly inside or outside it: what lies in
+// such squares needs no cutting. Everything else is cut by GEOS: an edge into
+// the pieces inside the mask (none of length 0, none along its border), a cell
+// into the polygons inside the mask, with outer rings clockwise and holes
+// counter-clockwise, as the format wants them.
+#pragma once
+
+#include <shapefil.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GeosHandles.h"
+
+// Polygons as a shapefile shape holds them: rings one after another, each
+// closed, starting at partStarts[k].
+struct PolygonParts {
+  std::vector<int> partStarts;
+  std::vector<double> xs, ys;
+  double area = 0;
+};
+
+class ClipMask {
+ public:
+  ClipMask() = default;
+  ClipMask(const ClipMask&) = delete;
+  ClipMask& operator=(const ClipMask&) = delete;
+
+  // False, with its message written, when the mask cannot be read, is of no
+  // polygon type, holds no polygon, or has a polygon that is not valid.
+  bool Read(const std::string& name);
+  double MinX() const { return minX; }
+  double MinY() const { return minY; }
+  double MaxX() const { return maxX; }
+  double MaxY() const { return maxY; }
+
+  enum class Place { Inside, Outside, Crossing };
+  // Where a box lies: Crossing when the grid cannot tell.
+  Place Locate(double boxMinX, double boxMinY, double boxMaxX, double boxMaxY) const;
+
+  // The pieces of the segment inside the mask, each as x1, y1, x2, y2.
+  void CutSegment(const double xs[2], const double ys[2], std::vector<std::array<double, 4>>& pieces) const;
+  // The part of a closed ring inside the mask; false when it has no area there.
+  bool CutPolygon(const std::vector<double>& xs, const std::vector<double>& ys, PolygonParts& parts) const;
+
+ private:
+  bool ReadShape(const SHPObject& shape, int index, std::vector<GEOSGeometry*>& polygons) const;
+  void BuildGrid();
+  Geometry Ring(const double* xs, const double* ys, int count) const;
+
+  GeosContext geos;
+  Geometry mask{nullptr, DestroyGeometry{nullptr}};
+  PreparedGeometry prepared{nullptr, DestroyPrepared{nullptr}};
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  static constexpr int GridSide = 128;
+  std::vector<Place> grid;  // row by row from (minX, minY)
+};

@@ -1,0 +1,119 @@
+// CellFixtures: polygon output read back with shapelib, and GEOS as the peer
+// that judges it.
+#pragma once
+
+#include <geos_c.h>
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <memory>
+#include <vector>
+
+#include "ToolRun.h"
+
+inline void QuietGeos(const char*, ...) {}
+
+// One GEOS context for a test, and geometries it owns.
+struct Geos {
+  GEOSContextHandle_t context = GEOS_init_r();
+  Geos() {
+    GEOSContext_setNoticeHandler_r(context, QuietGeos);
+    GEOSContext_setErrorHandler_r(context, QuietGeos);
+  }
+  ~Geos() { GEOS_finish_r(context); }
+  Geos(const Geos&) = delete;
+  Geos& operator=(const Geos&) = delete;
+  struct Deleter {
+    GEOSContextHandle_t context;
+    void operator()(GEOSGeometry* g) const { GEOSGeom_destroy_r(context, g); }
+  };
+  using Owned = std::unique_ptr<GEOSGeometry, Deleter>;
+  Owned Own(GEOSGeometry* g) const { return Owned(g, Deleter{context}); }
+
+  GEOSGeometry* Ring(const double* xs, const double* ys, int count) const {
+    return GEOSGeom_createLinearRing_r(
+        context, GEOSCoordSeq_copyFromArrays_r(context, xs, ys, nullptr, nullptr, static_cast<unsigned>(count)));
+  }
+  Owned Polygon(const std::vector<double>& xs, const std::vector<double>& ys) const {
+    return Own(GEOSGeom_createPolygon_r(context, Ring(xs.data(), ys.data(), static_cast<int>(xs.size())), nullptr, 0));
+  }
+  double Area(const GEOSGeometry* g) const {
+    double area = 0;
+    GEOSArea_r(context, g, &area);
+    return area;
+  }
+};
+
+// A cell as written: its record's four numbers and its rings (parts).
+struct Cell {
+  int record, points;
+  double area, weight;
+  std::vector<double> xs, ys;  // every part's vertices, one after another
+  std::vector<int> partStarts;
+};
+
+inline std::vector<Cell> ReadCells(const fs::path& stem) {
+  std::vector<Cell> cells;
+  SHPHandle shapes = SHPOpen((stem.string() + ".shp").c_str(), "rb");
+  DBFHandle table = DBFOpen((stem.string() + ".dbf").c_str(), "rb");
+  EXPECT_NE(shapes, nullptr);
+  EXPECT_NE(table, nullptr);
+  if (shapes == nullptr || table == nullptr) return cells;
+  int count = 0, type = 0;
+  SHPGetInfo(shapes, &count, &type, nullptr, nullptr);
+  EXPECT_EQ(type, SHPT_POLYGON);
+  for (int i = 0; i < count; ++i) {
+    SHPObject* shape = SHPReadObject(shapes, i);
+    cells.push_back({DBFReadIntegerAttribute(table, i, 0), DBFReadIntegerAttribute(table, i, 1),
+                     DBFReadDoubleAttribute(table, i, 2), DBFReadDoubleAttribute(table, i, 3),
+                     std::vector<double>(shape->padfX, shape->padfX + shape->nVertices),
+                     std::vector<double>(shape->padfY, shape->padfY + shape->nVertices),
+                     std::vector<int>(shape->panPartStart, shape->panPartStart + shape->nParts)});
+    SHPDestroyObject(shape);
+  }
+  SHPClose(shapes);
+  DBFClose(table);
+  return cells;
+}
+
+// Twice the signed area of part `part`: negative for a clockwise (outer) ring.
+inline double TwiceSignedArea(const Cell& cell, size_t part = 0) {
+  const size_t start = static_cast<size_t>(cell.partStarts[part]);
+  const size_t end = part + 1 < cell.partStarts.size() ? static_cast<size_t>(cell.partStarts[part + 1]) : cell.xs.size();
+  double twice = 0;
+  for (size_t k = start; k + 1 < end; ++k) {
+    twice += (cell.xs[k] - cell.xs[start]) * (cell.ys[k + 1] - cell.ys[start]) -
+             (cell.xs[k + 1] - cell.xs[start]) * (cell.ys[k] - cell.ys[start]);
+  }
+  return twice;
+}
+
+// The cell as GEOS reads the format: each clockwise ring a polygon's shell, each
+// counter-clockwise one a hole of the shell before it.
+inline Geos::Owned CellGeometry(const Geos& geos, const Cell& cell) {
+  std::vector<GEOSGeometry*> polygons;
+  GEOSGeometry* shell = nullptr;
+  std::vector<GEOSGeometry*> holes;
+  const auto finish = [&] {
+    if (shell != nullptr) {
+      polygons.push_back(GEOSGeom_createPolygon_r(geos.context, shell, holes.data(), static_cast<unsigned>(holes.size())));
+    }
+    shell = nullptr;
+    holes.clear();
+  };
+  for (size_t part = 0; part < cell.partStarts.size(); ++part) {
+    const size_t start = static_cast<size_t>(cell.partStarts[part]);
+    const size_t end = part + 1 < cell.partStarts.size() ? static_cast<size_t>(cell.partStarts[part + 1]) : cell.xs.size();
+    GEOSGeometry* ring = geos.Ring(cell.xs.data() + start, cell.ys.data() + start, static_cast<int>(end - start));
+    if (TwiceSignedArea(cell, part) < 0) {
+      finish();
+      shell = ring;
+    } else {
+      holes.push_back(ring);
+    }
+  }
+  finish();
+  if (polygons.size() == 1) return geos.Own(polygons[0]);
+  return geos.Own(GEOSGeom_createCollection_r(geos.context, GEOS_MULTIPOLYGON, polygons.data(),
+                                              static_cast<unsigned>(polygons.size())));
+}
