@@ -1,7 +1,9 @@
 // make_example: writes the bundled example point shapefile.
 //
 // 300 points scattered over 2 km by 1.5 km of UTM zone 33N, from a fixed seed, to
-// the millimetre, with a table of their numbers and the projection. The committed
+// the millimetre, with a table of their numbers and the ground's elevation at
+// each (ELEV_M, whole metres: a slope rising to the north-east with a hill on it,
+// plus a few metres of measuring noise), and the projection. The committed
 // examples/points.* were written by this program ("make_example examples/points");
 // a test checks that it still writes the same bytes.
 #include <shapefil.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,11 +32,32 @@ const char* const Projection =
     "PARAMETER[\"Central_Meridian\",15.0],PARAMETER[\"Scale_Factor\",0.9996],"
     "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
 
+struct Place {
+  double x;
+  double y;
+};
+
 // mt19937's sequence is fixed by the C++ standard; the distributions are not,
 // so the millimetres are taken from the raw numbers.
 double Millimetres(std::mt19937& random, double extent) {
   const auto steps = static_cast<uint32_t>(extent * 1000);
   return static_cast<double>(random() % steps) / 1000;
+}
+
+// The ground's height in metres at a place of the area: a plane rising 60 m to
+// the east and 30 m to the north, and a round hill of 110 m on it, east of the
+// middle. Only sums, products and quotients, which IEEE arithmetic rounds the
+// same everywhere (a library's sine need not), so the table's bytes are the same
+// on every machine.
+double GroundHeight(Place place) {
+  const double east = place.x - OriginX;
+  const double north = place.y - OriginY;
+  const double fromHillX = east - 1350;
+  const double fromHillY = north - 950;
+  const double hillRadiusSquared = 420.0 * 420.0;
+  const double hill =
+      110 / (1 + (fromHillX * fromHillX + fromHillY * fromHillY) / hillRadiusSquared);
+  return 380 + 60 * east / Width + 30 * north / Height + hill;
 }
 
 }  // namespace
@@ -46,18 +70,28 @@ int main(int argc, char* argv[]) {
   const std::string stem = argv[1];
   SHPHandle shapes = SHPCreate((stem + ".shp").c_str(), SHPT_POINT);
   DBFHandle table = DBFCreate((stem + ".dbf").c_str());
-  if (shapes == nullptr || table == nullptr || DBFAddField(table, "ID", FTInteger, 10, 0) < 0) {
+  if (shapes == nullptr || table == nullptr || DBFAddField(table, "ID", FTInteger, 10, 0) < 0 ||
+      DBFAddField(table, "ELEV_M", FTInteger, 4, 0) < 0) {
     std::fprintf(stderr, "make_example: cannot create %s\n", stem.c_str());
     return 1;
   }
+  // Every place is drawn before any noise, so the places are the ones the
+  // example had before it had elevations.
   std::mt19937 random(Seed);
-  bool written = true;
+  std::vector<Place> places;
   for (int i = 0; i < PointCount; ++i) {
     const double x = OriginX + Millimetres(random, Width);
     const double y = OriginY + Millimetres(random, Height);
-    SHPObject* point = SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, nullptr);
+    places.push_back({x, y});
+  }
+  bool written = true;
+  for (int i = 0; i < PointCount; ++i) {
+    const int noise = static_cast<int>(random() % 9) - 4;  // -4 to 4 m
+    const long elevation = std::lround(GroundHeight(places[i])) + noise;
+    SHPObject* point = SHPCreateSimpleObject(SHPT_POINT, 1, &places[i].x, &places[i].y, nullptr);
     written = written && point != nullptr && SHPWriteObject(shapes, -1, point) >= 0 &&
-              DBFWriteIntegerAttribute(table, i, 0, i + 1);
+              DBFWriteIntegerAttribute(table, i, 0, i + 1) &&
+              DBFWriteIntegerAttribute(table, i, 1, static_cast<int>(elevation));
     SHPDestroyObject(point);
   }
   SHPClose(shapes);

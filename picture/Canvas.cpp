@@ -1,4 +1,5 @@
-// Canvas: coverage by distance from the outline, mixed into the pixels.
+// Canvas: coverage by distance from the outline, mixed into the pixels; fills
+// by scanlines through the pixel centres.
 #include "Canvas.h"
 
 #include <algorithm>
@@ -53,4 +54,39 @@ void Canvas::DrawLine(double x1, double y1, double x2, double y2, double thickne
 
 void Canvas::DrawDisc(double x, double y, double radius, Colour colour) {
   DrawLine(x, y, x, y, 2 * radius, colour);
+}
+
+void Canvas::FillPolygon(const std::vector<PixelPoint>& corners, Colour colour) {
+  if (corners.empty()) return;
+  double top = corners[0].y;
+  double bottom = corners[0].y;
+  for (const PixelPoint& corner : corners) {
+    top = std::min(top, corner.y);
+    bottom = std::max(bottom, corner.y);
+  }
+  const int firstRow = std::max(static_cast<int>(std::floor(top)), 0);
+  const int lastRow = std::min(static_cast<int>(std::ceil(bottom)), height - 1);
+  std::vector<double> crossings;  // reused by every row
+  for (int j = firstRow; j <= lastRow; ++j) {
+    const double y = j + 0.5;
+    crossings.clear();
+    for (size_t k = 0; k < corners.size(); ++k) {
+      PixelPoint from = corners[k];
+      PixelPoint to = corners[(k + 1) % corners.size()];
+      // Half-open in y, so a row through a corner counts the two sides there
+      // once together, and a level side not at all.
+      if ((from.y <= y) == (to.y <= y)) continue;
+      // Taken from the upper end whichever way the ring runs, so the side two
+      // neighbours share crosses at the same x, to the bit, for both.
+      if (to.y < from.y) std::swap(from, to);
+      crossings.push_back(from.x + (y - from.y) * (to.x - from.x) / (to.y - from.y));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+      // The pixels whose centre i + 0.5 lies in [enter, leave).
+      const int first = std::max(static_cast<int>(std::ceil(crossings[k] - 0.5)), 0);
+      const int last = std::min(static_cast<int>(std::ceil(crossings[k + 1] - 0.5)) - 1, width - 1);
+      for (int i = first; i <= last; ++i) Blend(i, j, 1, colour);
+    }
+  }
 }

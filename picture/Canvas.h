@@ -1,9 +1,13 @@
-// Canvas: an RGB picture on white that lines and discs are drawn onto, smoothed.
+// Canvas: an RGB picture on white that lines and discs are drawn onto, smoothed,
+// and polygons filled.
 //
-// Each shape covers a pixel by how far the pixel's centre lies inside the
+// Each line or disc covers a pixel by how far the pixel's centre lies inside the
 // shape's outline, over one pixel's width, and the pixel is mixed toward the
 // shape's colour by that share; so thin lines and small dots read well without
 // jagged steps, and the same drawing gives the same bytes everywhere.
+// A filled polygon takes every pixel whose centre lies inside it outright, not
+// smoothed: polygons that share their sides exactly then cover each pixel once,
+// with no seam and no overlap, and lines drawn along the sides smooth the steps.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +19,12 @@ struct Colour {
   uint8_t blue;
 };
 
+// A place in the picture, in pixels: x to the right, y down.
+struct PixelPoint {
+  double x;
+  double y;
+};
+
 class Canvas {
  public:
   Canvas(int width, int height);
@@ -22,6 +32,10 @@ class Canvas {
   // A line of `thickness` pixels between two points given in pixels.
   void DrawLine(double x1, double y1, double x2, double y2, double thickness, Colour colour);
   void DrawDisc(double x, double y, double radius, Colour colour);
+  // The inside of the ring through `corners` (closed or not) by the even-odd
+  // rule; a pixel centre on a left or top side is inside, on a right or bottom
+  // side outside.
+  void FillPolygon(const std::vector<PixelPoint>& corners, Colour colour);
 
   int Width() const { return width; }
   int Height() const { return height; }

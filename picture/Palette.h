@@ -1,4 +1,5 @@
-// Palette: the colours and sizes of the README picture, in pixels.
+// Palette: the colours and sizes of the README pictures, in pixels. The cells
+// are filled from ColourRamp.
 #pragma once
 
 #include "Canvas.h"
@@ -11,3 +12,11 @@ constexpr double EdgeThickness = 1.3;
 constexpr double PointRadius = 2.8;
 constexpr double RingRadius = 4.2;
 constexpr int DefaultWidth = 800;
+
+// The cells picture: thin dark sides, and smaller dots, dark where the fill is
+// light or dark alike thanks to their white rings.
+constexpr Colour CellSideColour{60, 50, 45};
+constexpr double CellSideThickness = 0.8;
+constexpr Colour CellPointColour{20, 20, 20};
+constexpr double CellPointRadius = 2.2;
+constexpr double CellRingRadius = 3.4;

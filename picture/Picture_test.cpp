@@ -1,6 +1,8 @@
-// The README picture: drawn from what cellquill really writes for the bundled
-// example, read by GDAL's PNG reader, points on top of the edges on white, and
-// the committed doc/example.png still the same picture.
+// The README pictures: drawn from what cellquill really writes for the bundled
+// example. The edges' picture read by GDAL's PNG reader, points on top of the
+// edges on white; the cells' picture every cell in the colour of its elevation,
+// points on top; and the committed doc/example.png and doc/cells.png still the
+// same pictures.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 #include <zlib.h>
@@ -8,8 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ColourRamp.h"
 #include "Palette.h"
 #include "PictureFrame.h"
+#include "ShapeVertices.h"
 #include "ToolRun.h"
 
 namespace {
@@ -17,6 +21,8 @@ namespace {
 const fs::path SourceDir = SOURCE_DIR;
 const fs::path ExampleInput = SourceDir / "examples" / "points.shp";
 const fs::path CommittedPicture = SourceDir / "doc" / "example.png";
+const fs::path CommittedCellsPicture = SourceDir / "doc" / "cells.png";
+const char* const ColouringField = "ELEV_M";  // the field scripts/picture colours by
 
 struct Picture {
   int width = 0;
@@ -39,8 +45,8 @@ uint32_t BigEndian(const std::string& bytes, size_t at) {
   return value;
 }
 
-// Reads the PNGs edge_picture writes: 8-bit RGB, rows unfiltered. An empty
-// Picture for anything else.
+// Reads the PNGs edge_picture and cell_picture write: 8-bit RGB, rows
+// unfiltered. An empty Picture for anything else.
 Picture ReadPicture(const fs::path& path) {
   const std::string file = ReadFile(path);
   Picture picture;
@@ -78,31 +84,14 @@ Picture ReadPicture(const fs::path& path) {
   return picture;
 }
 
-struct Vertex {
-  double x;
-  double y;
-};
-
-std::vector<Vertex> ReadVertices(const fs::path& shp, double bounds[4]) {
+// Every vertex of every shape of the file, in file order.
+std::vector<Vertex> ReadVertices(const fs::path& shp, Bounds& bounds) {
+  std::vector<std::vector<Vertex>> shapes;
   std::vector<Vertex> vertices;
-  SHPHandle file = SHPOpen(shp.c_str(), "rb");
-  if (file == nullptr) return vertices;
-  int count = 0;
-  double minBound[4];
-  double maxBound[4];
-  SHPGetInfo(file, &count, nullptr, minBound, maxBound);
-  bounds[0] = minBound[0];
-  bounds[1] = minBound[1];
-  bounds[2] = maxBound[0];
-  bounds[3] = maxBound[1];
-  for (int i = 0; i < count; ++i) {
-    SHPObject* shape = SHPReadObject(file, i);
-    for (int k = 0; shape != nullptr && k < shape->nVertices; ++k) {
-      vertices.push_back({shape->padfX[k], shape->padfY[k]});
-    }
-    SHPDestroyObject(shape);
+  if (!ReadShapeVertices(shp, shapes, bounds)) return vertices;
+  for (const std::vector<Vertex>& shape : shapes) {
+    vertices.insert(vertices.end(), shape.begin(), shape.end());
   }
-  SHPClose(file);
   return vertices;
 }
 
@@ -140,14 +129,14 @@ TEST_F(ExamplePicture, IsAPngThatGdalReads) {
 // is white; every edge shows as a dark line where no dot covers it (an edge of
 // length 0, drawn in to a point on the rectangle's side, is a speck at most).
 TEST_F(ExamplePicture, ShowsEveryPointOverTheEdgesOnWhite) {
-  double pointBounds[4];
-  double edgeBounds[4];
+  Bounds pointBounds;
+  Bounds edgeBounds;
   const std::vector<Vertex> points = ReadVertices(ExampleInput, pointBounds);
   const std::vector<Vertex> edgeEnds = ReadVertices(scratch.Work() / "edges.shp", edgeBounds);
   ASSERT_EQ(points.size(), 300u);
   ASSERT_GT(edgeEnds.size(), 600u);
-  const PictureFrame frame =
-      PictureFrame::Fit(edgeBounds[0], edgeBounds[1], edgeBounds[2], edgeBounds[3], DefaultWidth);
+  const PictureFrame frame = PictureFrame::Fit(edgeBounds.minX, edgeBounds.minY, edgeBounds.maxX,
+                                               edgeBounds.maxY, DefaultWidth);
   ASSERT_EQ(picture.height, frame.height);
 
   const Colour white{255, 255, 255};
@@ -184,6 +173,140 @@ TEST_F(ExamplePicture, IsTheCommittedPicture) {
   EXPECT_EQ(committed.height, picture.height);
   EXPECT_TRUE(committed.pixels == picture.pixels)
       << "doc/example.png no longer shows what cellquill writes: run scripts/picture";
+}
+
+// Every record's value of `field` in the table `dbf`; empty when it cannot be read.
+std::vector<double> ReadFieldValues(const fs::path& dbf, const char* field) {
+  std::vector<double> values;
+  DBFHandle table = DBFOpen(dbf.c_str(), "rb");
+  if (table == nullptr) return values;
+  const int index = DBFGetFieldIndex(table, field);
+  for (int record = 0; index >= 0 && record < DBFGetRecordCount(table); ++record) {
+    values.push_back(DBFReadDoubleAttribute(table, record, index));
+  }
+  DBFClose(table);
+  return values;
+}
+
+// The cells run as scripts/picture does it: cellquill's cells, then their
+// picture coloured by elevation, both in the scratch folder.
+class CellsPicture : public testing::Test {
+ protected:
+  void SetUp() override {
+    const ProgramResult run = RunTool(
+        {"-cells", "-sf", "5", "-i", ExampleInput.string(), "-o", "cells.shp"}, scratch.Work());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const ProgramResult draw =
+        RunProgram(CELL_PICTURE_BINARY,
+                   {ExampleInput.string(), "cells.shp", ColouringField, "cells.png"},
+                   scratch.Work());
+    ASSERT_EQ(draw.status, 0) << draw.err;
+    picture = ReadPicture(scratch.Work() / "cells.png");
+    ASSERT_EQ(picture.width, DefaultWidth);
+  }
+
+  ScratchDir scratch;
+  Picture picture;
+};
+
+// Every pixel well inside a cell, clear of its sides and of every point's dot,
+// has exactly the ramp's colour for the cell's own elevation: the fill misses
+// no pixel, spills into no neighbour and takes each cell's value from its own
+// record. Every cell of the example is big enough to hold such pixels. Every
+// point is a dot of its own colour over the fills.
+TEST_F(CellsPicture, ShowsEveryCellInTheColourOfItsElevationAndEveryPoint) {
+  Bounds pointBounds;
+  Bounds cellBounds;
+  std::vector<std::vector<Vertex>> cells;
+  const std::vector<Vertex> points = ReadVertices(ExampleInput, pointBounds);
+  ASSERT_TRUE(ReadShapeVertices(scratch.Work() / "cells.shp", cells, cellBounds));
+  const std::vector<double> elevations =
+      ReadFieldValues(scratch.Work() / "cells.dbf", ColouringField);
+  ASSERT_EQ(points.size(), 300u);
+  ASSERT_EQ(cells.size(), 300u);
+  ASSERT_EQ(elevations.size(), cells.size());
+  const auto [lowest, highest] = std::minmax_element(elevations.begin(), elevations.end());
+  ASSERT_LT(*lowest, *highest);
+  const PictureFrame frame = PictureFrame::Fit(cellBounds.minX, cellBounds.minY, cellBounds.maxX,
+                                               cellBounds.maxY, DefaultWidth);
+  ASSERT_EQ(picture.height, frame.height);
+
+  const double sideClearance = CellSideThickness / 2 + 1;
+  const double dotClearance = CellRingRadius + 1;
+  // The padding keeps every dot's clearance inside the picture.
+  std::vector<bool> nearDot(static_cast<size_t>(picture.width) * picture.height, false);
+  for (const Vertex& point : points) {
+    const double x = frame.ToPixelX(point.x);
+    const double y = frame.ToPixelY(point.y);
+    const int reach = static_cast<int>(dotClearance) + 1;
+    for (int j = static_cast<int>(y) - reach; j <= static_cast<int>(y) + reach; ++j) {
+      for (int i = static_cast<int>(x) - reach; i <= static_cast<int>(x) + reach; ++i) {
+        if (std::hypot(i + 0.5 - x, j + 0.5 - y) <= dotClearance) {
+          nearDot[static_cast<size_t>(j) * picture.width + i] = true;
+        }
+      }
+    }
+  }
+  size_t checkedCells = 0;
+  for (size_t k = 0; k < cells.size(); ++k) {
+    std::vector<PixelPoint> corners;
+    for (const Vertex& vertex : cells[k]) {
+      corners.push_back({frame.ToPixelX(vertex.x), frame.ToPixelY(vertex.y)});
+    }
+    double twiceArea = 0;
+    double left = corners[0].x;
+    double right = corners[0].x;
+    double top = corners[0].y;
+    double bottom = corners[0].y;
+    for (size_t m = 0; m + 1 < corners.size(); ++m) {
+      twiceArea += corners[m].x * corners[m + 1].y - corners[m + 1].x * corners[m].y;
+      left = std::min(left, corners[m].x);
+      right = std::max(right, corners[m].x);
+      top = std::min(top, corners[m].y);
+      bottom = std::max(bottom, corners[m].y);
+    }
+    const Colour expected = RampColour(ValueShare(elevations[k], *lowest, *highest));
+    int checked = 0;
+    int wrong = 0;
+    for (int j = static_cast<int>(top); j <= static_cast<int>(bottom); ++j) {
+      for (int i = static_cast<int>(left); i <= static_cast<int>(right); ++i) {
+        const double x = i + 0.5;
+        const double y = j + 0.5;
+        // A cell is convex: a centre on the inner side of every side, far
+        // enough from each, lies well inside.
+        bool wellInside = true;
+        for (size_t m = 0; wellInside && m + 1 < corners.size(); ++m) {
+          const double dx = corners[m + 1].x - corners[m].x;
+          const double dy = corners[m + 1].y - corners[m].y;
+          const double length = std::hypot(dx, dy);
+          const double inward = (dx * (y - corners[m].y) - dy * (x - corners[m].x)) *
+                                (twiceArea > 0 ? 1 : -1);
+          wellInside = length == 0 || inward >= sideClearance * length;
+        }
+        if (!wellInside || nearDot[static_cast<size_t>(j) * picture.width + i]) continue;
+        ++checked;
+        wrong += picture.At(i, j) == expected ? 0 : 1;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "cell " << k << ": " << wrong << " of " << checked
+                        << " pixels well inside it are not the colour of " << elevations[k];
+    checkedCells += checked > 0 ? 1 : 0;
+  }
+  EXPECT_EQ(checkedCells, cells.size());
+
+  for (const Vertex& point : points) {
+    const int i = static_cast<int>(frame.ToPixelX(point.x));
+    const int j = static_cast<int>(frame.ToPixelY(point.y));
+    EXPECT_TRUE(picture.At(i, j) == CellPointColour) << "point " << point.x << " " << point.y;
+  }
+}
+
+TEST_F(CellsPicture, IsTheCommittedPicture) {
+  const Picture committed = ReadPicture(CommittedCellsPicture);
+  EXPECT_EQ(committed.width, picture.width);
+  EXPECT_EQ(committed.height, picture.height);
+  EXPECT_TRUE(committed.pixels == picture.pixels)
+      << "doc/cells.png no longer shows what cellquill writes: run scripts/picture";
 }
 
 }  // namespace
