@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 #include <numeric>
+#include <utility>
 
 #include "CellRings.h"
 #include "ClipMask.h"
@@ -118,7 +119,7 @@ bool CellOutput::WriteParts(const PolygonParts& parts) {
   return true;
 }
 
-bool CellOutput::Write(const VoronoiSweep& diagram, const PointSet& points, const ClipMask* mask) {
+bool CellOutput::Write(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
   const auto count = static_cast<int32_t>(points.xs.size());
   const ClipRect& clip = points.clip;
   CellRings rings(diagram.CellSides(), points.xs.data(), points.ys.data(), count, clip.minX,
@@ -134,8 +135,10 @@ bool CellOutput::Write(const VoronoiSweep& diagram, const PointSet& points, cons
   };
   PolygonParts parts;
 
-  // The weights are shares of the sum, so every area is known before any is written.
+  // The weights are shares of the sum, so every area is known before any is
+  // written; the cut cells are kept from the first walk to the second, in order.
   std::vector<double> areas(static_cast<size_t>(count), 0.0);
+  std::vector<PolygonParts> cuts;
   std::vector<RingPoint> ring;
   double total = 0;
   for (int32_t k = 0; k < count; ++k) {
@@ -143,7 +146,10 @@ bool CellOutput::Write(const VoronoiSweep& diagram, const PointSet& points, cons
     double area = MapBack(ring, points.frame, ringXs, ringYs);
     const ClipMask::Place where = place();
     if (where == ClipMask::Place::Outside) area = 0;
-    if (where == ClipMask::Place::Crossing) area = mask->CutPolygon(ringXs, ringYs, parts) ? parts.area : 0;
+    if (where == ClipMask::Place::Crossing) {
+      area = mask->CutPolygon(ringXs, ringYs, parts) ? parts.area : 0;
+      if (area > 0) cuts.push_back(std::move(parts));
+    }
     if (area > 0) areas[static_cast<size_t>(k)] = area;
     total += areas[static_cast<size_t>(k)];
   }
@@ -151,6 +157,7 @@ bool CellOutput::Write(const VoronoiSweep& diagram, const PointSet& points, cons
   if (options.debugMode) OutputLine("\n-------------------------------");
   int32_t index = 0;
   int32_t withoutCell = 0;
+  size_t nextCut = 0;
   for (int32_t k = 0; k < count; ++k) {
     const int32_t pointsHere = groupSizes[static_cast<size_t>(k)];
     if (pointsHere == 0) continue;
@@ -163,8 +170,7 @@ bool CellOutput::Write(const VoronoiSweep& diagram, const PointSet& points, cons
     MapBack(ring, points.frame, ringXs, ringYs);
     const int32_t record = points.records[static_cast<size_t>(k)];
     if (place() == ClipMask::Place::Crossing) {
-      mask->CutPolygon(ringXs, ringYs, parts);
-      if (!WriteParts(parts)) return false;
+      if (!WriteParts(cuts[nextCut++])) return false;
     } else if (!WriteShape()) {
       return false;
     }

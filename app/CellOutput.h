@@ -30,7 +30,7 @@ class CellOutput {
   bool Open(const PointSet& points);
   // With a mask, each cell is cut by it, and its area and weight are the cut
   // cell's.
-  bool Write(const VoronoiSweep& diagram, const PointSet& points, const ClipMask* mask);
+  bool Write(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask);
 
  private:
   bool WriteShape();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include "Messages.h"
 #include "ShapeFileHooks.h"
@@ -179,19 +180,72 @@ ClipMask::Place ClipMask::Locate(double boxMinX, double boxMinY, double boxMaxX,
   return first;
 }
 
-void ClipMask::CutSegment(const double xs[2], const double ys[2], std::vector<std::array<double, 4>>& pieces) const {
+const GEOSGeometry* ClipMask::SquarePart(int column, int row) {
+  GEOSContextHandle_t h = geos.Handle();
+  if (squareParts.empty()) {
+    squareParts.reserve(grid.size());
+    for (size_t k = 0; k < grid.size(); ++k) squareParts.emplace_back(nullptr, DestroyGeometry{h});
+  }
+  Geometry& part = squareParts[static_cast<size_t>(row) * GridSide + static_cast<size_t>(column)];
+  if (part == nullptr) {
+    const double width = (maxX - minX) / GridSide, height = (maxY - minY) / GridSide;
+    // Each side from its own index, so neighbouring squares share it bit for bit.
+    part = PartIn(minX + column * width, minY + row * height, minX + (column + 1) * width,
+                  minY + (row + 1) * height);
+  }
+  return part.get();
+}
+
+// The exact overlay, not GEOS's quick rectangle clip, whose output may be
+// degenerate where the mask runs along the rectangle.
+Geometry ClipMask::PartIn(double left, double bottom, double right, double top) const {
+  GEOSContextHandle_t h = geos.Handle();
+  const Geometry box = Own(geos, GEOSGeom_createRectangle_r(h, left, bottom, right, top));
+  Geometry part = Own(geos, box ? GEOSIntersection_r(h, mask.get(), box.get()) : nullptr);
+  if (part == nullptr) throw MaskCutFailed();
+  return part;
+}
+
+const GEOSGeometry* ClipMask::MaskNear(double boxMinX, double boxMinY, double boxMaxX, double boxMaxY) {
+  GEOSContextHandle_t h = geos.Handle();
+  const double width = (maxX - minX) / GridSide, height = (maxY - minY) / GridSide;
+  const auto column = [&](double x) { return std::clamp(static_cast<int>(std::floor((x - minX) / width)), 0, GridSide - 1); };
+  const auto row = [&](double y) { return std::clamp(static_cast<int>(std::floor((y - minY) / height)), 0, GridSide - 1); };
+  const int firstColumn = column(boxMinX), lastColumn = column(boxMaxX);
+  const int firstRow = row(boxMinY), lastRow = row(boxMaxY);
+  if (firstColumn == lastColumn && firstRow == lastRow) return SquarePart(firstColumn, firstRow);
+  // A box over a few squares takes their parts together; over many, the mask's
+  // part in the box itself is cheaper.
+  if ((lastColumn - firstColumn + 1) * (lastRow - firstRow + 1) > 16) {
+    boxPart = PartIn(boxMinX, boxMinY, boxMaxX, boxMaxY);
+    return boxPart.get();
+  }
+  std::vector<GEOSGeometry*> parts;
+  for (int r = firstRow; r <= lastRow; ++r) {
+    for (int c = firstColumn; c <= lastColumn; ++c) parts.push_back(GEOSGeom_clone_r(h, SquarePart(c, r)));
+  }
+  const Geometry together = Own(geos, GEOSGeom_createCollection_r(h, GEOS_GEOMETRYCOLLECTION, parts.data(),
+                                                                  static_cast<unsigned>(parts.size())));
+  boxPart = Own(geos, together ? GEOSUnaryUnion_r(h, together.get()) : nullptr);
+  if (boxPart == nullptr) throw MaskCutFailed();
+  return boxPart.get();
+}
+
+void ClipMask::CutSegment(const double xs[2], const double ys[2], std::vector<std::array<double, 4>>& pieces) {
   pieces.clear();
   GEOSContextHandle_t h = geos.Handle();
   GEOSCoordSequence* sequence = GEOSCoordSeq_copyFromArrays_r(h, xs, ys, nullptr, nullptr, 2);
   const Geometry line = Own(geos, sequence != nullptr ? GEOSGeom_createLineString_r(h, sequence) : nullptr);
-  if (line == nullptr) throw std::bad_alloc();
+  if (line == nullptr) throw MaskCutFailed();
   if (GEOSPreparedContainsProperly_r(h, prepared.get(), line.get()) == 1) {
     pieces.push_back({xs[0], ys[0], xs[1], ys[1]});
     return;
   }
   if (GEOSPreparedIntersects_r(h, prepared.get(), line.get()) != 1) return;
-  const Geometry inside = Own(geos, GEOSIntersection_r(h, line.get(), mask.get()));
-  if (inside == nullptr) throw std::bad_alloc();
+  const GEOSGeometry* near = MaskNear(std::min(xs[0], xs[1]), std::min(ys[0], ys[1]), std::max(xs[0], xs[1]),
+                                      std::max(ys[0], ys[1]));
+  const Geometry inside = Own(geos, GEOSIntersection_r(h, line.get(), near));
+  if (inside == nullptr) throw MaskCutFailed();
   for (int k = 0; k < GEOSGetNumGeometries_r(h, inside.get()); ++k) {
     const GEOSGeometry* piece = GEOSGetGeometryN_r(h, inside.get(), k);
     if (GEOSGeomTypeId_r(h, piece) != GEOS_LINESTRING) continue;
@@ -210,7 +264,7 @@ void ClipMask::CutSegment(const double xs[2], const double ys[2], std::vector<st
   }
 }
 
-bool ClipMask::CutPolygon(const std::vector<double>& xs, const std::vector<double>& ys, PolygonParts& parts) const {
+bool ClipMask::CutPolygon(const std::vector<double>& xs, const std::vector<double>& ys, PolygonParts& parts) {
   parts.partStarts.clear();
   parts.xs.clear();
   parts.ys.clear();
@@ -218,10 +272,12 @@ bool ClipMask::CutPolygon(const std::vector<double>& xs, const std::vector<doubl
   GEOSContextHandle_t h = geos.Handle();
   Geometry shell = Ring(xs.data(), ys.data(), static_cast<int>(xs.size()));
   const Geometry cell = Own(geos, shell ? GEOSGeom_createPolygon_r(h, shell.release(), nullptr, 0) : nullptr);
-  if (cell == nullptr) throw std::bad_alloc();
+  if (cell == nullptr) throw MaskCutFailed();
   if (GEOSPreparedDisjoint_r(h, prepared.get(), cell.get()) == 1) return false;
-  Geometry inside = Own(geos, GEOSIntersection_r(h, cell.get(), mask.get()));
-  if (inside == nullptr) throw std::bad_alloc();
+  const auto [boxMinX, boxMaxX] = std::minmax_element(xs.begin(), xs.end());
+  const auto [boxMinY, boxMaxY] = std::minmax_element(ys.begin(), ys.end());
+  Geometry inside = Own(geos, GEOSIntersection_r(h, cell.get(), MaskNear(*boxMinX, *boxMinY, *boxMaxX, *boxMaxY)));
+  if (inside == nullptr) throw MaskCutFailed();
   GEOSNormalize_r(h, inside.get());  // shells clockwise, holes counter-clockwise
   const auto addRing = [&](const GEOSGeometry* ring) {
     const GEOSCoordSequence* points = GEOSGeom_getCoordSeq_r(h, ring);

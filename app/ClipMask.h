@@ -13,7 +13,9 @@
 // such squares needs no cutting. Everything else is cut by GEOS: an edge into
 // the pieces inside the mask (none of length 0, none along its border), a cell
 // into the polygons inside the mask, with outer rings clockwise and holes
-// counter-clockwise, as the format wants them.
+// counter-clockwise, as the format wants them. A cut is made against the part
+// of the mask in the grid squares under the box (each kept once made), not the
+// whole mask: with a long coast, that is most of its cost.
 #pragma once
 
 #include <shapefil.h>
@@ -24,6 +26,10 @@
 #include <vector>
 
 #include "GeosHandles.h"
+
+// Thrown when GEOS cannot cut a shape by the mask (a topology it cannot
+// resolve), so the run stops with its own message.
+struct MaskCutFailed {};
 
 // Polygons as a shapefile shape holds them: rings one after another, each
 // closed, starting at partStarts[k].
@@ -52,13 +58,19 @@ class ClipMask {
   Place Locate(double boxMinX, double boxMinY, double boxMaxX, double boxMaxY) const;
 
   // The pieces of the segment inside the mask, each as x1, y1, x2, y2.
-  void CutSegment(const double xs[2], const double ys[2], std::vector<std::array<double, 4>>& pieces) const;
+  // Not const: the mask's parts near the box are kept for the next cut.
+  void CutSegment(const double xs[2], const double ys[2], std::vector<std::array<double, 4>>& pieces);
   // The part of a closed ring inside the mask; false when it has no area there.
-  bool CutPolygon(const std::vector<double>& xs, const std::vector<double>& ys, PolygonParts& parts) const;
+  bool CutPolygon(const std::vector<double>& xs, const std::vector<double>& ys, PolygonParts& parts);
 
  private:
   bool ReadShape(const SHPObject& shape, int index, std::vector<GEOSGeometry*>& polygons) const;
   void BuildGrid();
+  // The mask where it can meet the box: its part in the grid square around the
+  // box, or, for a box over several squares, its part in the box itself.
+  const GEOSGeometry* MaskNear(double boxMinX, double boxMinY, double boxMaxX, double boxMaxY);
+  const GEOSGeometry* SquarePart(int column, int row);
+  Geometry PartIn(double left, double bottom, double right, double top) const;
   Geometry Ring(const double* xs, const double* ys, int count) const;
 
   GeosContext geos;
@@ -67,4 +79,6 @@ class ClipMask {
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
   static constexpr int GridSide = 128;
   std::vector<Place> grid;  // row by row from (minX, minY)
+  std::vector<Geometry> squareParts;  // the mask in each square, once asked for
+  Geometry boxPart{nullptr, DestroyGeometry{nullptr}};
 };

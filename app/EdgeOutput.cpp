@@ -44,7 +44,7 @@ bool EdgeOutput::WriteEdge(const double xs[2], const double ys[2], int32_t leftR
   return true;
 }
 
-bool EdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points, const ClipMask* mask) {
+bool EdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
   diagram.ResetIterator();
   if (options.debugMode) OutputLine("\n-------------------------------");
   Edge edge;

@@ -22,7 +22,7 @@ class EdgeOutput {
   explicit EdgeOutput(const Options& options);
   bool Open();
   // With a mask, every piece of an edge inside it is a shape of its own.
-  bool Write(VoronoiSweep& diagram, const PointSet& points, const ClipMask* mask);
+  bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask);
 
  private:
   bool WriteEdge(const double xs[2], const double ys[2], int32_t leftRecord, int32_t rightRecord);

@@ -42,6 +42,7 @@ enum class Message {
   EmptyMask,
   MarginWithMask,
   MaskInOtherSystem,
+  CantCut,
 };
 
 enum class Severity { Error, Warning };
@@ -88,6 +89,7 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::MarginWithMask, Severity::Warning, "-sf has no meaning with -clip. Will use the mask's bounds!"},
     {Message::MaskInOtherSystem, Severity::Warning,
      "The clip mask is in another coordinate system than the input: {}"},
+    {Message::CantCut, Severity::Error, "Unable to cut the output by the clip mask!"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

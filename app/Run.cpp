@@ -80,5 +80,8 @@ int RunTool(int argc, const char* const argv[]) {
   } catch (const std::bad_alloc&) {
     Report(Message::OutOfMemory);
     return 1;
+  } catch (const MaskCutFailed&) {
+    Report(Message::CantCut);
+    return 1;
   }
 }
