@@ -1,8 +1,10 @@
 // Whole-run fuzz target: the fuzzer's bytes become an input .shp/.shx pair in a
-// scratch folder, and the run's input phase, generator and output phase go over
-// it in this process, as the tool's main calls them. The only allowed outcomes:
-//   - the run finishes, and the output set is a well-formed Arc shapefile with a
-//     table row per shape and every vertex finite and inside the clip rectangle;
+// scratch folder, and the whole run goes over it in this process through
+// RunTool, as main calls it, with a margin and, by bits of the first byte,
+// -debug, -fid and -cells. The only allowed outcomes:
+//   - the run finishes, and the output set is a well-formed Arc (with -cells,
+//     Polygon) shapefile with a table row per shape and every vertex finite and
+//     inside the clip rectangle;
 //   - the run stops, its last line on standard error is one of the tool's error
 //     messages, and no output file was created.
 // Anything else prints what happened and aborts, so libFuzzer keeps the input.
@@ -349,20 +351,25 @@ InputRect ClipRectOf(const fs::path& input, int percent) {
   return r;
 }
 
-void CheckOutput(const fs::path& folder, const InputRect& r, bool withSiteRecords,
+// The output the switches asked for: an Arc set with a row per shape (and the
+// two site fields with -fid), or with -cells a Polygon set whose rows start with
+// the four cell fields (the input here has no table of its own).
+void CheckOutput(const fs::path& folder, const InputRect& r, bool withSiteRecords, bool cells,
                  const std::string& console) {
   SHPHandle shapes = SHPOpen((folder / "out.shp").c_str(), "rb");
   DBFHandle table = DBFOpen((folder / "out.dbf").c_str(), "rb");
   if (shapes == nullptr || table == nullptr) Fail("finished, but the output set does not open", console);
   int count = 0, type = 0;
   SHPGetInfo(shapes, &count, &type, nullptr, nullptr);
-  if (type != SHPT_ARC || DBFGetRecordCount(table) != count ||
-      DBFGetFieldCount(table) != (withSiteRecords ? 4 : 2)) {
+  const int fields = cells ? 4 : (withSiteRecords ? 4 : 2);
+  if (type != (cells ? SHPT_POLYGON : SHPT_ARC) || DBFGetRecordCount(table) != count ||
+      DBFGetFieldCount(table) != fields) {
     Fail("finished, but the output is not an Arc set with a row per shape", console);
   }
   for (int i = 0; i < count; ++i) {
     SHPObject* shape = SHPReadObject(shapes, i);
-    if (shape == nullptr || shape->nVertices != 2) Fail("output shape " + std::to_string(i) + " is unreadable", console);
+    const bool wellFormed = shape != nullptr && (cells ? shape->nParts == 1 && shape->nVertices >= 4 : shape->nVertices == 2);
+    if (!wellFormed) Fail("output shape " + std::to_string(i) + " is unreadable", console);
     for (int v = 0; v < 2; ++v) {
       const double x = shape->padfX[v], y = shape->padfY[v];
       if (!std::isfinite(x) || !std::isfinite(y) || x < r.minX - r.slack || x > r.maxX + r.slack ||
@@ -387,6 +394,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int percent = setup % 101;
   const bool debugMode = setup & 0x80;
   const bool withSiteRecords = setup & 0x40;
+  const bool cells = setup & 0x20;
   const InputFiles files = MakeInput(in);
 
   const fs::path& folder = ScratchFolder().Path();
@@ -403,12 +411,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       "-sf", margin.c_str()};
     if (debugMode) words.push_back("-debug");
     if (withSiteRecords) words.push_back("-fid");
+    if (cells) words.push_back("-cells");
     return RunTool(static_cast<int>(words.size()), words.data()) == 0;
   });
   const std::string console = ReadBytes(log);
 
   if (finished) {
-    CheckOutput(folder, ClipRectOf(folder / "in.shp", percent), withSiteRecords, console);
+    CheckOutput(folder, ClipRectOf(folder / "in.shp", percent), withSiteRecords, cells, console);
   } else {
     if (!EndsWithErrorMessage(console)) Fail("stopped without an error message", console);
     for (const char* extension : {".shp", ".shx", ".dbf", ".prj"}) {
