@@ -52,8 +52,10 @@ bool EdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* 
   while (diagram.NextEdge(edge)) {
     const double xs[2] = {points.frame.FromFrameX(edge.x1), points.frame.FromFrameX(edge.x2)};
     const double ys[2] = {points.frame.FromFrameY(edge.y1), points.frame.FromFrameY(edge.y2)};
-    const int32_t left = points.records[static_cast<size_t>(edge.left)];
-    const int32_t right = points.records[static_cast<size_t>(edge.right)];
+    // Two lookups far apart in a large array: only where the table takes them.
+    const bool named = options.withSiteRecords;
+    const int32_t left = named ? points.records[static_cast<size_t>(edge.left)] : 0;
+    const int32_t right = named ? points.records[static_cast<size_t>(edge.right)] : 0;
     const ClipMask::Place place = mask == nullptr ? ClipMask::Place::Inside
                                                   : mask->Locate(std::min(xs[0], xs[1]), std::min(ys[0], ys[1]),
                                                                  std::max(xs[0], xs[1]), std::max(ys[0], ys[1]));
