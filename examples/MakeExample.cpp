@@ -1,36 +1,35 @@
-// make_example: writes the bundled example point shapefile.
+// make_example: writes the bundled example's point shapefile, or with -coast its
+// coastline mask (ExampleCoast).
+//
+//   make_example output-stem
+//   make_example -coast output-stem
 //
 // 300 points scattered over 2 km by 1.5 km of UTM zone 33N, from a fixed seed, to
 // the millimetre, with a table of their numbers and the ground's elevation at
 // each (ELEV_M, whole metres: a slope rising to the north-east with a hill on it,
 // plus a few metres of measuring noise), and the projection. The committed
-// examples/points.* were written by this program ("make_example examples/points");
-// a test checks that it still writes the same bytes.
+// examples/points.* were written by this program ("make_example examples/points"),
+// the committed examples/coast.* by "make_example -coast examples/coast"; a test
+// checks that it still writes the same bytes.
 #include <shapefil.h>
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "ExampleArea.h"
+#include "ExampleCoast.h"
 
 namespace {
 
 constexpr unsigned Seed = 2005;
 constexpr int PointCount = 300;
-constexpr double OriginX = 601000;  // south-west corner, metres
-constexpr double OriginY = 5338000;
-constexpr double Width = 2000;
-constexpr double Height = 1500;
-
-const char* const Projection =
-    "PROJCS[\"WGS_1984_UTM_Zone_33N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
-    "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
-    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
-    "PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
-    "PARAMETER[\"Central_Meridian\",15.0],PARAMETER[\"Scale_Factor\",0.9996],"
-    "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
+using example_area::Height;
+using example_area::OriginX;
+using example_area::OriginY;
+using example_area::Width;
 
 struct Place {
   double x;
@@ -60,20 +59,17 @@ double GroundHeight(Place place) {
   return 380 + 60 * east / Width + 30 * north / Height + hill;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::fprintf(stderr, "Usage: make_example output-stem\n");
-    return 1;
-  }
-  const std::string stem = argv[1];
+// The example's points, their table and the projection; false, with a line on
+// standard error, when a file cannot be written.
+bool WritePoints(const std::string& stem) {
   SHPHandle shapes = SHPCreate((stem + ".shp").c_str(), SHPT_POINT);
   DBFHandle table = DBFCreate((stem + ".dbf").c_str());
   if (shapes == nullptr || table == nullptr || DBFAddField(table, "ID", FTInteger, 10, 0) < 0 ||
       DBFAddField(table, "ELEV_M", FTInteger, 4, 0) < 0) {
     std::fprintf(stderr, "make_example: cannot create %s\n", stem.c_str());
-    return 1;
+    if (shapes != nullptr) SHPClose(shapes);
+    if (table != nullptr) DBFClose(table);
+    return false;
   }
   // Every place is drawn before any noise, so the places are the ones the
   // example had before it had elevations.
@@ -96,12 +92,21 @@ int main(int argc, char* argv[]) {
   }
   SHPClose(shapes);
   DBFClose(table);
-  std::ofstream prj(stem + ".prj", std::ios::binary);
-  prj << Projection;
-  prj.close();
-  if (!written || prj.fail()) {
+  if (!written || !example_area::WriteProjection(stem)) {
     std::fprintf(stderr, "make_example: cannot write %s\n", stem.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const bool coast = argc == 3 && std::string(argv[1]) == "-coast";
+  if (argc != 2 && !coast) {
+    std::fprintf(stderr, "Usage: make_example [-coast] output-stem\n");
     return 1;
   }
-  return 0;
+  const bool written = coast ? WriteExampleCoast(argv[2]) : WritePoints(argv[1]);
+  return written ? 0 : 1;
 }

@@ -56,13 +56,14 @@ void Canvas::DrawDisc(double x, double y, double radius, Colour colour) {
   DrawLine(x, y, x, y, 2 * radius, colour);
 }
 
-void Canvas::FillPolygon(const std::vector<PixelPoint>& corners, Colour colour) {
-  if (corners.empty()) return;
-  double top = corners[0].y;
-  double bottom = corners[0].y;
-  for (const PixelPoint& corner : corners) {
-    top = std::min(top, corner.y);
-    bottom = std::max(bottom, corner.y);
+void Canvas::FillPolygon(const std::vector<std::vector<PixelPoint>>& rings, Colour colour) {
+  double top = height;
+  double bottom = 0;
+  for (const std::vector<PixelPoint>& ring : rings) {
+    for (const PixelPoint& corner : ring) {
+      top = std::min(top, corner.y);
+      bottom = std::max(bottom, corner.y);
+    }
   }
   const int firstRow = std::max(static_cast<int>(std::floor(top)), 0);
   const int lastRow = std::min(static_cast<int>(std::ceil(bottom)), height - 1);
@@ -70,17 +71,21 @@ void Canvas::FillPolygon(const std::vector<PixelPoint>& corners, Colour colour) 
   for (int j = firstRow; j <= lastRow; ++j) {
     const double y = j + 0.5;
     crossings.clear();
-    for (size_t k = 0; k < corners.size(); ++k) {
-      PixelPoint from = corners[k];
-      PixelPoint to = corners[(k + 1) % corners.size()];
-      // Half-open in y, so a row through a corner counts the two sides there
-      // once together, and a level side not at all.
-      if ((from.y <= y) == (to.y <= y)) continue;
-      // Taken from the upper end whichever way the ring runs, so the side two
-      // neighbours share crosses at the same x, to the bit, for both.
-      if (to.y < from.y) std::swap(from, to);
-      crossings.push_back(from.x + (y - from.y) * (to.x - from.x) / (to.y - from.y));
+    for (const std::vector<PixelPoint>& ring : rings) {
+      for (size_t k = 0; k < ring.size(); ++k) {
+        PixelPoint from = ring[k];
+        PixelPoint to = ring[(k + 1) % ring.size()];
+        // Half-open in y, so a row through a corner counts the two sides there
+        // once together, and a level side not at all.
+        if ((from.y <= y) == (to.y <= y)) continue;
+        // Taken from the upper end whichever way the ring runs, so the side two
+        // neighbours share crosses at the same x, to the bit, for both.
+        if (to.y < from.y) std::swap(from, to);
+        crossings.push_back(from.x + (y - from.y) * (to.x - from.x) / (to.y - from.y));
+      }
     }
+    // Each ring is walked back to its start, so each crosses the row an even
+    // number of times and the sorted crossings pair up: into the shape and out.
     std::sort(crossings.begin(), crossings.end());
     for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
       // The pixels whose centre i + 0.5 lies in [enter, leave).

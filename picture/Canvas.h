@@ -8,6 +8,8 @@
 // A filled polygon takes every pixel whose centre lies inside it outright, not
 // smoothed: polygons that share their sides exactly then cover each pixel once,
 // with no seam and no overlap, and lines drawn along the sides smooth the steps.
+// A polygon is all its rings at once, by the even-odd rule, so the parts of a
+// shape are filled and its holes left as they were.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +34,11 @@ class Canvas {
   // A line of `thickness` pixels between two points given in pixels.
   void DrawLine(double x1, double y1, double x2, double y2, double thickness, Colour colour);
   void DrawDisc(double x, double y, double radius, Colour colour);
-  // The inside of the ring through `corners` (closed or not) by the even-odd
-  // rule; a pixel centre on a left or top side is inside, on a right or bottom
-  // side outside.
-  void FillPolygon(const std::vector<PixelPoint>& corners, Colour colour);
+  // The inside of the rings through their corners (each closed or not) by the
+  // even-odd rule: a pixel centre is inside when a ray from it crosses the sides
+  // of all rings together an odd number of times. A pixel centre on a left or
+  // top side is inside, on a right or bottom side outside.
+  void FillPolygon(const std::vector<std::vector<PixelPoint>>& rings, Colour colour);
 
   int Width() const { return width; }
   int Height() const { return height; }

@@ -3,11 +3,14 @@
 //
 //   cell_picture points.shp cells.shp FIELD picture.png [width]
 //
-// The picture frames the cells' bounds (the clip rectangle, which they tile) at
-// `width` pixels (default 800). Each cell is filled from the sequential ramp by
-// its value of FIELD (one the input's table carried into the cells' table),
-// light for the lowest value of all cells and dark for the highest; thin dark
-// sides go over the fills, then every point as a dark dot in a white ring.
+// The picture frames the cells' bounds (the clip rectangle, which they tile, or
+// with -clip the mask's, which they cover) at `width` pixels (default 800). The
+// frame is painted water blue first, so what no cell covers, the sea and lakes
+// outside a mask, stays water. Each cell, all its parts and none of its holes,
+// is filled from the sequential ramp by its value of FIELD (one the input's
+// table carried into the cells' table), light for the lowest value of all cells
+// and dark for the highest; thin dark sides of every ring go over the fills,
+// then every point, with a cell or without, as a dark dot in a white ring.
 // Status 0 when the picture was written, 1 otherwise, with a line on standard
 // error.
 #include <shapefil.h>
@@ -59,14 +62,16 @@ using Side = std::array<double, 4>;  // x and y of the end that sorts first, the
 // Each side once, however many cells have it: a side two neighbours share is
 // the same two vertices to the bit, and drawn twice its smoothed edges would
 // come out darker than those of the sides on the frame.
-std::set<Side> DistinctSides(const std::vector<std::vector<Vertex>>& cells) {
+std::set<Side> DistinctSides(const std::vector<ShapeParts>& cells) {
   std::set<Side> sides;
-  for (const std::vector<Vertex>& ring : cells) {
-    for (size_t k = 0; k + 1 < ring.size(); ++k) {
-      const Vertex& a = ring[k];
-      const Vertex& b = ring[k + 1];
-      sides.insert(std::tie(a.x, a.y) < std::tie(b.x, b.y) ? Side{a.x, a.y, b.x, b.y}
-                                                           : Side{b.x, b.y, a.x, a.y});
+  for (const ShapeParts& cell : cells) {
+    for (const std::vector<Vertex>& ring : cell) {
+      for (size_t k = 0; k + 1 < ring.size(); ++k) {
+        const Vertex& a = ring[k];
+        const Vertex& b = ring[k + 1];
+        sides.insert(std::tie(a.x, a.y) < std::tie(b.x, b.y) ? Side{a.x, a.y, b.x, b.y}
+                                                             : Side{b.x, b.y, a.x, a.y});
+      }
     }
   }
   return sides;
@@ -85,14 +90,14 @@ int main(int argc, char* argv[]) {
   }
   const int width = argc == 6 ? std::atoi(argv[5]) : DefaultWidth;
   std::vector<std::vector<Vertex>> points;
-  std::vector<std::vector<Vertex>> cells;
+  std::vector<ShapeParts> cells;
   std::vector<double> values;
   Bounds pointBounds;
   Bounds bounds;
   if (!ReadShapeVertices(argv[1], points, pointBounds)) {
     return Fail(std::string("cannot read ") + argv[1]);
   }
-  if (!ReadShapeVertices(argv[2], cells, bounds)) {
+  if (!ReadShapeParts(argv[2], cells, bounds)) {
     return Fail(std::string("cannot read ") + argv[2]);
   }
   const std::string failure = ReadFieldValues(argv[2], argv[3], values);
@@ -107,13 +112,21 @@ int main(int argc, char* argv[]) {
   const PictureFrame frame =
       PictureFrame::Fit(bounds.minX, bounds.minY, bounds.maxX, bounds.maxY, width);
   Canvas canvas(frame.width, frame.height);
+  const double left = frame.ToPixelX(bounds.minX);
+  const double right = frame.ToPixelX(bounds.maxX);
+  const double top = frame.ToPixelY(bounds.maxY);
+  const double bottom = frame.ToPixelY(bounds.minY);
+  canvas.FillPolygon({{{left, top}, {right, top}, {right, bottom}, {left, bottom}}}, WaterColour);
   const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
   for (size_t k = 0; k < cells.size(); ++k) {
-    std::vector<PixelPoint> corners;
-    for (const Vertex& vertex : cells[k]) {
-      corners.push_back({frame.ToPixelX(vertex.x), frame.ToPixelY(vertex.y)});
+    std::vector<std::vector<PixelPoint>> rings;
+    for (const std::vector<Vertex>& ring : cells[k]) {
+      std::vector<PixelPoint>& corners = rings.emplace_back();
+      for (const Vertex& vertex : ring) {
+        corners.push_back({frame.ToPixelX(vertex.x), frame.ToPixelY(vertex.y)});
+      }
     }
-    canvas.FillPolygon(corners, RampColour(ValueShare(values[k], *lowest, *highest)));
+    canvas.FillPolygon(rings, RampColour(ValueShare(values[k], *lowest, *highest)));
   }
   for (const Side& side : DistinctSides(cells)) {
     canvas.DrawLine(frame.ToPixelX(side[0]), frame.ToPixelY(side[1]), frame.ToPixelX(side[2]),

@@ -20,3 +20,6 @@ constexpr double CellSideThickness = 0.8;
 constexpr Colour CellPointColour{20, 20, 20};
 constexpr double CellPointRadius = 2.2;
 constexpr double CellRingRadius = 3.4;
+// Where no cell is, outside a clip mask: light enough that the dots read on it,
+// blue enough that the lightest cells stand apart from it.
+constexpr Colour WaterColour{190, 220, 240};

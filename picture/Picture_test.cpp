@@ -1,8 +1,9 @@
 // The README pictures: drawn from what cellquill really writes for the bundled
 // example. The edges' picture read by GDAL's PNG reader, points on top of the
 // edges on white; the cells' picture every cell in the colour of its elevation,
-// points on top; and the committed doc/example.png and doc/cells.png still the
-// same pictures.
+// points on top; the cells cut to the bundled coast, each part in its colour,
+// holes and sea water; and the committed doc/example.png, doc/cells.png and
+// doc/clipped.png still the same pictures.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 #include <zlib.h>
@@ -22,6 +23,8 @@ const fs::path SourceDir = SOURCE_DIR;
 const fs::path ExampleInput = SourceDir / "examples" / "points.shp";
 const fs::path CommittedPicture = SourceDir / "doc" / "example.png";
 const fs::path CommittedCellsPicture = SourceDir / "doc" / "cells.png";
+const fs::path CoastMask = SourceDir / "examples" / "coast.shp";
+const fs::path CommittedClippedPicture = SourceDir / "doc" / "clipped.png";
 const char* const ColouringField = "ELEV_M";  // the field scripts/picture colours by
 
 struct Picture {
@@ -188,6 +191,27 @@ std::vector<double> ReadFieldValues(const fs::path& dbf, const char* field) {
   return values;
 }
 
+// Which pixels of the picture lie within reach of a point's dot and its ring,
+// row by row; the padding keeps every reach inside the picture.
+std::vector<bool> NearDots(const Picture& picture, const PictureFrame& frame,
+                           const std::vector<Vertex>& points) {
+  const double dotClearance = CellRingRadius + 1;
+  std::vector<bool> nearDot(static_cast<size_t>(picture.width) * picture.height, false);
+  for (const Vertex& point : points) {
+    const double x = frame.ToPixelX(point.x);
+    const double y = frame.ToPixelY(point.y);
+    const int reach = static_cast<int>(dotClearance) + 1;
+    for (int j = static_cast<int>(y) - reach; j <= static_cast<int>(y) + reach; ++j) {
+      for (int i = static_cast<int>(x) - reach; i <= static_cast<int>(x) + reach; ++i) {
+        if (std::hypot(i + 0.5 - x, j + 0.5 - y) <= dotClearance) {
+          nearDot[static_cast<size_t>(j) * picture.width + i] = true;
+        }
+      }
+    }
+  }
+  return nearDot;
+}
+
 // The cells run as scripts/picture does it: cellquill's cells, then their
 // picture coloured by elevation, both in the scratch folder.
 class CellsPicture : public testing::Test {
@@ -232,21 +256,7 @@ TEST_F(CellsPicture, ShowsEveryCellInTheColourOfItsElevationAndEveryPoint) {
   ASSERT_EQ(picture.height, frame.height);
 
   const double sideClearance = CellSideThickness / 2 + 1;
-  const double dotClearance = CellRingRadius + 1;
-  // The padding keeps every dot's clearance inside the picture.
-  std::vector<bool> nearDot(static_cast<size_t>(picture.width) * picture.height, false);
-  for (const Vertex& point : points) {
-    const double x = frame.ToPixelX(point.x);
-    const double y = frame.ToPixelY(point.y);
-    const int reach = static_cast<int>(dotClearance) + 1;
-    for (int j = static_cast<int>(y) - reach; j <= static_cast<int>(y) + reach; ++j) {
-      for (int i = static_cast<int>(x) - reach; i <= static_cast<int>(x) + reach; ++i) {
-        if (std::hypot(i + 0.5 - x, j + 0.5 - y) <= dotClearance) {
-          nearDot[static_cast<size_t>(j) * picture.width + i] = true;
-        }
-      }
-    }
-  }
+  const std::vector<bool> nearDot = NearDots(picture, frame, points);
   size_t checkedCells = 0;
   for (size_t k = 0; k < cells.size(); ++k) {
     std::vector<PixelPoint> corners;
@@ -307,6 +317,175 @@ TEST_F(CellsPicture, IsTheCommittedPicture) {
   EXPECT_EQ(committed.height, picture.height);
   EXPECT_TRUE(committed.pixels == picture.pixels)
       << "doc/cells.png no longer shows what cellquill writes: run scripts/picture";
+}
+
+// Distance in pixels from p to the segment from a to b.
+double SegmentDistance(PixelPoint p, PixelPoint a, PixelPoint b) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double lengthSquared = dx * dx + dy * dy;
+  const double t =
+      lengthSquared > 0
+          ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0, 1.0)
+          : 0;
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// Whether p lies inside the closed rings by the even-odd rule: a ray to its
+// right crosses their sides an odd number of times.
+bool InsideRings(const std::vector<std::vector<PixelPoint>>& rings, PixelPoint p) {
+  bool inside = false;
+  for (const std::vector<PixelPoint>& ring : rings) {
+    for (size_t k = 0; k + 1 < ring.size(); ++k) {
+      const PixelPoint& a = ring[k];
+      const PixelPoint& b = ring[k + 1];
+      if ((a.y <= p.y) != (b.y <= p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
+        inside = !inside;
+      }
+    }
+  }
+  return inside;
+}
+
+// The cut cells run as scripts/picture does it: cellquill's cells cut to the
+// bundled coast, then their picture coloured by elevation, both in the scratch
+// folder.
+class ClippedPicture : public testing::Test {
+ protected:
+  void SetUp() override {
+    const ProgramResult run = RunTool({"-cells", "-clip", CoastMask.string(), "-i",
+                                       ExampleInput.string(), "-o", "cells.shp"},
+                                      scratch.Work());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const ProgramResult draw =
+        RunProgram(CELL_PICTURE_BINARY,
+                   {ExampleInput.string(), "cells.shp", ColouringField, "clipped.png"},
+                   scratch.Work());
+    ASSERT_EQ(draw.status, 0) << draw.err;
+    picture = ReadPicture(scratch.Work() / "clipped.png");
+    ASSERT_EQ(picture.width, DefaultWidth);
+  }
+
+  ScratchDir scratch;
+  Picture picture;
+};
+
+// Every pixel well inside a cut cell (inside its rings by the even-odd rule,
+// clear of their sides and of every dot) has exactly the colour of the cell's
+// elevation, and every pixel of the frame well outside all cells is water: the
+// sea, the lake and the pond. The cells include some of several parts and one
+// with a hole, so a fill that joined a cell's rings into one, or filled a hole,
+// would show. Every point is a dot, in the sea too.
+TEST_F(ClippedPicture, ShowsEveryPartInItsColourAndWaterWhereNoCellIs) {
+  Bounds pointBounds;
+  Bounds cellBounds;
+  std::vector<ShapeParts> cells;
+  const std::vector<Vertex> points = ReadVertices(ExampleInput, pointBounds);
+  ASSERT_TRUE(ReadShapeParts(scratch.Work() / "cells.shp", cells, cellBounds));
+  const std::vector<double> elevations =
+      ReadFieldValues(scratch.Work() / "cells.dbf", ColouringField);
+  ASSERT_EQ(points.size(), 300u);
+  ASSERT_LT(cells.size(), points.size());  // the points in the sea have no cell
+  ASSERT_EQ(elevations.size(), cells.size());
+  const auto [lowest, highest] = std::minmax_element(elevations.begin(), elevations.end());
+  const PictureFrame frame = PictureFrame::Fit(cellBounds.minX, cellBounds.minY, cellBounds.maxX,
+                                               cellBounds.maxY, DefaultWidth);
+  ASSERT_EQ(picture.height, frame.height);
+
+  size_t cellsWithParts = 0;
+  size_t cellsWithHoles = 0;
+  for (const ShapeParts& cell : cells) {
+    size_t outers = 0;
+    for (const std::vector<Vertex>& ring : cell) {
+      double twiceArea = 0;
+      for (size_t k = 0; k + 1 < ring.size(); ++k) {
+        twiceArea += (ring[k].x - ring[0].x) * (ring[k + 1].y - ring[0].y) -
+                     (ring[k + 1].x - ring[0].x) * (ring[k].y - ring[0].y);
+      }
+      outers += twiceArea < 0 ? 1 : 0;  // clockwise
+    }
+    cellsWithParts += outers > 1 ? 1 : 0;
+    cellsWithHoles += cell.size() > outers ? 1 : 0;
+  }
+  ASSERT_GT(cellsWithParts, 0u);
+  ASSERT_GT(cellsWithHoles, 0u);
+
+  const double sideClearance = CellSideThickness / 2 + 1;
+  const std::vector<bool> nearDot = NearDots(picture, frame, points);
+  std::vector<bool> inOrNearCell(nearDot.size(), false);
+  for (size_t k = 0; k < cells.size(); ++k) {
+    std::vector<std::vector<PixelPoint>> rings;
+    double left = picture.width;
+    double right = 0;
+    double top = picture.height;
+    double bottom = 0;
+    for (const std::vector<Vertex>& ring : cells[k]) {
+      std::vector<PixelPoint>& corners = rings.emplace_back();
+      for (const Vertex& vertex : ring) {
+        corners.push_back({frame.ToPixelX(vertex.x), frame.ToPixelY(vertex.y)});
+        left = std::min(left, corners.back().x);
+        right = std::max(right, corners.back().x);
+        top = std::min(top, corners.back().y);
+        bottom = std::max(bottom, corners.back().y);
+      }
+    }
+    const Colour expected = RampColour(ValueShare(elevations[k], *lowest, *highest));
+    int checked = 0;
+    int wrong = 0;
+    const int reach = static_cast<int>(sideClearance) + 1;
+    for (int j = std::max(static_cast<int>(top) - reach, 0);
+         j <= std::min(static_cast<int>(bottom) + reach, picture.height - 1); ++j) {
+      for (int i = std::max(static_cast<int>(left) - reach, 0);
+           i <= std::min(static_cast<int>(right) + reach, picture.width - 1); ++i) {
+        const PixelPoint centre{i + 0.5, j + 0.5};
+        bool nearSide = false;
+        for (const std::vector<PixelPoint>& ring : rings) {
+          for (size_t m = 0; !nearSide && m + 1 < ring.size(); ++m) {
+            nearSide = SegmentDistance(centre, ring[m], ring[m + 1]) < sideClearance;
+          }
+        }
+        const bool inside = InsideRings(rings, centre);
+        const size_t at = static_cast<size_t>(j) * picture.width + i;
+        if (inside || nearSide) inOrNearCell[at] = true;
+        if (!inside || nearSide || nearDot[at]) continue;
+        ++checked;
+        wrong += picture.At(i, j) == expected ? 0 : 1;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "cell " << k << ": " << wrong << " of " << checked
+                        << " pixels well inside it are not the colour of " << elevations[k];
+  }
+
+  // Pixels whose centres lie at least a pixel inside the frame's rectangle.
+  int checkedWater = 0;
+  int wrongWater = 0;
+  for (int j = static_cast<int>(frame.ToPixelY(cellBounds.maxY)) + 1;
+       j + 1.5 < frame.ToPixelY(cellBounds.minY); ++j) {
+    for (int i = static_cast<int>(frame.ToPixelX(cellBounds.minX)) + 1;
+         i + 1.5 < frame.ToPixelX(cellBounds.maxX); ++i) {
+      const size_t at = static_cast<size_t>(j) * picture.width + i;
+      if (inOrNearCell[at] || nearDot[at]) continue;
+      ++checkedWater;
+      wrongWater += picture.At(i, j) == WaterColour ? 0 : 1;
+    }
+  }
+  EXPECT_GT(checkedWater, 0);
+  EXPECT_EQ(wrongWater, 0) << wrongWater << " of " << checkedWater
+                           << " pixels outside every cell are not water";
+
+  for (const Vertex& point : points) {
+    const int i = static_cast<int>(frame.ToPixelX(point.x));
+    const int j = static_cast<int>(frame.ToPixelY(point.y));
+    EXPECT_TRUE(picture.At(i, j) == CellPointColour) << "point " << point.x << " " << point.y;
+  }
+}
+
+TEST_F(ClippedPicture, IsTheCommittedPicture) {
+  const Picture committed = ReadPicture(CommittedClippedPicture);
+  EXPECT_EQ(committed.width, picture.width);
+  EXPECT_EQ(committed.height, picture.height);
+  EXPECT_TRUE(committed.pixels == picture.pixels)
+      << "doc/clipped.png no longer shows what cellquill writes: run scripts/picture";
 }
 
 }  // namespace
