@@ -13,19 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "ScratchFolder.h"
+#include "ArcVertices.h"
+#include "FolderFiles.h"
+#include "ScratchDir.h"
+#include "TestRows.h"
 
 namespace {
-
-struct Edge {
-  double xs[2];
-  double ys[2];
-};
 
 // Floats of every magnitude, from random bit patterns, widened as the tool
 // widens what the sweep hands out: subnormals, signed zeros and values near
 // the float limit among them.
-std::vector<Edge> FloatBitPatternEdges(int count) {
+std::vector<ArcVertices> FloatBitPatternEdges(int count) {
   std::mt19937 random(16);
   auto coordinate = [&random]() {
     float value;
@@ -35,14 +33,14 @@ std::vector<Edge> FloatBitPatternEdges(int count) {
     } while (!std::isfinite(value));
     return static_cast<double>(value);
   };
-  std::vector<Edge> edges(static_cast<size_t>(count));
-  for (Edge& e : edges) e = Edge{{coordinate(), coordinate()}, {coordinate(), coordinate()}};
+  std::vector<ArcVertices> edges(static_cast<size_t>(count));
+  for (ArcVertices& e : edges) e = ArcVertices{{coordinate(), coordinate()}, {coordinate(), coordinate()}};
   return edges;
 }
 
 struct EdgeSetCase {
   const char* name;
-  std::vector<Edge> edges;
+  std::vector<ArcVertices> edges;
 };
 
 void PrintTo(const EdgeSetCase& row, std::ostream* os) { *os << row.name; }
@@ -59,13 +57,13 @@ OutputSet CreateOutputSet(const std::string& stem) {
   return set;
 }
 
-void WritePlainly(const std::string& stem, const std::vector<Edge>& edges) {
+void WritePlainly(const std::string& stem, const std::vector<ArcVertices>& edges) {
   const OutputSet set = CreateOutputSet(stem);
   if (set.shapes == nullptr || set.table == nullptr) return;
   EXPECT_EQ(DBFAddField(set.table, "ID", FTInteger, 10, 0), 0);
   EXPECT_EQ(DBFAddField(set.table, "COMMENT", FTString, 64, 0), 1);
   for (int i = 0; i < static_cast<int>(edges.size()); ++i) {
-    const Edge& e = edges[static_cast<size_t>(i)];
+    const ArcVertices& e = edges[static_cast<size_t>(i)];
     SHPObject* shape = SHPCreateSimpleObject(SHPT_ARC, 2, e.xs, e.ys, nullptr);
     SHPComputeExtents(shape);
     EXPECT_GE(SHPWriteObject(set.shapes, -1, shape), 0);
@@ -77,13 +75,13 @@ void WritePlainly(const std::string& stem, const std::vector<Edge>& edges) {
   DBFClose(set.table);
 }
 
-void WriteThroughEdgeRecords(const std::string& stem, const std::vector<Edge>& edges) {
+void WriteThroughEdgeRecords(const std::string& stem, const std::vector<ArcVertices>& edges) {
   const OutputSet set = CreateOutputSet(stem);
   if (set.shapes == nullptr || set.table == nullptr) return;
   EXPECT_TRUE(EdgeRecords::AddFields(set.table));
   EdgeRecords records;
   for (int i = 0; i < static_cast<int>(edges.size()); ++i) {
-    const Edge& e = edges[static_cast<size_t>(i)];
+    const ArcVertices& e = edges[static_cast<size_t>(i)];
     EXPECT_TRUE(records.WriteShape(set.shapes, e.xs, e.ys));
     EXPECT_TRUE(records.WriteRecord(set.table, i));
   }
@@ -96,11 +94,11 @@ class EdgeSet : public testing::TestWithParam<EdgeSetCase> {};
 TEST_P(EdgeSet, IsTheBytesOfThePlainCalls) {
   const EdgeSetCase& row = GetParam();
   ScratchDir scratch;
-  WritePlainly(scratch / "plain", row.edges);
-  WriteThroughEdgeRecords(scratch / "records", row.edges);
+  WritePlainly(scratch.File("plain"), row.edges);
+  WriteThroughEdgeRecords(scratch.File("records"), row.edges);
   for (const std::string extension : {".shp", ".shx", ".dbf"}) {
-    const std::string expected = FileBytes(scratch / ("plain" + extension));
-    const std::string actual = FileBytes(scratch / ("records" + extension));
+    const std::string expected = ReadFile(scratch.File("plain" + extension));
+    const std::string actual = ReadFile(scratch.File("records" + extension));
     EXPECT_GT(expected.size(), 0u) << extension;
     EXPECT_TRUE(actual == expected) << extension << ": " << actual.size() << " bytes written, "
                                     << expected.size() << " expected";
@@ -126,6 +124,6 @@ INSTANTIATE_TEST_SUITE_P(
                      {{FLT_MAX, -FLT_MAX}, {1e300, -1e-300}},
                      {{-Tiny, 0.0}, {DBL_MIN, -DBL_MIN}}}},
         EdgeSetCase{"TenThousandAndOneEdges", FloatBitPatternEdges(10001)}),
-    [](const testing::TestParamInfo<EdgeSetCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

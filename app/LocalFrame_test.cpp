@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "TestRows.h"
+
 namespace {
 
 struct FrameCase {
@@ -50,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"TwiceTwoToForty", 0, 0, 0x1p41, 1, 0, 0, -32},
         FrameCase{"ExactlyTwoToMinusForty", 0, 0, 0x1p-40, 0, 0, 0, 0},
         FrameCase{"NearDoubleLimit", -1e307, -1e307, 1e307, 1e307, 0, 0, -1011}),
-    [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
+    RowName());
 
 TEST(LocalFrame, PlainFrameIsTheFloatRoundingBitForBit) {
   const LocalFrame frame = LocalFrame::ForBounds(-3.5, -2, 7.25, 1);

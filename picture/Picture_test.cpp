@@ -2,14 +2,15 @@
 // example, read by GDAL's PNG reader, points on top of the edges on white, and
 // the committed doc/example.png still the same picture.
 #include <gtest/gtest.h>
-#include <shapefil.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "FolderFiles.h"
 #include "Palette.h"
 #include "PictureFrame.h"
+#include "ShapeFixtures.h"
 #include "ToolRun.h"
 
 namespace {
@@ -78,34 +79,6 @@ Picture ReadPicture(const fs::path& path) {
   return picture;
 }
 
-struct Vertex {
-  double x;
-  double y;
-};
-
-std::vector<Vertex> ReadVertices(const fs::path& shp, double bounds[4]) {
-  std::vector<Vertex> vertices;
-  SHPHandle file = SHPOpen(shp.c_str(), "rb");
-  if (file == nullptr) return vertices;
-  int count = 0;
-  double minBound[4];
-  double maxBound[4];
-  SHPGetInfo(file, &count, nullptr, minBound, maxBound);
-  bounds[0] = minBound[0];
-  bounds[1] = minBound[1];
-  bounds[2] = maxBound[0];
-  bounds[3] = maxBound[1];
-  for (int i = 0; i < count; ++i) {
-    SHPObject* shape = SHPReadObject(file, i);
-    for (int k = 0; shape != nullptr && k < shape->nVertices; ++k) {
-      vertices.push_back({shape->padfX[k], shape->padfY[k]});
-    }
-    SHPDestroyObject(shape);
-  }
-  SHPClose(file);
-  return vertices;
-}
-
 // The example run as scripts/picture does it: cellquill's edges, then their
 // picture, both in the scratch folder.
 class ExamplePicture : public testing::Test {
@@ -140,31 +113,34 @@ TEST_F(ExamplePicture, IsAPngThatGdalReads) {
 // is white; every edge shows as a dark line where no dot covers it (an edge of
 // length 0, drawn in to a point on the rectangle's side, is a speck at most).
 TEST_F(ExamplePicture, ShowsEveryPointOverTheEdgesOnWhite) {
-  double pointBounds[4];
-  double edgeBounds[4];
-  const std::vector<Vertex> points = ReadVertices(ExampleInput, pointBounds);
-  const std::vector<Vertex> edgeEnds = ReadVertices(scratch.Work() / "edges.shp", edgeBounds);
+  const Points points = ReadPoints(ExampleInput);
+  const std::vector<Segment> edges =
+      ReadEdgeSet(scratch.Work() / "edges.shp", scratch.Work() / "edges.dbf").segments;
   ASSERT_EQ(points.size(), 300u);
-  ASSERT_GT(edgeEnds.size(), 600u);
-  const PictureFrame frame =
-      PictureFrame::Fit(edgeBounds[0], edgeBounds[1], edgeBounds[2], edgeBounds[3], DefaultWidth);
+  ASSERT_GT(edges.size(), 300u);
+  // The picture frames the edges' file bounds: the box around their ends.
+  Points edgeEnds;
+  for (const Segment& s : edges) edgeEnds.insert(edgeEnds.end(), {{s[0], s[1]}, {s[2], s[3]}});
+  const Bounds bounds = BoundsOf(edgeEnds);
+  const PictureFrame frame = PictureFrame::Fit(bounds.minX, bounds.minY, bounds.maxX, bounds.maxY, DefaultWidth);
   ASSERT_EQ(picture.height, frame.height);
 
   const Colour white{255, 255, 255};
   EXPECT_TRUE(picture.At(0, 0) == white);
   EXPECT_TRUE(picture.At(picture.width - 1, picture.height - 1) == white);
-  for (const Vertex& point : points) {
-    const int i = static_cast<int>(frame.ToPixelX(point.x));
-    const int j = static_cast<int>(frame.ToPixelY(point.y));
-    EXPECT_TRUE(picture.At(i, j) == PointColour) << "point " << point.x << " " << point.y;
+  for (const Point& point : points) {
+    const int i = static_cast<int>(frame.ToPixelX(point[0]));
+    const int j = static_cast<int>(frame.ToPixelY(point[1]));
+    EXPECT_TRUE(picture.At(i, j) == PointColour) << "point " << point[0] << " " << point[1];
   }
-  for (size_t k = 0; k < edgeEnds.size(); k += 2) {
-    if (edgeEnds[k].x == edgeEnds[k + 1].x && edgeEnds[k].y == edgeEnds[k + 1].y) continue;
-    const double x = frame.ToPixelX((edgeEnds[k].x + edgeEnds[k + 1].x) / 2);
-    const double y = frame.ToPixelY((edgeEnds[k].y + edgeEnds[k + 1].y) / 2);
+  for (size_t k = 0; k < edges.size(); ++k) {
+    const Segment& s = edges[k];
+    if (s[0] == s[2] && s[1] == s[3]) continue;
+    const double x = frame.ToPixelX((s[0] + s[2]) / 2);
+    const double y = frame.ToPixelY((s[1] + s[3]) / 2);
     bool nearDot = false;
-    for (const Vertex& point : points) {
-      nearDot = nearDot || std::hypot(frame.ToPixelX(point.x) - x, frame.ToPixelY(point.y) - y) <
+    for (const Point& point : points) {
+      nearDot = nearDot || std::hypot(frame.ToPixelX(point[0]) - x, frame.ToPixelY(point[1]) - y) <
                                RingRadius + 2;
     }
     if (nearDot) continue;
@@ -174,7 +150,7 @@ TEST_F(ExamplePicture, ShowsEveryPointOverTheEdgesOnWhite) {
         darkest = std::min<int>(darkest, picture.At(i, j).red);
       }
     }
-    EXPECT_LT(darkest, 128) << "edge " << k / 2 << " does not show at its middle";
+    EXPECT_LT(darkest, 128) << "edge " << k << " does not show at its middle";
   }
 }
 

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "FolderFiles.h"
 #include "ShapeFixtures.h"
+#include "TestRows.h"
 #include "ToolRun.h"
 
 namespace {
@@ -167,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "", "Invalid bounds in input file!\n", 1},
         DriverCase{"RepeatedDebugWithWords", NoInput, {"-debug", "a", "-debug", "b", "-i", "x.shp"},
                    "", "Unable to open: x.shp\n", 1}),
-    [](const testing::TestParamInfo<DriverCase>& info) { return info.param.name; });
+    RowName());
 
 // Failures of the input phase leave no output behind.
 TEST(Driver, InputFailuresCreateNoOutput) {
@@ -268,6 +270,6 @@ INSTANTIATE_TEST_SUITE_P(
         MarginCase{"WrapsTo50In32Bits", {"-sf", "4294967346"}, "Margin X: 0\nMargin Y: 0\n",
                    MarginWarning},
         MarginCase{"NoWord", {"-sf"}, "Margin X: 0\nMargin Y: 0\n", ""}),
-    [](const testing::TestParamInfo<MarginCase>& info) { return info.param.name; });
+    RowName());
 
 }  // namespace

@@ -2,6 +2,7 @@
 // edges a GIS reads in the example's projection.
 #include <gtest/gtest.h>
 
+#include "FolderFiles.h"
 #include "ToolRun.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "FolderFiles.h"
 #include "ToolRun.h"
 
 namespace {
