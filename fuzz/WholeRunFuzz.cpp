@@ -5,7 +5,7 @@
 //     table row per shape and every vertex finite and inside the clip rectangle;
 //   - the run stops, its last line on standard error is one of the tool's error
 //     messages, and no output file was created.
-// Anything else prints what happened and aborts, so libFuzzer keeps the input.
+// Anything else is reported through Violation (Violation.h), with the run's console.
 //
 // The bytes describe a file rather than being one, so mutations keep reaching the
 // reader and the generator: a header (shape type, honest or made-up bounds, an
@@ -34,6 +34,7 @@
 #include "EdgeOutput.h"
 #include "PointIntake.h"
 #include "RunValues.h"
+#include "Violation.h"
 #include "VoronoiSweep.h"
 
 namespace {
@@ -308,8 +309,7 @@ bool Captured(const fs::path& log, Body body) {
 }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& console) {
-  std::fprintf(stderr, "%s\n--- the run's console:\n%s---\n", what.c_str(), console.c_str());
-  std::abort();
+  Violation(what + "\n--- the run's console:\n" + console + "---");
 }
 
 const char* const ErrorMessages[] = {
