@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "CellquillVersion.h"
 #include "FolderFiles.h"
 #include "ShapeFixtures.h"
 #include "TestRows.h"
@@ -170,6 +171,13 @@ INSTANTIATE_TEST_SUITE_P(
         DriverCase{"RepeatedDebugWithWords", NoInput, {"-debug", "a", "-debug", "b", "-i", "x.shp"},
                    "", "Unable to open: x.shp\n", 1}),
     RowName());
+
+// The version text names the release the build sets (CMakeLists.txt), which
+// the package and the manual page carry too.
+TEST(Driver, VersionIsTheBuildsRelease) {
+  ScratchDir scratch;
+  EXPECT_EQ(RunTool({"-v"}, scratch.Work()).out.rfind("\n" CELLQUILL_VERSION_LINE "\n", 0), 0u);
+}
 
 // Failures of the input phase leave no output behind.
 TEST(Driver, InputFailuresCreateNoOutput) {

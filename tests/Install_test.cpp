@@ -49,8 +49,7 @@ TEST(Install, PutsToolInBinAndManPageInSection1) {
   ASSERT_EQ(install.status, 0) << install.out << install.err;
   EXPECT_EQ(ListFiles(prefix),
             (std::vector<std::string>{"bin/cellquill", "share/man/man1/cellquill.1"}));
-  EXPECT_TRUE(ReadFile(prefix / "share/man/man1/cellquill.1") ==
-              ReadFile(SourceDir / "doc" / "cellquill.1"));
+  EXPECT_TRUE(ReadFile(prefix / "share/man/man1/cellquill.1") == ReadFile(BuildDir / "doc" / "cellquill.1"));
   ExpectWorkingTool(prefix / "bin" / "cellquill", scratch);
 }
 
