@@ -142,11 +142,10 @@ void WritePointFile(const std::string& name, int count, int nullEvery) {
   ASSERT_NE(shapes, nullptr);
   const Points points = UniformPoints(count, {-1.0e6, -1.0e6, 2.0e6, 2.0e6}, 61);
   for (int i = 0; i < count; ++i) {
-    const double x = points[static_cast<size_t>(i)][0];
-    const double y = points[static_cast<size_t>(i)][1];
+    const Point& p = points[static_cast<size_t>(i)];
     const bool isNull = nullEvery > 0 && i % nullEvery == nullEvery - 1;
     SHPObject* shape = SHPCreateSimpleObject(isNull ? SHPT_NULL : SHPT_POINT, isNull ? 0 : 1,
-                                             &x, &y, nullptr);
+                                             &p[0], &p[1], nullptr);
     ASSERT_GE(SHPWriteObject(shapes, -1, shape), 0);
     SHPDestroyObject(shape);
   }

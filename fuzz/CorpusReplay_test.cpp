@@ -48,9 +48,12 @@ void NameTheInputAndDie(int signal) {
 }
 
 void ReportCrashesByInput() {
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(signal, NameTheInputAndDie);
 #if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers catch the faults themselves and report them first.
   __sanitizer_set_death_callback(NameTheInput);
+  ::signal(SIGABRT, NameTheInputAndDie);
+#else
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(signal, NameTheInputAndDie);
 #endif
 }
 
