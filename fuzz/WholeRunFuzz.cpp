@@ -22,8 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <new>
 #include <string>
@@ -32,8 +30,10 @@
 #include "ByteReader.h"
 #include "Console.h"
 #include "EdgeOutput.h"
+#include "FolderFiles.h"
 #include "PointIntake.h"
 #include "RunValues.h"
+#include "ScratchDir.h"
 #include "Violation.h"
 #include "VoronoiSweep.h"
 
@@ -252,41 +252,6 @@ InputFiles MakeInput(ByteReader& in) {
   return files;
 }
 
-// A fresh folder for this process, removed when it ends normally.
-class Scratch {
- public:
-  Scratch() {
-    char name[] = "/tmp/cellquill-fuzz-XXXXXX";
-    if (mkdtemp(name) == nullptr) std::abort();
-    path_ = name;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-  void Empty() const {
-    for (const auto& entry : fs::directory_iterator(path_)) fs::remove_all(entry.path());
-  }
-
- private:
-  fs::path path_;
-};
-
-const Scratch& ScratchFolder() {
-  static const Scratch scratch;
-  return scratch;
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // Runs `body` with standard output and error going to `log`.
 template <typename Body>
 bool Captured(const fs::path& log, Body body) {
@@ -392,10 +357,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool debugMode = setup & 0x80;
   const InputFiles files = MakeInput(in);
 
-  const fs::path& folder = ScratchFolder().Path();
-  ScratchFolder().Empty();
-  WriteBytes(folder / "in.shp", files.shp);
-  if (files.withIndex) WriteBytes(folder / "in.shx", files.shx);
+  const ScratchDir scratch;
+  const fs::path& folder = scratch.Work();
+  WriteFile(folder / "in.shp", files.shp);
+  if (files.withIndex) WriteFile(folder / "in.shx", files.shx);
 
   const fs::path log = folder / "console.txt";
   const bool finished = Captured(log, [&] {
@@ -414,7 +379,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return false;
     }
   });
-  const std::string console = ReadBytes(log);
+  const std::string console = ReadFile(log);
 
   if (finished) {
     CheckOutput(folder, ClipRectOf(folder / "in.shp", percent), console);
