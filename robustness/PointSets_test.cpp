@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "DiagramCheck.h"
@@ -59,25 +60,34 @@ Points Centimetres(double originX, double originY) {
 struct PointSet {
   const char* name;
   std::function<Points()> make;
-  std::string warnings;  // standard error, whole
+  std::string warnings;          // standard error, whole
+  std::optional<size_t> edges;   // the exact count, where it is known
 };
+
+// n sites on one line: n - 1 parallel edges, each open at both ends and so
+// written twice.
+constexpr size_t OnALine(size_t n) { return 2 * (n - 1); }
+// An n x n square grid: 2n(n - 1) sides of square cells, and at each of the
+// (n - 1)^2 corners where four meet an edge of length 0 between the sweep's
+// two vertices there.
+constexpr size_t SquareGridOf(size_t n) { return (n - 1) * (3 * n - 1); }
 
 // Test output names the set, not its bytes.
 void PrintTo(const PointSet& set, std::ostream* out) { *out << set.name; }
 
 const PointSet kPointSets[] = {
-    {"HorizontalLine", [] { return LinePoints(50, {0, 0}, {1, 0}); }, ""},
-    {"VerticalLine", [] { return LinePoints(50, {0, 0}, {0, 1}); }, ""},
-    {"DiagonalLine", [] { return LinePoints(50, {0, 0}, {1, 1}); }, ""},
-    {"SquareGrid", [] { return GridPoints(20, 20, 1); }, ""},
-    {"HexagonalGrid", [] { return GridPoints(20, 20, 1, {0, 0}, true); }, ""},
-    {"ManyExactDuplicates", Duplicates, "Merged 390 coincident points.\n"},
-    {"OneFloatStepApart", FloatSteps, ""},
-    {"Near1e30", [] { return GridPoints(12, 12, 1e28, {1e30, 1e30}, true); }, ""},
-    {"Near1eMinus30", [] { return GridPoints(12, 12, 1e-32, {1e-30, 1e-30}, true); }, ""},
-    {"CentimetresAtUtmOffset", [] { return Centimetres(500000, 4500000); }, ""},
-    {"CentimetresAtOrigin", [] { return Centimetres(0, 0); }, ""},
-    {"TenThousandRandomPoints", [] { return UniformPoints(10000, {0, 0, 1000, 1000}, 7); }, ""},
+    {"HorizontalLine", [] { return LinePoints(50, {0, 0}, {1, 0}); }, "", OnALine(50)},
+    {"VerticalLine", [] { return LinePoints(50, {0, 0}, {0, 1}); }, "", OnALine(50)},
+    {"DiagonalLine", [] { return LinePoints(50, {0, 0}, {1, 1}); }, "", OnALine(50)},
+    {"SquareGrid", [] { return GridPoints(20, 20, 1); }, "", SquareGridOf(20)},
+    {"HexagonalGrid", [] { return GridPoints(20, 20, 1, {0, 0}, true); }, "", {}},
+    {"ManyExactDuplicates", Duplicates, "Merged 390 coincident points.\n", {}},
+    {"OneFloatStepApart", FloatSteps, "", SquareGridOf(5)},
+    {"Near1e30", [] { return GridPoints(12, 12, 1e28, {1e30, 1e30}, true); }, "", {}},
+    {"Near1eMinus30", [] { return GridPoints(12, 12, 1e-32, {1e-30, 1e-30}, true); }, "", {}},
+    {"CentimetresAtUtmOffset", [] { return Centimetres(500000, 4500000); }, "", {}},
+    {"CentimetresAtOrigin", [] { return Centimetres(0, 0); }, "", {}},
+    {"TenThousandRandomPoints", [] { return UniformPoints(10000, {0, 0, 1000, 1000}, 7); }, "", {}},
 };
 
 // The tool's clip rectangle in input coordinates: the bounds widened by float margins.
@@ -153,6 +163,9 @@ TEST_P(PointSetTest, GiveTheirVoronoiDiagram) {
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
   EXPECT_GE(edges.size() + 1, sites.size()) << "an edge is missing";
   EXPECT_LE(outcome.segments.size(), 3 * sites.size() - 6) << "more edges than the sites have";
+  if (GetParam().edges) {
+    EXPECT_EQ(outcome.segments.size(), *GetParam().edges);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PointSets, PointSetTest, testing::ValuesIn(kPointSets), RowName());

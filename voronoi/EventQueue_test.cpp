@@ -16,10 +16,7 @@ struct EventQueueFixture : testing::Test {
     probe.InsertEvent(&halfEdges[index], probe.NewVertex(x, y), y);
     return &halfEdges[index];
   }
-  HalfEdge* Next() {
-    probe.MinEventPoint();
-    return probe.ExtractMinEvent();
-  }
+  HalfEdge* Next() { return probe.ExtractMinEvent(); }
 };
 
 TEST_F(EventQueueFixture, TakesEventsByYThenXNewestFirstAmongEquals) {
