@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "ScratchFolder.h"
+#include "ArcVertices.h"
+#include "FolderFiles.h"
+#include "PointMakers.h"
+#include "ScratchDir.h"
+#include "TestRows.h"
 
 namespace {
 
@@ -30,18 +34,14 @@ SAHooks BufferedHooks() {
   return hooks;
 }
 
-struct Edge {
-  double xs[2];
-  double ys[2];
-};
-
 // Float coordinates widened to double, as the tool writes them.
-std::vector<Edge> RandomEdges(int count, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> coordinate(-5000.0f, 5000.0f);
-  std::vector<Edge> edges(static_cast<size_t>(count));
-  for (Edge& e : edges) {
-    e = Edge{{coordinate(random), coordinate(random)}, {coordinate(random), coordinate(random)}};
+std::vector<ArcVertices> RandomEdges(int count, unsigned seed) {
+  const Points ends = UniformPoints(2 * count, {-5000, -5000, 10000, 10000}, seed);
+  auto asFloat = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+  std::vector<ArcVertices> edges;
+  for (size_t k = 0; k < ends.size(); k += 2) {
+    edges.push_back(ArcVertices{{asFloat(ends[k][0]), asFloat(ends[k + 1][0])},
+                                {asFloat(ends[k][1]), asFloat(ends[k + 1][1])}});
   }
   return edges;
 }
@@ -55,7 +55,7 @@ struct WriteFailures {
 // Writes one Arc shape and one (ID, COMMENT) record per edge, the way the tool
 // does, up to the first failure; with `rewrite`, then rewrites a few early shapes
 // and records in place.
-WriteFailures WriteEdgeSet(const std::string& stem, SAHooks hooks, const std::vector<Edge>& edges,
+WriteFailures WriteEdgeSet(const std::string& stem, SAHooks hooks, const std::vector<ArcVertices>& edges,
                            bool rewrite) {
   WriteFailures failures;
   SHPHandle shapes = SHPCreateLL((stem + ".shp").c_str(), SHPT_ARC, &hooks);
@@ -67,7 +67,7 @@ WriteFailures WriteEdgeSet(const std::string& stem, SAHooks hooks, const std::ve
   EXPECT_EQ(DBFAddField(table, "COMMENT", FTString, 64, 0), 1);
   const int count = static_cast<int>(edges.size());
   // `at` -1 appends, as the tool does; an index rewrites that shape.
-  auto writeShape = [&](int at, const Edge& e, int index) {
+  auto writeShape = [&](int at, const ArcVertices& e, int index) {
     SHPObject* shape = SHPCreateSimpleObject(SHPT_ARC, 2, e.xs, e.ys, nullptr);
     SHPComputeExtents(shape);
     if (SHPWriteObject(shapes, at, shape) < 0 && failures.shape < 0) failures.shape = index;
@@ -107,16 +107,16 @@ class OutputSet : public testing::TestWithParam<OutputCase> {};
 
 TEST_P(OutputSet, IsByteIdenticalToTheDefaultHooks) {
   const OutputCase& row = GetParam();
-  const std::vector<Edge> edges = RandomEdges(row.edgeCount, 27);
+  const std::vector<ArcVertices> edges = RandomEdges(row.edgeCount, 27);
   ScratchDir scratch;
-  WriteEdgeSet(scratch / "stdio", DefaultHooks(), edges, row.rewrite);
+  WriteEdgeSet(scratch.File("stdio"), DefaultHooks(), edges, row.rewrite);
   const WriteFailures failures =
-      WriteEdgeSet(scratch / "buffered", BufferedHooks(), edges, row.rewrite);
+      WriteEdgeSet(scratch.File("buffered"), BufferedHooks(), edges, row.rewrite);
   EXPECT_EQ(failures.shape, -1);
   EXPECT_EQ(failures.record, -1);
   for (const char* extension : {".shp", ".shx", ".dbf"}) {
-    const std::string expected = FileBytes(scratch / ("stdio" + std::string(extension)));
-    const std::string actual = FileBytes(scratch / ("buffered" + std::string(extension)));
+    const std::string expected = ReadFile(scratch.File("stdio" + std::string(extension)));
+    const std::string actual = ReadFile(scratch.File("buffered" + std::string(extension)));
     EXPECT_GT(expected.size(), 0u) << extension;
     EXPECT_TRUE(actual == expected) << extension << ": " << actual.size() << " bytes written, "
                                     << expected.size() << " expected";
@@ -132,9 +132,7 @@ INSTANTIATE_TEST_SUITE_P(BufferedFileHooks, OutputSet,
                                          OutputCase{"SpillingBuffers", 30000, false},
                                          OutputCase{"RewritesWithinTheBuffer", 3000, true},
                                          OutputCase{"RewritesBehindTheBuffer", 30000, true}),
-                         [](const testing::TestParamInfo<OutputCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         RowName());
 
 // A Point file written through the default hooks, with a null shape every
 // `nullEvery` records (0: none).
@@ -142,14 +140,12 @@ void WritePointFile(const std::string& name, int count, int nullEvery) {
   SAHooks hooks = DefaultHooks();
   SHPHandle shapes = SHPCreateLL(name.c_str(), SHPT_POINT, &hooks);
   ASSERT_NE(shapes, nullptr);
-  std::mt19937 random(61);
-  std::uniform_real_distribution<double> coordinate(-1.0e6, 1.0e6);
+  const Points points = UniformPoints(count, {-1.0e6, -1.0e6, 2.0e6, 2.0e6}, 61);
   for (int i = 0; i < count; ++i) {
-    const double x = coordinate(random);
-    const double y = coordinate(random);
+    const Point& p = points[static_cast<size_t>(i)];
     const bool isNull = nullEvery > 0 && i % nullEvery == nullEvery - 1;
     SHPObject* shape = SHPCreateSimpleObject(isNull ? SHPT_NULL : SHPT_POINT, isNull ? 0 : 1,
-                                             &x, &y, nullptr);
+                                             &p[0], &p[1], nullptr);
     ASSERT_GE(SHPWriteObject(shapes, -1, shape), 0);
     SHPDestroyObject(shape);
   }
@@ -182,7 +178,7 @@ class PointInput : public testing::TestWithParam<InputCase> {};
 TEST_P(PointInput, ReadsTheSameObjectsAsTheDefaultHooks) {
   const InputCase& row = GetParam();
   ScratchDir scratch;
-  const std::string name = scratch / "points.shp";
+  const std::string name = scratch.File("points.shp");
   WritePointFile(name, row.pointCount, row.nullEvery);
   SAHooks stdio = DefaultHooks();
   SAHooks buffered = BufferedHooks();
@@ -223,9 +219,7 @@ INSTANTIATE_TEST_SUITE_P(BufferedFileHooks, PointInput,
                                          InputCase{"FivePoints", 5, 0},
                                          InputCase{"NullShapesAmongPoints", 500, 7},
                                          InputCase{"BeyondOneBuffer", 150000, 0}),
-                         [](const testing::TestParamInfo<InputCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         RowName());
 
 // One step of a scripted file session: a seek, then a read, a write, a tell or a
 // flush; a seek between reads and writes keeps the session valid for stdio too.
@@ -261,8 +255,8 @@ TEST(BufferedFileHooks, AnswerEveryCallAsTheStdioHooksDo) {
     ScratchDir scratch;
     SAHooks stdio = DefaultHooks();
     SAHooks buffered = BufferedHooks();
-    SAFile expected = stdio.FOpen((scratch / "stdio.bin").c_str(), "wb+");
-    SAFile actual = buffered.FOpen((scratch / "buffered.bin").c_str(), "wb+");
+    SAFile expected = stdio.FOpen(scratch.File("stdio.bin").c_str(), "wb+");
+    SAFile actual = buffered.FOpen(scratch.File("buffered.bin").c_str(), "wb+");
     ASSERT_NE(expected, nullptr);
     ASSERT_NE(actual, nullptr);
     int stepIndex = 0;
@@ -291,22 +285,22 @@ TEST(BufferedFileHooks, AnswerEveryCallAsTheStdioHooksDo) {
     }
     EXPECT_EQ(buffered.FClose(actual), 0);
     EXPECT_EQ(stdio.FClose(expected), 0);
-    EXPECT_TRUE(FileBytes(scratch / "buffered.bin") == FileBytes(scratch / "stdio.bin"));
+    EXPECT_TRUE(ReadFile(scratch.File("buffered.bin")) == ReadFile(scratch.File("stdio.bin")));
   }
 }
 
 TEST(BufferedFileHooks, OpenFailsAsFopenDoes) {
   ScratchDir scratch;
   SAHooks hooks = BufferedHooks();
-  EXPECT_EQ(hooks.FOpen((scratch / "missing.shp").c_str(), "rb"), nullptr);
-  EXPECT_EQ(hooks.FOpen((scratch / "missing.shp").c_str(), "r+b"), nullptr);
-  EXPECT_EQ(hooks.FOpen((scratch / "no-such-dir/out.shp").c_str(), "wb"), nullptr);
-  SAFile created = hooks.FOpen((scratch / "out.shp").c_str(), "wb");
+  EXPECT_EQ(hooks.FOpen(scratch.File("missing.shp").c_str(), "rb"), nullptr);
+  EXPECT_EQ(hooks.FOpen(scratch.File("missing.shp").c_str(), "r+b"), nullptr);
+  EXPECT_EQ(hooks.FOpen(scratch.File("no-such-dir/out.shp").c_str(), "wb"), nullptr);
+  SAFile created = hooks.FOpen(scratch.File("out.shp").c_str(), "wb");
   ASSERT_NE(created, nullptr);
   char byte = 0;
   EXPECT_EQ(hooks.FRead(&byte, 1, 1, created), 0u) << "a write-only file cannot be read";
   EXPECT_EQ(hooks.FClose(created), 0);
-  SAFile readOnly = hooks.FOpen((scratch / "out.shp").c_str(), "rb");
+  SAFile readOnly = hooks.FOpen(scratch.File("out.shp").c_str(), "rb");
   ASSERT_NE(readOnly, nullptr);
   EXPECT_EQ(hooks.FWrite(&byte, 1, 1, readOnly), 0u) << "a read-only file cannot be written";
   EXPECT_EQ(hooks.FClose(readOnly), 0);
@@ -392,11 +386,11 @@ class RefusedWrite : public testing::TestWithParam<LimitCase> {};
 TEST_P(RefusedWrite, SurfacesThroughShapelibsResults) {
   const LimitCase& row = GetParam();
   ScratchDir scratch;
-  const std::vector<Edge> edges = RandomEdges(row.edgeCount, 5);
+  const std::vector<ArcVertices> edges = RandomEdges(row.edgeCount, 5);
   WriteFailures failures;
   {
     FileSizeLimit limit(row.limit);
-    failures = WriteEdgeSet(scratch / "out", BufferedHooks(), edges, false);
+    failures = WriteEdgeSet(scratch.File("out"), BufferedHooks(), edges, false);
   }
   const int shapesThatFit = static_cast<int>((row.limit - 100) / 88);
   const int firstFailure = std::max(failures.shape, failures.record);
@@ -404,7 +398,7 @@ TEST_P(RefusedWrite, SurfacesThroughShapelibsResults) {
   EXPECT_LT(firstFailure, row.edgeCount) << "no shape or record write failed";
 
   SAHooks hooks = DefaultHooks();
-  SHPHandle written = SHPOpenLL((scratch / "out.shp").c_str(), "rb", &hooks);
+  SHPHandle written = SHPOpenLL(scratch.File("out.shp").c_str(), "rb", &hooks);
   ASSERT_NE(written, nullptr);
   for (int i = 0; i < shapesThatFit; ++i) {
     SHPObject* shape = SHPReadObject(written, i);
@@ -414,7 +408,7 @@ TEST_P(RefusedWrite, SurfacesThroughShapelibsResults) {
   }
   SHPClose(written);
 
-  DBFHandle table = DBFOpenLL((scratch / "out.dbf").c_str(), "rb", &hooks);
+  DBFHandle table = DBFOpenLL(scratch.File("out.dbf").c_str(), "rb", &hooks);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(DBFGetFieldCount(table), 2);
   const int recordsThatFit = static_cast<int>((row.limit - 97) / 75);
@@ -429,8 +423,6 @@ TEST_P(RefusedWrite, SurfacesThroughShapelibsResults) {
 INSTANTIATE_TEST_SUITE_P(BufferedFileHooks, RefusedWrite,
                          testing::Values(LimitCase{"SmallOutput", 8 << 10, 600},
                                          LimitCase{"LargeOutput", 3 << 20, 60000}),
-                         [](const testing::TestParamInfo<LimitCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         RowName());
 
 }  // namespace

@@ -13,19 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "ScratchFolder.h"
+#include "ArcVertices.h"
+#include "FolderFiles.h"
+#include "ScratchDir.h"
+#include "TestRows.h"
 
 namespace {
-
-struct Edge {
-  double xs[2];
-  double ys[2];
-};
 
 // Floats of every magnitude, from random bit patterns, widened as the tool
 // widens what the sweep hands out: subnormals, signed zeros and values near
 // the float limit among them.
-std::vector<Edge> FloatBitPatternEdges(int count) {
+std::vector<ArcVertices> FloatBitPatternEdges(int count) {
   std::mt19937 random(16);
   auto coordinate = [&random]() {
     float value;
@@ -35,14 +33,14 @@ std::vector<Edge> FloatBitPatternEdges(int count) {
     } while (!std::isfinite(value));
     return static_cast<double>(value);
   };
-  std::vector<Edge> edges(static_cast<size_t>(count));
-  for (Edge& e : edges) e = Edge{{coordinate(), coordinate()}, {coordinate(), coordinate()}};
+  std::vector<ArcVertices> edges(static_cast<size_t>(count));
+  for (ArcVertices& e : edges) e = ArcVertices{{coordinate(), coordinate()}, {coordinate(), coordinate()}};
   return edges;
 }
 
 struct EdgeSetCase {
   const char* name;
-  std::vector<Edge> edges;
+  std::vector<ArcVertices> edges;
 };
 
 void PrintTo(const EdgeSetCase& row, std::ostream* os) { *os << row.name; }
@@ -63,7 +61,7 @@ OutputSet CreateOutputSet(const std::string& stem) {
 int32_t LeftRecord(int i) { return (i * 7919) % 1000003; }
 int32_t RightRecord(int i) { return 2147483647 - i; }
 
-void WritePlainly(const std::string& stem, const std::vector<Edge>& edges, bool withSites) {
+void WritePlainly(const std::string& stem, const std::vector<ArcVertices>& edges, bool withSites) {
   const OutputSet set = CreateOutputSet(stem);
   if (set.shapes == nullptr || set.table == nullptr) return;
   EXPECT_EQ(DBFAddField(set.table, "ID", FTInteger, 10, 0), 0);
@@ -73,7 +71,7 @@ void WritePlainly(const std::string& stem, const std::vector<Edge>& edges, bool 
     EXPECT_EQ(DBFAddField(set.table, "RIGHT_FID", FTInteger, 10, 0), 3);
   }
   for (int i = 0; i < static_cast<int>(edges.size()); ++i) {
-    const Edge& e = edges[static_cast<size_t>(i)];
+    const ArcVertices& e = edges[static_cast<size_t>(i)];
     SHPObject* shape = SHPCreateSimpleObject(SHPT_ARC, 2, e.xs, e.ys, nullptr);
     SHPComputeExtents(shape);
     EXPECT_GE(SHPWriteObject(set.shapes, -1, shape), 0);
@@ -89,14 +87,14 @@ void WritePlainly(const std::string& stem, const std::vector<Edge>& edges, bool 
   DBFClose(set.table);
 }
 
-void WriteThroughEdgeRecords(const std::string& stem, const std::vector<Edge>& edges,
+void WriteThroughEdgeRecords(const std::string& stem, const std::vector<ArcVertices>& edges,
                              bool withSites) {
   const OutputSet set = CreateOutputSet(stem);
   if (set.shapes == nullptr || set.table == nullptr) return;
   EdgeRecords records(withSites);
   EXPECT_TRUE(records.AddFields(set.table));
   for (int i = 0; i < static_cast<int>(edges.size()); ++i) {
-    const Edge& e = edges[static_cast<size_t>(i)];
+    const ArcVertices& e = edges[static_cast<size_t>(i)];
     EXPECT_TRUE(records.WriteShape(set.shapes, e.xs, e.ys));
     EXPECT_TRUE(records.WriteRecord(set.table, i, LeftRecord(i), RightRecord(i)));
   }
@@ -110,11 +108,11 @@ TEST_P(EdgeSet, IsTheBytesOfThePlainCalls) {
   const EdgeSetCase& row = GetParam();
   for (const bool withSites : {false, true}) {
     ScratchDir scratch;
-    WritePlainly(scratch / "plain", row.edges, withSites);
-    WriteThroughEdgeRecords(scratch / "records", row.edges, withSites);
+    WritePlainly(scratch.File("plain"), row.edges, withSites);
+    WriteThroughEdgeRecords(scratch.File("records"), row.edges, withSites);
     for (const std::string extension : {".shp", ".shx", ".dbf"}) {
-      const std::string expected = FileBytes(scratch / ("plain" + extension));
-      const std::string actual = FileBytes(scratch / ("records" + extension));
+      const std::string expected = ReadFile(scratch.File("plain" + extension));
+      const std::string actual = ReadFile(scratch.File("records" + extension));
       EXPECT_GT(expected.size(), 0u) << extension;
       EXPECT_TRUE(actual == expected) << extension << (withSites ? " with" : " without")
                                       << " site records: " << actual.size()
@@ -142,6 +140,6 @@ INSTANTIATE_TEST_SUITE_P(
                      {{FLT_MAX, -FLT_MAX}, {1e300, -1e-300}},
                      {{-Tiny, 0.0}, {DBL_MIN, -DBL_MIN}}}},
         EdgeSetCase{"TenThousandAndOneEdges", FloatBitPatternEdges(10001)}),
-    [](const testing::TestParamInfo<EdgeSetCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

@@ -2,28 +2,14 @@
 #include "FileSet.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
+#include "ScratchDir.h"
 #include "ShapeFileHooks.h"
-
-namespace fs = std::filesystem;
+#include "TestRows.h"
 
 namespace {
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "fileset-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-    fs::create_directory(path / "dir.v2");
-  }
-  ~ScratchDir() { fs::remove_all(path); }
-  fs::path path;
-};
 
 struct StemCase {
   const char* name;
@@ -39,7 +25,8 @@ TEST_P(Stem, AgreesWithTheFilesShapelibCreates) {
   const StemCase& row = GetParam();
   EXPECT_EQ(LayerStem(row.layer), row.stem);
   ScratchDir scratch;
-  const std::string layer = (scratch.path / row.layer).string();
+  fs::create_directory(scratch.Work() / "dir.v2");  // the rows' folder with a dot in its name
+  const std::string layer = scratch.File(row.layer);
   SHPHandle created = CreateShapes(layer.c_str(), SHPT_ARC);
   ASSERT_NE(created, nullptr);
   SHPClose(created);
@@ -55,15 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
                     StemCase{"TrailingDot", "out.", "out"},
                     StemCase{"DotOnlyInFolder", "dir.v2/pts", "dir.v2/pts"},
                     StemCase{"ExtensionInSubfolder", "dir.v2/pts.txt", "dir.v2/pts"}),
-    [](const testing::TestParamInfo<StemCase>& info) { return info.param.name; });
+    RowName());
 
 TEST(FileSet, SameFileWhateverTheSpelling) {
   ScratchDir scratch;
-  const fs::path file = scratch.path / "pts.shp";
+  fs::create_directory(scratch.Work() / "dir.v2");
+  const fs::path file = scratch.Work() / "pts.shp";
   std::ofstream(file).put('x');
-  fs::create_symlink(file, scratch.path / "link.shp");
+  fs::create_symlink(file, scratch.Work() / "link.shp");
   const fs::path previous = fs::current_path();
-  fs::current_path(scratch.path);
+  fs::current_path(scratch.Work());
   EXPECT_TRUE(IsSameFile("pts.shp", file.string()));
   EXPECT_TRUE(IsSameFile("./dir.v2/../pts.shp", "link.shp"));
   EXPECT_FALSE(IsSameFile("pts.shp", "dir.v2"));

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TestRows.h"
+
 namespace {
 
 struct FrameCase {
@@ -54,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"ExactlyTwoToMinusForty", 0, 0, 0x1p-40, 0, 0, 0, 0},
         FrameCase{"HalfTwoToMinusForty", 0, 0, 0x1p-41, 0, 0, 0, 50},
         FrameCase{"NearDoubleLimit", -1e307, -1e307, 1e307, 1e307, 0, 0, -1010}),
-    [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
+    RowName());
 
 TEST(LocalFrame, PlainFrameIsTheFloatRoundingBitForBit) {
   const LocalFrame frame = LocalFrame::ForBounds(-3.5, -2, 7.25, 1);

@@ -1,6 +1,7 @@
 // ToolTexts: one flushed line each, like every other text.
 #include "ToolTexts.h"
 
+#include "CellquillVersion.h"
 #include "CmdLine.h"
 #include "Console.h"
 
@@ -14,7 +15,7 @@ void WriteUsage() {
 }
 
 void WriteVersion() {
-  OutputLine("\n *** cellquill 0.91a, 16.07.2005 ***");
+  OutputLine("\n" CELLQUILL_VERSION_LINE);
   OutputLine("Utitility to generate a Voronoi diagram of a point shape (ESRI(tm) shapefile).");
   OutputLine("cellquill by the cellquill developers, on shapefiles read and written by shapelib.");
   OutputLine("Sweep-line generator VoronoiSweep: cellquill's own implementation");

@@ -5,68 +5,40 @@
 #include "Distributions.h"
 
 #include <cmath>
-#include <random>
+
+#include "PointMakers.h"
 
 namespace {
 
 constexpr uint64_t Seed = 27;
 constexpr double Side = 100000.0;  // metres
 
-class Source {
- public:
-  explicit Source(uint64_t seed) : engine(seed) {}
-  // 53 random bits: exact and the same on every machine.
-  double Unit() { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }
-  double Normal() {  // Box-Muller; libm may differ in the last bit between machines
-    const double u = 1.0 - Unit();
-    return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * Unit());
+void Append(const Points& points, std::vector<double>& xs, std::vector<double>& ys) {
+  for (const Point& p : points) {
+    xs.push_back(p[0]);
+    ys.push_back(p[1]);
   }
-
- private:
-  std::mt19937_64 engine;
-};
+}
 
 void Uniform(int32_t count, std::vector<double>& xs, std::vector<double>& ys) {
-  Source random(Seed);
-  for (int32_t i = 0; i < count; ++i) {
-    xs.push_back(random.Unit() * Side);
-    ys.push_back(random.Unit() * Side);
-  }
+  Append(UniformPoints(count, {0, 0, Side, Side}, Seed), xs, ys);
 }
 
 // 200 clusters of normal spread (sigma 1 km) around uniform centres.
 void Clustered(int32_t count, std::vector<double>& xs, std::vector<double>& ys) {
-  Source random(Seed);
-  std::vector<double> centreXs, centreYs;
-  for (int c = 0; c < 200; ++c) {
-    centreXs.push_back(random.Unit() * Side);
-    centreYs.push_back(random.Unit() * Side);
-  }
-  for (int32_t i = 0; i < count; ++i) {
-    const size_t c = static_cast<size_t>(random.Unit() * 200.0);
-    xs.push_back(centreXs[c] + 1000.0 * random.Normal());
-    ys.push_back(centreYs[c] + 1000.0 * random.Normal());
-  }
+  Append(ClusteredPoints(count, 200, {0, 0, Side, Side}, 1000.0, Seed), xs, ys);
 }
 
 // A square grid of 100 m spacing, each point moved by up to 1 m: nearly
 // cocircular quadruples everywhere.
-void JitteredGrid(int32_t count, std::vector<double>& xs, std::vector<double>& ys) {
-  Source random(Seed);
+void SquareGrid(int32_t count, std::vector<double>& xs, std::vector<double>& ys) {
   const int32_t side = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<double>(count))));
-  const double spacing = Side / side;
-  for (int32_t i = 0; i < count; ++i) {
-    xs.push_back((i % side) * spacing + (2.0 * random.Unit() - 1.0));
-    ys.push_back((i / side) * spacing + (2.0 * random.Unit() - 1.0));
-  }
+  Append(JitteredGrid(count, side, Side / side, 1.0, Seed), xs, ys);
 }
 
 // Evenly spaced along the line, 0.1 m apart: distinct as floats up to 1.6M points.
 void VerticalLine(int32_t count, std::vector<double>& xs, std::vector<double>& ys) {
-  for (int32_t i = 0; i < count; ++i) {
-    xs.push_back(Side / 2);
-    ys.push_back(0.1 * i);
-  }
+  Append(LinePoints(count, {Side / 2, 0}, {0, 0.1}), xs, ys);
 }
 
 void HorizontalLine(int32_t count, std::vector<double>& xs, std::vector<double>& ys) {
@@ -75,11 +47,7 @@ void HorizontalLine(int32_t count, std::vector<double>& xs, std::vector<double>&
 
 // A 1 km square of points and one point 10,000 km away on the diagonal.
 void FarOutlier(int32_t count, std::vector<double>& xs, std::vector<double>& ys) {
-  Source random(Seed);
-  for (int32_t i = 0; i + 1 < count; ++i) {
-    xs.push_back(random.Unit() * 1000.0);
-    ys.push_back(random.Unit() * 1000.0);
-  }
+  Append(UniformPoints(count - 1, {0, 0, 1000, 1000}, Seed), xs, ys);
   xs.push_back(1.0e7);
   ys.push_back(1.0e7);
 }
@@ -95,7 +63,7 @@ const std::vector<Distribution>& Distributions() {
       // About the most a shapefile holds: some 24M edges of 88 bytes fill ~2.1 GB.
       {"uniform-8m", 8000000, Uniform},
       {"clustered-1m", 1000000, Clustered},
-      {"grid-1m", 1000000, JitteredGrid},
+      {"grid-1m", 1000000, SquareGrid},
       {"vline-1m", 1000000, VerticalLine},
       {"hline-1m", 1000000, HorizontalLine},
       {"outlier-1m", 1000000, FarOutlier},

@@ -1,10 +1,9 @@
 // Distributions: the seeded benchmark inputs, by name.
 //
-// Every input is a pure function of its name: a fixed seed, a 64-bit Mersenne
-// Twister and our own transforms to [0, 1) and to a normal deviate (the standard
-// library's distributions differ between implementations), so every machine makes
-// the same points. Coordinates are those of a 100 km square in metres, rounded to
-// float as the tool reads them, so the float inputs hold no duplicates by accident.
+// Every input is a pure function of its name: a fixed seed and the tests' point
+// makers (PointMakers.h), so every machine makes the same points. Coordinates
+// are those of a 100 km square in metres, rounded to float as the tool reads
+// them, so the float inputs hold no duplicates by accident.
 #pragma once
 
 #include <cstdint>

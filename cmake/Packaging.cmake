@@ -9,7 +9,7 @@
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME cellquill)
-set(CPACK_PACKAGE_VERSION 0.91a)  # as the version text says
+set(CPACK_PACKAGE_VERSION ${CELLQUILL_RELEASE})
 set(CPACK_PACKAGE_CONTACT "The cellquill developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Voronoi edges of a point shapefile, as an Arc shapefile")
 set(CPACK_PACKAGE_DESCRIPTION "cellquill reads an ESRI shapefile of points, computes \

@@ -4,7 +4,7 @@
 //   - every segment has finite ends inside the rectangle, give or take one float
 //     rounding at the rectangle's magnitude;
 //   - a second Generate on a used object gives the bits of a fresh object.
-// A violation prints what failed and aborts, so libFuzzer keeps the input.
+// A broken promise is reported through Violation (Violation.h).
 //
 // The bytes are read as a small program of point makers, so that mutations reach
 // the inputs that break sweeps: raw bit patterns (NaN, infinities, denormals),
@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "ByteReader.h"
+#include "Violation.h"
 #include "VoronoiSweep.h"
 
 namespace {
@@ -162,8 +164,7 @@ using Segments = std::vector<float>;  // x1, y1, x2, y2 of each segment in order
 Segments Run(VoronoiSweep& sweep, const PointSet& set, size_t count, const Rect& r) {
   if (!sweep.Generate(set.xs.data(), set.ys.data(), static_cast<int32_t>(count), r.minX, r.maxX, r.minY,
                       r.maxY)) {
-    std::fprintf(stderr, "Generate failed on %zu points\n", count);
-    std::abort();
+    Violation("Generate failed on " + std::to_string(count) + " points");
   }
   Segments result;
   Edge e;
@@ -187,10 +188,11 @@ void CheckInside(const Segments& segments, const Rect& r) {
     const int axis = i % 2;
     if (!std::isfinite(v) || v < low[axis] - slack[axis] || v > high[axis] + slack[axis]) {
       const size_t k = i / 4;
-      std::fprintf(stderr, "segment %zu (%.9g, %.9g) - (%.9g, %.9g) outside [%.9g, %.9g] x [%.9g, %.9g]\n", k,
-                   segments[4 * k], segments[4 * k + 1], segments[4 * k + 2], segments[4 * k + 3], r.minX,
-                   r.maxX, r.minY, r.maxY);
-      std::abort();
+      char text[200];
+      std::snprintf(text, sizeof text, "segment %zu (%.9g, %.9g) - (%.9g, %.9g) outside [%.9g, %.9g] x [%.9g, %.9g]", k,
+                    segments[4 * k], segments[4 * k + 1], segments[4 * k + 2], segments[4 * k + 3], r.minX, r.maxX,
+                    r.minY, r.maxY);
+      Violation(text);
     }
   }
 }
@@ -226,9 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckInside(expected, rect);
   if (again.size() != expected.size() ||
       (!expected.empty() && std::memcmp(again.data(), expected.data(), expected.size() * sizeof(float)) != 0)) {
-    std::fprintf(stderr, "a second Generate gave %zu values, a fresh object %zu, or other bits\n", again.size(),
-                 expected.size());
-    std::abort();
+    Violation("a second Generate gave " + std::to_string(again.size()) + " values, a fresh object " +
+              std::to_string(expected.size()) + ", or other bits");
   }
   return 0;
 }

@@ -7,7 +7,7 @@
 //     inside the clip rectangle;
 //   - the run stops, its last line on standard error is one of the tool's error
 //     messages, and no output file was created.
-// Anything else prints what happened and aborts, so libFuzzer keeps the input.
+// Anything else is reported through Violation (Violation.h), with the run's console.
 //
 // The bytes describe a file rather than being one, so mutations keep reaching the
 // reader and the generator: a header (shape type, honest or made-up bounds, an
@@ -24,16 +24,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "ByteReader.h"
+#include "FolderFiles.h"
 #include "Messages.h"
 #include "Run.h"
+#include "ScratchDir.h"
+#include "Violation.h"
 
 namespace {
 
@@ -250,41 +251,6 @@ InputFiles MakeInput(ByteReader& in) {
   return files;
 }
 
-// A fresh folder for this process, removed when it ends normally.
-class Scratch {
- public:
-  Scratch() {
-    char name[] = "/tmp/cellquill-fuzz-XXXXXX";
-    if (mkdtemp(name) == nullptr) std::abort();
-    path_ = name;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-  void Empty() const {
-    for (const auto& entry : fs::directory_iterator(path_)) fs::remove_all(entry.path());
-  }
-
- private:
-  fs::path path_;
-};
-
-const Scratch& ScratchFolder() {
-  static const Scratch scratch;
-  return scratch;
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // Runs `body` with standard output and error going to `log`.
 template <typename Body>
 bool Captured(const fs::path& log, Body body) {
@@ -307,8 +273,7 @@ bool Captured(const fs::path& log, Body body) {
 }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& console) {
-  std::fprintf(stderr, "%s\n--- the run's console:\n%s---\n", what.c_str(), console.c_str());
-  std::abort();
+  Violation(what + "\n--- the run's console:\n" + console + "---");
 }
 
 // The last line must be an error of the tool's table: its text up to the value.
@@ -397,10 +362,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool cells = setup & 0x20;
   const InputFiles files = MakeInput(in);
 
-  const fs::path& folder = ScratchFolder().Path();
-  ScratchFolder().Empty();
-  WriteBytes(folder / "in.shp", files.shp);
-  if (files.withIndex) WriteBytes(folder / "in.shx", files.shx);
+  const ScratchDir scratch;
+  const fs::path& folder = scratch.Work();
+  WriteFile(folder / "in.shp", files.shp);
+  if (files.withIndex) WriteFile(folder / "in.shx", files.shx);
 
   const fs::path log = folder / "console.txt";
   const bool finished = Captured(log, [&] {
@@ -414,7 +379,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cells) words.push_back("-cells");
     return RunTool(static_cast<int>(words.size()), words.data()) == 0;
   });
-  const std::string console = ReadBytes(log);
+  const std::string console = ReadFile(log);
 
   if (finished) {
     CheckOutput(folder, ClipRectOf(folder / "in.shp", percent), withSiteRecords, cells, console);

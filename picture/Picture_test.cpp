@@ -15,6 +15,7 @@
 #include "Palette.h"
 #include "PictureFrame.h"
 #include "ShapeVertices.h"
+#include "FolderFiles.h"
 #include "ToolRun.h"
 
 namespace {

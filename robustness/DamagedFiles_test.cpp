@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DamagedInputs.h"
+#include "FolderFiles.h"
+#include "TestRows.h"
 #include "ToolRun.h"
 
 namespace {
@@ -23,7 +25,6 @@ TEST_P(DamagedFileTest, StopsWithItsMessageAndWritesNothing) {
   EXPECT_EQ(FolderState(scratch.Work()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, DamagedFileTest, testing::ValuesIn(DamagedInputs()),
-                         [](const testing::TestParamInfo<DamagedInput>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, DamagedFileTest, testing::ValuesIn(DamagedInputs()), RowName());
 
 }  // namespace

@@ -3,6 +3,8 @@
 // records of 8 + 20 bytes in the .shp, 8-byte entries (offset, length, both in
 // 16-bit words, big-endian) in the .shx.
 #include "DamagedInputs.h"
+#include "FolderFiles.h"
+#include "PointMakers.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -19,11 +21,7 @@ fs::path Stem(const fs::path& folder) { return folder / "in"; }
 fs::path Shp(const fs::path& folder) { return folder / "in.shp"; }
 fs::path Shx(const fs::path& folder) { return folder / "in.shx"; }
 
-std::vector<std::array<double, 2>> GoodPoints() {
-  std::vector<std::array<double, 2>> points;
-  for (int i = 0; i < 20; ++i) points.push_back({i % 5 * 10.0, i / 5 * 10.0});
-  return points;
-}
+Points GoodPoints() { return GridPoints(5, 4, 10); }
 
 void WriteGoodFile(const fs::path& folder) { WritePoints(Stem(folder), GoodPoints()); }
 
@@ -99,7 +97,7 @@ const std::vector<DamagedInput>& DamagedInputs() {
       // header record 7 must have (number 8, 10 words), so only its place tells.
       {"IndexOffsetIntoARecordThatReadsAsAHeader",
        [](const fs::path& f) {
-         std::vector<std::array<double, 2>> points = GoodPoints();
+         Points points = GoodPoints();
          points[5] = {FromBits(0x0800000000000000), FromBits(0x402400000A000000)};
          WritePoints(Stem(f), points);
          PutBig32(Shx(f), IndexEntry(7), Words(RecordStart(5) + 16));

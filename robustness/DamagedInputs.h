@@ -3,12 +3,13 @@
 // with before it stops with status 1 and writes nothing.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "ToolRun.h"
+namespace fs = std::filesystem;
 
 struct DamagedInput {
   const char* name;

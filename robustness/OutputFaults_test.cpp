@@ -12,26 +12,20 @@
 #include <sys/wait.h>
 
 #include <cstring>
-#include <random>
 
+#include "FolderFiles.h"
+#include "PointMakers.h"
 #include "ShapeFixtures.h"
+#include "TestRows.h"
 #include "ToolRun.h"
 
 namespace {
 
-using Points = std::vector<std::array<double, 2>>;
-
 const std::string Overwrite = "Output would overwrite the input! Can't proceed!\n";
 const std::string ProjectionText = "PROJCS[\"Local\",UNIT[\"Meter\",1.0]]";
 
-Points RandomPoints(int count, unsigned seed) {
-  std::mt19937 random(seed);
-  Points points;
-  for (int i = 0; i < count; ++i) {
-    points.push_back({static_cast<double>(random() % 100000), static_cast<double>(random() % 100000)});
-  }
-  return points;
-}
+// `count` points in a square of 100 km.
+Points RandomPoints(int count, unsigned seed) { return UniformPoints(count, {0, 0, 100000, 100000}, seed); }
 
 // An output set of an earlier run under `stem`: any bytes do, they must stay.
 void WriteEarlierOutput(const fs::path& stem) {
@@ -45,7 +39,7 @@ void WriteEarlierOutput(const fs::path& stem) {
 // The input `in` (with a projection) and an earlier output `out`, both beside
 // the tool; `points` random points in the input.
 void InputAndEarlierOutput(const fs::path& work, int points) {
-  WritePoints(work / "in", RandomPoints(points, 11));
+  WritePoints(work / "in", RandomPoints(points, 10));
   WriteFile(work / "in.prj", ProjectionText);
   WriteEarlierOutput(work / "out");
 }
@@ -159,10 +153,7 @@ TEST_P(OutputFaultTest, EndsWithItsMessageAndChangesNoFile) {
   EXPECT_EQ(FolderState(scratch.Work()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, OutputFaultTest, testing::ValuesIn(OutputFaults()),
-                         [](const testing::TestParamInfo<OutputFault>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, OutputFaultTest, testing::ValuesIn(OutputFaults()), RowName());
 
 // A small tmpfs mounted on a folder for the test's life; `mounted` says whether
 // the system allowed it (it takes root, or a user namespace).

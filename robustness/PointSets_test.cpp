@@ -2,8 +2,9 @@
 // watch, end to end: the built tool runs on a Point file the test writes, and
 // its output, read back with shapelib, must be a Voronoi diagram of the input:
 // finite vertices inside the clip rectangle, every edge equally far from its two
-// nearest sites, and no edge missing (the cells cover the connected rectangle,
-// so n distinct sites need at least n - 1 distinct edges).
+// nearest sites, no edge missing (the cells cover the connected rectangle, so
+// n distinct sites need at least n - 1 distinct edges) and none too many (n
+// sites have at most 3n - 6 edges, the doubled ones of sites on a line included).
 //
 // The check runs in a frame of its own, centred on the input and scaled to unit
 // size, so that points a float step apart or near 1e30 stay checkable in floats.
@@ -12,34 +13,18 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <random>
+#include <optional>
 #include <set>
 
 #include "DiagramCheck.h"
+#include "PointMakers.h"
 #include "ShapeFixtures.h"
+#include "TestRows.h"
 #include "ToolRun.h"
 
 namespace {
 
-using Points = std::vector<std::array<double, 2>>;
-
 constexpr int MarginPercent = 10;
-
-Points Line(int count, double dx, double dy) {
-  Points points;
-  for (int i = 0; i < count; ++i) points.push_back({i * dx, i * dy});
-  return points;
-}
-
-Points Grid(int columns, int rows, double originX, double originY, double step, bool hexagonal) {
-  Points points;
-  const double rowStep = hexagonal ? step * std::sqrt(3.0) / 2 : step;
-  for (int r = 0; r < rows; ++r) {
-    const double shift = hexagonal && (r & 1) ? step / 2 : 0;
-    for (int c = 0; c < columns; ++c) points.push_back({originX + c * step + shift, originY + r * rowStep});
-  }
-  return points;
-}
 
 Points Duplicates() {
   Points points;
@@ -62,63 +47,48 @@ Points FloatSteps() {
 
 // 400 distinct points on a centimetre lattice over 4 m, from a fixed seed.
 Points Centimetres(double originX, double originY) {
-  std::mt19937 random(20260515);
-  std::uniform_int_distribution<int> centimetre(0, 400);
+  PointSource random(20260515);
   std::set<std::pair<int, int>> seen;
   Points points;
   while (points.size() < 400) {
-    const int i = centimetre(random), j = centimetre(random);
+    const int i = static_cast<int>(random.Unit() * 401), j = static_cast<int>(random.Unit() * 401);
     if (seen.insert({i, j}).second) points.push_back({originX + i * 0.01, originY + j * 0.01});
   }
-  return points;
-}
-
-Points Uniform(int count) {
-  std::mt19937 random(7);
-  std::uniform_real_distribution<double> coordinate(0, 1000);
-  Points points;
-  for (int i = 0; i < count; ++i) points.push_back({coordinate(random), coordinate(random)});
   return points;
 }
 
 struct PointSet {
   const char* name;
   std::function<Points()> make;
-  std::string warnings;  // standard error, whole
+  std::string warnings;          // standard error, whole
+  std::optional<size_t> edges;   // the exact count, where it is known
 };
+
+// n sites on one line: n - 1 parallel edges, each open at both ends and so
+// written twice.
+constexpr size_t OnALine(size_t n) { return 2 * (n - 1); }
+// An n x n square grid: 2n(n - 1) sides of square cells, and at each of the
+// (n - 1)^2 corners where four meet an edge of length 0 between the sweep's
+// two vertices there.
+constexpr size_t SquareGridOf(size_t n) { return (n - 1) * (3 * n - 1); }
 
 // Test output names the set, not its bytes.
 void PrintTo(const PointSet& set, std::ostream* out) { *out << set.name; }
 
 const PointSet kPointSets[] = {
-    {"HorizontalLine", [] { return Line(50, 1, 0); }, ""},
-    {"VerticalLine", [] { return Line(50, 0, 1); }, ""},
-    {"DiagonalLine", [] { return Line(50, 1, 1); }, ""},
-    {"SquareGrid", [] { return Grid(20, 20, 0, 0, 1, false); }, ""},
-    {"HexagonalGrid", [] { return Grid(20, 20, 0, 0, 1, true); }, ""},
-    {"ManyExactDuplicates", Duplicates, "Merged 390 coincident points.\n"},
-    {"OneFloatStepApart", FloatSteps, ""},
-    {"Near1e30", [] { return Grid(12, 12, 1e30, 1e30, 1e28, true); }, ""},
-    {"Near1eMinus30", [] { return Grid(12, 12, 1e-30, 1e-30, 1e-32, true); }, ""},
-    {"CentimetresAtUtmOffset", [] { return Centimetres(500000, 4500000); }, ""},
-    {"CentimetresAtOrigin", [] { return Centimetres(0, 0); }, ""},
-    {"TenThousandRandomPoints", [] { return Uniform(10000); }, ""},
+    {"HorizontalLine", [] { return LinePoints(50, {0, 0}, {1, 0}); }, "", OnALine(50)},
+    {"VerticalLine", [] { return LinePoints(50, {0, 0}, {0, 1}); }, "", OnALine(50)},
+    {"DiagonalLine", [] { return LinePoints(50, {0, 0}, {1, 1}); }, "", OnALine(50)},
+    {"SquareGrid", [] { return GridPoints(20, 20, 1); }, "", SquareGridOf(20)},
+    {"HexagonalGrid", [] { return GridPoints(20, 20, 1, {0, 0}, true); }, "", {}},
+    {"ManyExactDuplicates", Duplicates, "Merged 390 coincident points.\n", {}},
+    {"OneFloatStepApart", FloatSteps, "", SquareGridOf(5)},
+    {"Near1e30", [] { return GridPoints(12, 12, 1e28, {1e30, 1e30}, true); }, "", {}},
+    {"Near1eMinus30", [] { return GridPoints(12, 12, 1e-32, {1e-30, 1e-30}, true); }, "", {}},
+    {"CentimetresAtUtmOffset", [] { return Centimetres(500000, 4500000); }, "", {}},
+    {"CentimetresAtOrigin", [] { return Centimetres(0, 0); }, "", {}},
+    {"TenThousandRandomPoints", [] { return UniformPoints(10000, {0, 0, 1000, 1000}, 7); }, "", {}},
 };
-
-struct Bounds {
-  double minX, maxX, minY, maxY;
-};
-
-Bounds BoundsOf(const Points& points) {
-  Bounds b{points[0][0], points[0][0], points[0][1], points[0][1]};
-  for (const auto& p : points) {
-    b.minX = std::min(b.minX, p[0]);
-    b.maxX = std::max(b.maxX, p[0]);
-    b.minY = std::min(b.minY, p[1]);
-    b.maxY = std::max(b.maxY, p[1]);
-  }
-  return b;
-}
 
 // The tool's clip rectangle in input coordinates: the bounds widened by float margins.
 Bounds ClipRect(const Points& points) {
@@ -126,7 +96,7 @@ Bounds ClipRect(const Points& points) {
   const double share = MarginPercent * static_cast<double>(0.01f);
   const float marginX = static_cast<float>((b.maxX - b.minX) * share);
   const float marginY = static_cast<float>((b.maxY - b.minY) * share);
-  return Bounds{b.minX - marginX, b.maxX + marginX, b.minY - marginY, b.maxY + marginY};
+  return Bounds{b.minX - marginX, b.minY - marginY, b.maxX + marginX, b.maxY + marginY};
 }
 
 // The check's frame: centred on the rectangle, scaled by a power of two to unit size.
@@ -192,10 +162,13 @@ TEST_P(PointSetTest, GiveTheirVoronoiDiagram) {
   std::vector<Segment> edges = Unordered(outcome.segments);
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
   EXPECT_GE(edges.size() + 1, sites.size()) << "an edge is missing";
+  EXPECT_LE(outcome.segments.size(), 3 * sites.size() - 6) << "more edges than the sites have";
+  if (GetParam().edges) {
+    EXPECT_EQ(outcome.segments.size(), *GetParam().edges);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(PointSets, PointSetTest, testing::ValuesIn(kPointSets),
-                         [](const testing::TestParamInfo<PointSet>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PointSets, PointSetTest, testing::ValuesIn(kPointSets), RowName());
 
 // Far from the origin the tool computes in a local frame, so the same points give
 // the same diagram there as at the origin, up to float rounding.

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "CellFixtures.h"
+#include "FolderFiles.h"
 #include "ShapeFixtures.h"
 #include "ToolRun.h"
 

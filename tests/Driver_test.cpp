@@ -5,7 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#include "CellquillVersion.h"
+#include "FolderFiles.h"
 #include "ShapeFixtures.h"
+#include "TestRows.h"
 #include "ToolRun.h"
 
 namespace {
@@ -167,7 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "", "Invalid bounds in input file!\n", 1},
         DriverCase{"RepeatedDebugWithWords", NoInput, {"-debug", "a", "-debug", "b", "-i", "x.shp"},
                    "", "Unable to open: x.shp\n", 1}),
-    [](const testing::TestParamInfo<DriverCase>& info) { return info.param.name; });
+    RowName());
+
+// The version text names the release the build sets (CMakeLists.txt), which
+// the package and the manual page carry too.
+TEST(Driver, VersionIsTheBuildsRelease) {
+  ScratchDir scratch;
+  EXPECT_EQ(RunTool({"-v"}, scratch.Work()).out.rfind("\n" CELLQUILL_VERSION_LINE "\n", 0), 0u);
+}
 
 // Failures of the input phase leave no output behind.
 TEST(Driver, InputFailuresCreateNoOutput) {
@@ -268,6 +278,6 @@ INSTANTIATE_TEST_SUITE_P(
         MarginCase{"WrapsTo50In32Bits", {"-sf", "4294967346"}, "Margin X: 0\nMargin Y: 0\n",
                    MarginWarning},
         MarginCase{"NoWord", {"-sf"}, "Margin X: 0\nMargin Y: 0\n", ""}),
-    [](const testing::TestParamInfo<MarginCase>& info) { return info.param.name; });
+    RowName());
 
 }  // namespace

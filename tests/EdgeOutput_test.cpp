@@ -4,12 +4,12 @@
 // robustness/OutputFaults_test.cpp).
 #include <gtest/gtest.h>
 
+#include "FolderFiles.h"
 #include "ShapeFixtures.h"
+#include "TestRows.h"
 #include "ToolRun.h"
 
 namespace {
-
-using Points = std::vector<std::array<double, 2>>;
 
 const std::string TableFields = "ID N 10.0; COMMENT C 64.0; ";
 
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{2, 0, 2, 2}, {2, 2, 2, 4}, {0, 2, 2, 2}, {2, 2, 4, 2}, {2, 2, 2, 2}}},
         DiagramCase{"Collinear", {{0, 0}, {2, 2}, {4, 4}},
                     {{0, 2, 2, 0}, {0, 2, 2, 0}, {2, 4, 4, 2}, {2, 4, 4, 2}}}),
-    [](const testing::TestParamInfo<DiagramCase>& info) { return info.param.name; });
+    RowName());
 
 // Which files one run leaves in its folder, for each way of naming the output.
 struct NamingCase {
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"in.shp", "in.shx", "out.dbf", "out.shp", "out.shx"}, false},
         NamingCase{"TrailingDot", {"-o", "out."},
                    {"in.shp", "in.shx", "out.dbf", "out.shp", "out.shx"}, false}),
-    [](const testing::TestParamInfo<NamingCase>& info) { return info.param.name; });
+    RowName());
 
 // Runs that must fail: the message, status 1 and the files left in the folder.
 // "{work}" in a word stands for the absolute path of the work folder.
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FallbackOntoInput", InputNamedLikeFallback, {"-i", "voronoi.shp"},
                     "Output File has wrong format! Will use 'voronoi.shp' instead!\n" + Overwrite,
                     {"voronoi.shp", "voronoi.shx"}}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    RowName());
 
 TEST(EdgeOutput, CoincidentPointsAreMergedWithAWarning) {
   ScratchDir scratch;

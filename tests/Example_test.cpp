@@ -3,6 +3,7 @@
 // projection, and the coast is a mask that leaves some of the points in the sea.
 #include <gtest/gtest.h>
 
+#include "FolderFiles.h"
 #include "ToolRun.h"
 
 namespace {

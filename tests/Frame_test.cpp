@@ -7,42 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
+#include "PointMakers.h"
 #include "ShapeFixtures.h"
 #include "ToolRun.h"
 #include "VoronoiSweep.h"
 
 namespace {
-
-using Points = std::vector<std::array<double, 2>>;
-
-Points RandomPoints(int count, double width, double height, double offsetX, double offsetY,
-                    unsigned seed) {
-  std::mt19937 random(seed);
-  Points points;
-  for (int i = 0; i < count; ++i) {
-    const double u = static_cast<double>(random()) / 4294967296.0;
-    const double v = static_cast<double>(random()) / 4294967296.0;
-    points.push_back({offsetX + u * width, offsetY + v * height});
-  }
-  return points;
-}
-
-struct Bounds {
-  double minX, minY, maxX, maxY;
-};
-
-Bounds BoundsOf(const Points& points) {
-  Bounds b{INFINITY, INFINITY, -INFINITY, -INFINITY};
-  for (const auto& p : points) {
-    b.minX = std::min(b.minX, p[0]);
-    b.maxX = std::max(b.maxX, p[0]);
-    b.minY = std::min(b.minY, p[1]);
-    b.maxY = std::max(b.maxY, p[1]);
-  }
-  return b;
-}
 
 std::string GotLine(const Segment& s) {
   char line[128];
@@ -56,7 +27,7 @@ std::string GotLine(const Segment& s) {
 // collapse into a handful of sites.
 TEST(Frame, CentimetresApartFarFromOriginStayDistinct) {
   const unsigned seed = 11;
-  Points points = RandomPoints(40, 0.5, 0.5, 500000, 4500000, seed);
+  Points points = UniformPoints(40, {500000, 4500000, 0.5, 0.5}, seed);
   points.push_back({500000.20, 4500000.25});
   points.push_back({500000.21, 4500000.25});
   ScratchDir scratch;
@@ -98,7 +69,7 @@ TEST(Frame, CentimetresApartFarFromOriginStayDistinct) {
 // bit, as with a header that fits them; only the edges running out to the
 // rectangle differ.
 TEST(Frame, StaleHeaderCostsNoPrecision) {
-  const Points points = RandomPoints(300, 1000, 1000, 500000, 4500000, 3);
+  const Points points = UniformPoints(300, {500000, 4500000, 1000, 1000}, 3);
   const Bounds bounds = BoundsOf(points);
   const auto interiorEdges = [&](bool staleHeader) {
     ScratchDir scratch;
@@ -138,7 +109,7 @@ std::vector<unsigned char> Bytes(const std::vector<Segment>& segments) {
 // the bit (the sign of a zero included).
 TEST(Frame, PlainFrameIsBitIdenticalToTheFloatComputation) {
   const unsigned seed = 5;
-  const Points points = RandomPoints(60, 100, 50, -30, -20, seed);
+  const Points points = UniformPoints(60, {-30, -20, 100, 50}, seed);
   ScratchDir scratch;
   WritePoints(scratch.Work() / "in", points);
   const ProgramResult result =
@@ -148,15 +119,11 @@ TEST(Frame, PlainFrameIsBitIdenticalToTheFloatComputation) {
   const EdgeSet set = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf");
 
   std::vector<float> xs, ys;
-  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-  for (const auto& p : points) {
+  for (const Point& p : points) {
     xs.push_back(static_cast<float>(p[0]));
     ys.push_back(static_cast<float>(p[1]));
-    minX = std::min(minX, p[0]);
-    maxX = std::max(maxX, p[0]);
-    minY = std::min(minY, p[1]);
-    maxY = std::max(maxY, p[1]);
   }
+  const auto [minX, minY, maxX, maxY] = BoundsOf(points);
   const double share = 10 * static_cast<double>(0.01f);
   const float marginX = static_cast<float>((maxX - minX) * share);
   const float marginY = static_cast<float>((maxY - minY) * share);

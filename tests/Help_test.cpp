@@ -6,7 +6,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "FolderFiles.h"
 #include "ShapeFixtures.h"
+#include "TestRows.h"
 #include "ToolRun.h"
 
 namespace {
@@ -47,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                "out.shp", "--help"}},
                     HelpCase{"AsTheInputsWord", {"-i", "-h"}},
                     HelpCase{"WithWordsOfItsOwn", {"-h", "me", "please"}}),
-    [](const testing::TestParamInfo<HelpCase>& info) { return info.param.name; });
+    RowName());
 
 // The help names what the usage text leaves out.
 TEST(Help, NamesInputOutputMarginAndStatuses) {

@@ -5,7 +5,7 @@
 
 #include <regex>
 
-#include "ShapeFixtures.h"
+#include "FolderFiles.h"
 #include "ToolRun.h"
 
 namespace {
@@ -38,7 +38,7 @@ void ExpectWorkingTool(const fs::path& program, const ScratchDir& scratch) {
   fs::create_directories(builtRun);
   const std::string installed = ExampleEdges(program.string(), installedRun);
   EXPECT_GT(installed.size(), 1000u);
-  EXPECT_TRUE(installed == ExampleEdges(CELLQUILL_BINARY, builtRun));
+  EXPECT_TRUE(installed == ExampleEdges(ToolPath(), builtRun));
 }
 
 TEST(Install, PutsToolInBinAndManPageInSection1) {
@@ -49,8 +49,7 @@ TEST(Install, PutsToolInBinAndManPageInSection1) {
   ASSERT_EQ(install.status, 0) << install.out << install.err;
   EXPECT_EQ(ListFiles(prefix),
             (std::vector<std::string>{"bin/cellquill", "share/man/man1/cellquill.1"}));
-  EXPECT_TRUE(ReadFile(prefix / "share/man/man1/cellquill.1") ==
-              ReadFile(SourceDir / "doc" / "cellquill.1"));
+  EXPECT_TRUE(ReadFile(prefix / "share/man/man1/cellquill.1") == ReadFile(BuildDir / "doc" / "cellquill.1"));
   ExpectWorkingTool(prefix / "bin" / "cellquill", scratch);
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "FolderFiles.h"
 #include "Messages.h"
 #include "ToolRun.h"
 

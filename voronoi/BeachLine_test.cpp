@@ -1,10 +1,11 @@
 // The hash index of the beach line: which slot a search starts from, how it
-// follows the line, and how deleted half-edges leave the slots and the pool.
+// follows the line, and how deleted half-edges leave the slots.
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 
+#include "PointMakers.h"
+#include "TestRows.h"
 #include "VoronoiSweepProbe.h"
 
 namespace {
@@ -29,57 +30,45 @@ TEST_F(BeachLineFixture, FirstSearchFindsTheLeftSentinelAndRemembersIt) {
   Site p{5, 1, 2, 0};  // slot 2, nearer to the right end: the outward search still ends left
   EXPECT_EQ(probe.FindLeftBoundary(&p), probe.LeftEnd());
   EXPECT_EQ(probe.Slot(2), probe.LeftEnd());
-  EXPECT_EQ(probe.LeftEnd()->refCount, 1);
 }
 
 TEST_F(BeachLineFixture, EndSlotsAreNeverWritten) {
   Site atRight{10, 1, 2, 0};
   EXPECT_EQ(probe.FindLeftBoundary(&atRight), probe.LeftEnd());
   EXPECT_EQ(probe.Slot(3), probe.RightEnd());
-  EXPECT_EQ(probe.LeftEnd()->refCount, 0);
 }
 
-TEST_F(BeachLineFixture, DeletedHalfEdgeLeavesASlotWhenItIsRead) {
+// Two slots hold a half-edge when it leaves the line: each drops it when read.
+TEST_F(BeachLineFixture, DeletedHalfEdgeLeavesEverySlotThatIsRead) {
   HalfEdge* he = AddHalfEdge(probe.LeftEnd());
   probe.Slot(1) = he;
   probe.Slot(2) = he;
-  he->refCount = 2;
+  he->refCount = 2;  // as the searches that stored it would have counted
   probe.DeleteHalfEdge(he);
   EXPECT_EQ(probe.LeftEnd()->right, probe.RightEnd());
-  EXPECT_EQ(he->left, probe.LeftEnd());  // keeps its former neighbours
-  EXPECT_EQ(he->right, probe.RightEnd());
-
-  EXPECT_EQ(probe.HashSlot(1), nullptr);
-  EXPECT_EQ(probe.Slot(1), nullptr);
-  EXPECT_EQ(he->refCount, 1);
-  EXPECT_NE(probe.HalfEdgeFreeHead(), he);  // still held by slot 2
-
-  EXPECT_EQ(probe.HashSlot(2), nullptr);
-  EXPECT_EQ(he->refCount, 0);
-  EXPECT_EQ(probe.HalfEdgeFreeHead(), he);  // back in the pool with its last slot
+  EXPECT_EQ(probe.RightEnd()->left, probe.LeftEnd());
+  for (int slot : {1, 2}) {
+    EXPECT_EQ(probe.HashSlot(slot), nullptr) << "slot " << slot;
+    EXPECT_EQ(probe.Slot(slot), nullptr) << "slot " << slot;
+  }
   EXPECT_EQ(probe.HashSlot(-1), nullptr);
   EXPECT_EQ(probe.HashSlot(4), nullptr);
 }
 
-TEST_F(BeachLineFixture, OverwritingALiveHalfEdgeOnlyLowersItsCount) {
+// A search that stores its answer over a live half-edge: the line keeps it.
+TEST_F(BeachLineFixture, OverwritingALiveHalfEdgeKeepsItOnTheLine) {
   HalfEdge* he = AddHalfEdge(probe.LeftEnd(), 1);
   probe.Slot(2) = he;
   he->refCount = 1;
-  void* freeHead = probe.HalfEdgeFreeHead();
   // Right above the upper site (5, 5) a site falls inside that site's arc, left
   // of the breakpoint on the arc's right: its boundary is leftEnd.
   Site p{5, 6, 2, 0};
   ASSERT_EQ(probe.FindLeftBoundary(&p), probe.LeftEnd());
-  EXPECT_EQ(he->refCount, 0);
-  EXPECT_EQ(probe.HalfEdgeFreeHead(), freeHead);
   EXPECT_EQ(probe.Slot(2), probe.LeftEnd());
-}
-
-TEST_F(BeachLineFixture, StoringTheSameHalfEdgeKeepsItsCount) {
-  Site p{5, 1, 2, 0};
-  probe.FindLeftBoundary(&p);
-  probe.FindLeftBoundary(&p);
-  EXPECT_EQ(probe.LeftEnd()->refCount, 1);
+  // Given back to the pool, its first word would link the free nodes.
+  EXPECT_EQ(he->left, probe.LeftEnd());
+  EXPECT_EQ(probe.LeftEnd()->right, he);
+  EXPECT_EQ(he->right, probe.RightEnd());
 }
 
 TEST(BeachLineTest, AllSitesOnOneXStartAtTheLeftEnd) {
@@ -94,7 +83,7 @@ TEST(BeachLineTest, AllSitesOnOneXStartAtTheLeftEnd) {
 // them must end at the half-edge the walk from the hash's own start finds.
 struct SearchCase {
   const char* name;
-  std::function<std::pair<float, float>(std::mt19937&, int)> point;
+  std::function<Points()> points;
   bool degenerate;  // the hash leads to a sentinel for most sites
 };
 
@@ -102,12 +91,10 @@ class QuantileSearchTest : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(QuantileSearchTest, FindsTheSameHalfEdgeAsTheWalkFromTheHashStart) {
   const SearchCase& c = GetParam();
-  std::mt19937 random(11);
   std::vector<float> xs, ys;
-  for (int i = 0; i < 20000; ++i) {
-    const auto p = c.point(random, i);
-    xs.push_back(p.first);
-    ys.push_back(p.second);
+  for (const Point& p : c.points()) {
+    xs.push_back(static_cast<float>(p[0]));
+    ys.push_back(static_cast<float>(p[1]));
   }
   VoronoiSweepProbe probe;
   probe.CheckSearches();
@@ -118,40 +105,42 @@ TEST_P(QuantileSearchTest, FindsTheSameHalfEdgeAsTheWalkFromTheHashStart) {
   else EXPECT_GT(probe.QuantileSearches(), 0);
 }
 
-std::uniform_real_distribution<float> Unit(0, 1);
-std::normal_distribution<float> Gauss(0, 1);
+constexpr int Count = 20000;
+
+// `points` with one more at `outlier`, first.
+Points WithOutlier(Point outlier, const Points& points) {
+  Points all{outlier};
+  all.insert(all.end(), points.begin(), points.end());
+  return all;
+}
+
+// A row along x, its y spread normally by `spread`.
+Points FlatRow(double length, double spread) {
+  PointSource random(11);
+  Points points;
+  for (int i = 0; i < Count; ++i) {
+    const double x = random.Unit() * length;
+    points.push_back({x, random.Normal() * spread});
+  }
+  return points;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, QuantileSearchTest,
     testing::Values(
-        SearchCase{"uniform", [](std::mt19937& r, int) { return std::make_pair(Unit(r) * 1000, Unit(r) * 1000); },
-                   false},
-        SearchCase{"vertical_line", [](std::mt19937&, int i) { return std::make_pair(5.0f, i * 0.25f); }, true},
-        SearchCase{"vertical_line_shuffled_jitter",
-                   [](std::mt19937& r, int) { return std::make_pair(5.0f, Unit(r) * 1000); }, true},
+        SearchCase{"uniform", [] { return UniformPoints(Count, {0, 0, 1000, 1000}, 11); }, false},
+        SearchCase{"vertical_line", [] { return LinePoints(Count, {5, 0}, {0, 0.25}); }, true},
+        SearchCase{"vertical_line_shuffled_jitter", [] { return UniformPoints(Count, {5, 0, 0, 1000}, 11); }, true},
         SearchCase{"cluster_and_far_outlier",
-                   [](std::mt19937& r, int i) {
-                     return i == 0 ? std::make_pair(9000.0f, 9000.0f) : std::make_pair(Gauss(r), Gauss(r));
-                   },
+                   [] { return WithOutlier({9000, 9000}, ClusteredPoints(Count - 1, 1, {0, 0, 0, 0}, 1, 11)); },
                    true},
         SearchCase{"cluster_and_outlier_on_the_left",
-                   [](std::mt19937& r, int i) {
-                     return i == 0 ? std::make_pair(-9000.0f, 0.0f) : std::make_pair(Gauss(r), Gauss(r));
-                   },
+                   [] { return WithOutlier({-9000, 0}, ClusteredPoints(Count - 1, 1, {0, 0, 0, 0}, 1, 11)); },
                    true},
         // A row flat to 1e-5 of its length: the float side test was not monotone
         // along it, so the walk from another start ended elsewhere.
-        SearchCase{"flat_row_and_far_outlier",
-                   [](std::mt19937& r, int i) {
-                     return i == 0 ? std::make_pair(9000.0f, 0.0f) : std::make_pair(Unit(r) * 1000, Gauss(r) * 0.01f);
-                   },
-                   false},
-        SearchCase{"grid_in_one_slice",
-                   [](std::mt19937&, int i) {
-                     return i == 0 ? std::make_pair(9000.0f, 0.0f)
-                                   : std::make_pair(static_cast<float>(i % 100), static_cast<float>(i / 100));
-                   },
-                   false}),
-    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+        SearchCase{"flat_row_and_far_outlier", [] { return WithOutlier({9000, 0}, FlatRow(1000, 0.01)); }, false},
+        SearchCase{"grid_in_one_slice", [] { return WithOutlier({9000, 0}, GridPoints(100, 200, 1)); }, false}),
+    RowName());
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DiagramCheck.h"
+#include "TestRows.h"
 #include "VoronoiSweepProbe.h"
 
 namespace {
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClipRow{"diagonal_crosses_two_sides", 1, 1, 15, false, false, 0, 0, {{10, 5, 0, 15}}},
         // Negative b: the first end is endpoint[0]; y values come from the ends.
         ClipRow{"negative_slope_uses_endpoint_zero", 1, -0.5f, 2, true, true, 4, 8, {{4, 4, 6, 8}}}),
-    [](const testing::TestParamInfo<ClipRow>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(ClipTest, ClampedCoordinatesAreTheRectangleExactly) {
   VoronoiSweepProbe probe({{0, 0}, {1, 1}}, -1.1f, 2.3f, -0.7f, 3.9f);

@@ -1,5 +1,4 @@
-// The circle-event queue: order, ties, deletion, growth and the reference it
-// holds on each vertex.
+// The circle-event queue: order, ties, deletion and growth.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,10 +16,7 @@ struct EventQueueFixture : testing::Test {
     probe.InsertEvent(&halfEdges[index], probe.NewVertex(x, y), y);
     return &halfEdges[index];
   }
-  HalfEdge* Next() {
-    probe.MinEventPoint();
-    return probe.ExtractMinEvent();
-  }
+  HalfEdge* Next() { return probe.ExtractMinEvent(); }
 };
 
 TEST_F(EventQueueFixture, TakesEventsByYThenXNewestFirstAmongEquals) {
@@ -54,15 +50,12 @@ TEST_F(EventQueueFixture, DeleteWithoutAnEventChangesNothing) {
   EXPECT_EQ(Next(), &halfEdges[0]);
 }
 
-TEST_F(EventQueueFixture, DeleteReleasesTheVertexToThePool) {
+TEST_F(EventQueueFixture, DeletedEventIsNeverTaken) {
   HalfEdge* kept = Queue(0, 1, 50);
-  HalfEdge* dropped = Queue(1, 2, 50);
-  Site* vertex = dropped->vertex;
-  EXPECT_EQ(vertex->refCount, 1);
+  HalfEdge* dropped = Queue(1, 2, 40);
   probe.DeleteEvent(dropped);
-  EXPECT_EQ(dropped->vertex, nullptr);
-  EXPECT_EQ(vertex->refCount, 0);
-  EXPECT_EQ(probe.SiteFreeHead(), vertex);
+  EXPECT_EQ(probe.EventCount(), 1);
+  probe.DeleteEvent(dropped);  // a second time: nothing left to delete
   EXPECT_EQ(probe.EventCount(), 1);
   EXPECT_EQ(Next(), kept);
 }

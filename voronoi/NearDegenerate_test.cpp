@@ -17,15 +17,12 @@
 
 #include "CellCheck.h"
 #include "DiagramCheck.h"
+#include "FloatSites.h"
 #include "ReferenceDiagram.h"
+#include "TestRows.h"
 #include "VoronoiSweep.h"
 
 namespace {
-
-struct PointSet {
-  std::vector<float> xs, ys;
-  float rect[4];
-};
 
 struct Shape {
   std::string name;
@@ -121,26 +118,15 @@ std::vector<Shape> Shapes() {
 
 // The shape's points at `offset` (a projected coordinate far from 0, or 0),
 // brought back near 0 as the tool's frame does, rounded to float once.
-PointSet Make(const Shape& shape, unsigned seed, double offset) {
+FloatSites Make(const Shape& shape, unsigned seed, double offset) {
   std::mt19937 random(seed);
   std::vector<double> xs, ys;
   shape.make(random, xs, ys);
-  PointSet set;
-  std::set<std::pair<float, float>> seen;
-  for (size_t i = 0; i < xs.size(); ++i) {
-    const float x = static_cast<float>((xs[i] + offset) - offset), y = static_cast<float>((ys[i] + offset) - offset);
-    if (!seen.insert({x, y}).second) continue;
-    set.xs.push_back(x);
-    set.ys.push_back(y);
-  }
-  const auto [minX, maxX] = std::minmax_element(set.xs.begin(), set.xs.end());
-  const auto [minY, maxY] = std::minmax_element(set.ys.begin(), set.ys.end());
-  const float margin = 100;
-  set.rect[0] = *minX - margin;
-  set.rect[1] = *maxX + margin;
-  set.rect[2] = *minY - margin;
-  set.rect[3] = *maxY + margin;
-  return set;
+  Points points;
+  for (size_t i = 0; i < xs.size(); ++i) points.push_back({(xs[i] + offset) - offset, (ys[i] + offset) - offset});
+  FloatSites sites = DistinctFloatSites(points);
+  sites.Widen(100, 100);
+  return sites;
 }
 
 // Length of the distinct segments: an open bisector is written twice on purpose.
@@ -158,7 +144,7 @@ class NearDegenerateTest : public testing::TestWithParam<Shape> {};
 TEST_P(NearDegenerateTest, EdgesLieBetweenTheirNearestSitesAndAddUpToTheCells) {
   for (double offset : {0.0, 5e5}) {
     for (unsigned seed : {1u, 2u, 3u}) {
-      const PointSet set = Make(GetParam(), seed, offset);
+      const FloatSites set = Make(GetParam(), seed, offset);
       VoronoiSweep sweep;
       ASSERT_TRUE(sweep.Generate(set.xs.data(), set.ys.data(), static_cast<int32_t>(set.xs.size()), set.rect[0],
                                  set.rect[1], set.rect[2], set.rect[3]));
@@ -173,14 +159,13 @@ TEST_P(NearDegenerateTest, EdgesLieBetweenTheirNearestSitesAndAddUpToTheCells) {
 TEST_P(NearDegenerateTest, CellsMatchTheReferenceAndTileTheRectangle) {
   for (double offset : {0.0, 5e5}) {
     for (unsigned seed : {1u, 2u, 3u}) {
-      const PointSet set = Make(GetParam(), seed, offset);
+      const FloatSites set = Make(GetParam(), seed, offset);
       EXPECT_EQ(CheckCells(set.xs, set.ys, set.rect, 1e-6), "") << "seed " << seed << " offset " << offset;
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, NearDegenerateTest, testing::ValuesIn(Shapes()),
-                         [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, NearDegenerateTest, testing::ValuesIn(Shapes()), RowName());
 
 // The four points of the first report: the edge x = 0.01 between the two close
 // points on one y was lost, and an open bisector through another cell written twice.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DiagramCheck.h"
+#include "TestRows.h"
 #include "VoronoiSweep.h"
 
 namespace {
@@ -69,7 +70,6 @@ TEST_P(RobustnessTest, KeepsTheContract) {
   EXPECT_EQ(OutsideOnItsAxis(segments, c.rect), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(FoundByFuzzing, RobustnessTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FoundByFuzzing, RobustnessTest, testing::ValuesIn(kCases), RowName());
 
 }  // namespace

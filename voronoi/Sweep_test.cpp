@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "DiagramCheck.h"
+#include "FloatSites.h"
+#include "PointMakers.h"
+#include "TestRows.h"
 #include "VoronoiSweepProbe.h"
 
 // The failure tests ask for blocks no machine has. Under AddressSanitizer such a
@@ -49,7 +53,29 @@ INSTANTIATE_TEST_SUITE_P(
         // The fourth site lies at the top of the first circle event: the event goes first.
         SmallCase{"site_at_event_point", {-1, 1, 0, 0}, {0, 0, -1, 1}, 5},
         SmallCase{"equal_y_sites", {-4, 4, 0, 0}, {0, 0, 0, 5}, 5}),
-    [](const testing::TestParamInfo<SmallCase>& info) { return std::string(info.param.name); });
+    RowName());
+
+// An n x n grid's cells are squares: 2n(n - 1) sides, and where four cells meet,
+// at (n - 1)^2 corners, the sweep finds two vertices joined by an edge of length
+// 0. So (n - 1)(3n - 1) edges, exactly.
+class GridTest : public testing::TestWithParam<int> {};
+
+TEST_P(GridTest, GivesExactlyItsEdges) {
+  const int n = GetParam();
+  FloatSites sites = DistinctFloatSites(GridPoints(n, n, 1));
+  sites.Widen(0.5f, 0.5f);
+  VoronoiSweep sweep;
+  ASSERT_TRUE(sweep.Generate(sites.xs.data(), sites.ys.data(), static_cast<int32_t>(sites.xs.size()),
+                             sites.rect[0], sites.rect[1], sites.rect[2], sites.rect[3]));
+  const SegmentList segments = ReadSegments(sweep);
+  EXPECT_EQ(segments.size(), static_cast<size_t>((n - 1) * (3 * n - 1)));
+  EXPECT_EQ(CheckDiagram(sites.xs, sites.ys, sites.rect, segments, 1e-6), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, GridTest, testing::Values(2, 3, 6, 20, 100),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "x" + std::to_string(info.param);
+                         });
 
 TEST(SweepTest, EqualYSitesAreTakenInAscendingX) {
   // Reversed input order gives the same bits.

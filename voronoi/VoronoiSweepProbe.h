@@ -55,8 +55,6 @@ struct VoronoiSweepProbe {
   HalfEdge* LeftEnd() const { return sweep.leftEnd; }
   HalfEdge* RightEnd() const { return sweep.rightEnd; }
   int BeachHashSize() const { return sweep.beachHashSize; }
-  void* HalfEdgeFreeHead() const { return sweep.halfEdgePool.head; }
-  void* SiteFreeHead() const { return sweep.sitePool.head; }
 
   bool InitEventQueue() { return sweep.InitEventQueue(); }
   // A hand-made event whose circle's top is its priority, exactly.

@@ -4,10 +4,13 @@
 #include <shapefil.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "ToolRun.h"
+#include "Points.h"
+
+namespace fs = std::filesystem;
 
 // One record to write: a shape of `type` with its vertices (none for a null shape).
 struct Record {
@@ -23,7 +26,9 @@ Record NullRecord();
 // header bounds that enclose every vertex (std::min/max order: NaN never widens).
 void WriteShapes(const fs::path& stem, int fileType, const std::vector<Record>& records);
 // Writes a Point file of the given points.
-void WritePoints(const fs::path& stem, const std::vector<std::array<double, 2>>& points);
+void WritePoints(const fs::path& stem, const Points& points);
+// The points of a Point file, in file order; empty when it cannot be read.
+Points ReadPoints(const fs::path& shp);
 // Overwrites the x/y bounds in the headers of `<stem>.shp` and `.shx`, for a
 // header that does not fit its records.
 void SetHeaderBounds(const fs::path& stem, double minX, double minY, double maxX, double maxY);

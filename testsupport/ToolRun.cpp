@@ -1,4 +1,4 @@
-// ToolRun: scratch folders and child processes for the end-to-end tests.
+// ToolRun: child processes with captured output, and the built tool.
 #include "ToolRun.h"
 
 #include <fcntl.h>
@@ -6,26 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <csignal>
-#include <fstream>
 #include <iterator>
 #include <sstream>
-#include <stdexcept>
 
-ScratchDir::ScratchDir() {
-  std::string pattern = (fs::temp_directory_path() / "cellquill-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root = pattern;
-  work = root / "work";
-  fs::create_directory(work);
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  fs::remove_all(root, ignored);
-}
+#include "FolderFiles.h"
 
 namespace {
 
@@ -42,7 +28,7 @@ std::vector<std::string> ToolCommand(const std::vector<std::string>& args) {
     std::istringstream words(wrapper);
     command.assign(std::istream_iterator<std::string>(words), {});
   }
-  command.push_back(CELLQUILL_BINARY);
+  command.push_back(ToolPath());
   command.insert(command.end(), args.begin(), args.end());
   return command;
 }
@@ -104,6 +90,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   return FinishProgram(StartProgram(program, args, workDir, setup), workDir);
 }
 
+std::string ToolPath() { return CELLQUILL_BINARY; }
+
 pid_t StartTool(const std::vector<std::string>& args, const fs::path& workDir,
                 const ChildSetup& setup) {
   const std::vector<std::string> command = ToolCommand(args);
@@ -113,37 +101,4 @@ pid_t StartTool(const std::vector<std::string>& args, const fs::path& workDir,
 ProgramResult RunTool(const std::vector<std::string>& args, const fs::path& workDir,
                       const ChildSetup& setup) {
   return FinishProgram(StartTool(args, workDir, setup), workDir);
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> ListFiles(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (!entry.is_directory()) names.push_back(fs::relative(entry.path(), dir).string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::map<std::string, std::string> FolderState(const fs::path& dir) {
-  std::map<std::string, std::string> state;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    const std::string name = fs::relative(entry.path(), dir).string();
-    if (entry.is_symlink()) {
-      state[name] = "link to " + fs::read_symlink(entry.path()).string();
-    } else if (entry.is_regular_file()) {
-      state[name] = "file: " + ReadFile(entry.path());
-    } else {
-      state[name] = entry.is_directory() ? "folder" : "special file";
-    }
-  }
-  return state;
 }

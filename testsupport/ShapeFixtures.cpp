@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -36,10 +35,25 @@ void WriteShapes(const fs::path& stem, int fileType, const std::vector<Record>& 
   if (bounds[0] <= bounds[2]) SetHeaderBounds(stem, bounds[0], bounds[1], bounds[2], bounds[3]);
 }
 
-void WritePoints(const fs::path& stem, const std::vector<std::array<double, 2>>& points) {
+void WritePoints(const fs::path& stem, const Points& points) {
   std::vector<Record> records;
-  for (const auto& point : points) records.push_back(PointAt(point[0], point[1]));
+  for (const Point& point : points) records.push_back(PointAt(point[0], point[1]));
   WriteShapes(stem, SHPT_POINT, records);
+}
+
+Points ReadPoints(const fs::path& shp) {
+  Points points;
+  SHPHandle file = SHPOpen(shp.c_str(), "rb");
+  if (file == nullptr) return points;
+  int count = 0;
+  SHPGetInfo(file, &count, nullptr, nullptr, nullptr);
+  for (int i = 0; i < count; ++i) {
+    SHPObject* shape = SHPReadObject(file, i);
+    if (shape != nullptr && shape->nVertices == 1) points.push_back({shape->padfX[0], shape->padfY[0]});
+    SHPDestroyObject(shape);
+  }
+  SHPClose(file);
+  return points;
 }
 
 void SetHeaderBounds(const fs::path& stem, double minX, double minY, double maxX, double maxY) {

@@ -1,36 +1,19 @@
-// ToolRun: a scratch folder per test and the built tool run inside it.
+// ToolRun: the built tool, or any program, run in a scratch folder's work
+// folder (ScratchDir).
 //
-// ScratchDir makes a fresh folder under the system's temporary folder with a
-// `work` folder (the tool's working directory, holding nothing but the test's
-// files) and removes the whole tree when it goes, whether the test passed or not.
 // RunProgram runs a program there with its standard output and error captured
 // apart and returns them with the exit status; StartProgram and FinishProgram do
 // the same in two steps, for a test that acts on the program while it runs.
+// CELLQUILL_TOOL_WRAPPER, when set, is a command the tool runs under (the memory
+// checks put valgrind there).
 #pragma once
 
 #include <sys/types.h>
 
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const fs::path& Work() const { return work; }
-  const fs::path& Root() const { return root; }
-
- private:
-  fs::path root;
-  fs::path work;
-};
+#include "ScratchDir.h"
 
 struct ProgramResult {
   std::string out;
@@ -59,17 +42,9 @@ ProgramResult FinishProgram(pid_t child, const fs::path& workDir);
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const fs::path& workDir, const ChildSetup& setup = {});
 
-// The built cellquill binary.
+// The built cellquill binary, and runs of it (under CELLQUILL_TOOL_WRAPPER).
+std::string ToolPath();
 pid_t StartTool(const std::vector<std::string>& args, const fs::path& workDir,
                 const ChildSetup& setup = {});
 ProgramResult RunTool(const std::vector<std::string>& args, const fs::path& workDir,
                       const ChildSetup& setup = {});
-
-std::string ReadFile(const fs::path& path);
-void WriteFile(const fs::path& path, const std::string& bytes);
-// Names of all files below `dir`, relative to it, sorted.
-std::vector<std::string> ListFiles(const fs::path& dir);
-// Every entry below `dir` (links not followed) with what it holds: a regular
-// file its bytes, a link its target, anything else its kind. Two states are equal
-// only when no entry was added, removed or changed.
-std::map<std::string, std::string> FolderState(const fs::path& dir);
