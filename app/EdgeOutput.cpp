@@ -3,6 +3,7 @@
 
 #include "Console.h"
 #include "Messages.h"
+#include "RunProgress.h"
 #include "ShapeFileHooks.h"
 #include "VoronoiSweep.h"
 
@@ -21,6 +22,8 @@ bool EdgeOutput::Open() {
 bool EdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points) {
   diagram.ResetIterator();
   if (options.debugMode) OutputLine("\n-------------------------------");
+  // A diagram of n sites has fewer than 3n edges; only the progress needs this.
+  const double edgeBound = 3.0 * static_cast<double>(points.xs.size());
   int32_t index = 0;
   Edge edge;
   while (diagram.NextEdge(edge)) {
@@ -43,6 +46,7 @@ bool EdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points) {
     if (options.debugMode) {
       DebugPrint("GOT Line (%12.3f, %12.3f) \t--> (%12.3f, %12.3f)\n", xs[0], ys[0], xs[1], ys[1]);
     }
+    ShowProgress(Phase::Writing, index / edgeBound);
   }
   return output.Complete();
 }

@@ -32,6 +32,14 @@ enum class Message {
   CantWriteId,
   CantWriteTable,
   MergedPoints,
+  FormatNameMissing,
+  UnknownFormat,
+  NoSpatialIndex,
+  NoPointLayer,
+  MixedGeometry,
+  CantWriteOutput,
+  NotOneFile,
+  OutputNameDefault,
 };
 
 enum class Severity { Error, Warning };
@@ -65,6 +73,14 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::CantWriteId, Severity::Error, "Couldn't write ID to DBF!"},
     {Message::CantWriteTable, Severity::Error, "Couldn't write DBF-File!"},
     {Message::MergedPoints, Severity::Warning, "Merged {} coincident points."},
+    {Message::FormatNameMissing, Severity::Error, "Output format name is missing after -f. Can't proceed!"},
+    {Message::UnknownFormat, Severity::Error, "Unknown output format: {}"},
+    {Message::NoSpatialIndex, Severity::Warning, "The format {} has no spatial index; -index is ignored."},
+    {Message::NoPointLayer, Severity::Error, "No layer of points in: {}"},
+    {Message::MixedGeometry, Severity::Error, "Points and other geometries mixed in: {}"},
+    {Message::CantWriteOutput, Severity::Error, "Couldn't write output: {}"},
+    {Message::NotOneFile, Severity::Error, "The format {} writes more than one file!"},
+    {Message::OutputNameDefault, Severity::Warning, "Output File name is missing! Will use '{}' instead!"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

@@ -1,9 +1,10 @@
 // Options: what the switches ask of one run, as a value.
 //
 // ReadOptions reads the switch table: "-i" (required), "-o", "-sf" (0 to 100;
-// any other value warns and stays 0), "-debug" and "-fid". It answers whether the
-// run goes on: the version text for "-v" ends it, and so does a missing input
-// name, with its message.
+// any other value warns and stays 0), "-debug", "-fid", "-f" (a GDAL driver's
+// name), "-index" and "-progress". It answers whether the run goes on: the
+// version text for "-v" ends it, and so does a missing input name or a "-f"
+// without a name, with its message.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,9 @@ struct Options {
   int32_t marginPercent = 0;
   bool debugMode = false;
   bool withSiteRecords = false;  // -fid: each edge's table row names its two points
+  std::string outputFormat;      // -f: empty for the shapefile writer
+  bool spatialIndex = false;     // -index: the format's spatial index, where it has one
+  bool showProgress = false;     // -progress
 };
 
 // nullopt when the run ends here (version text written, or the input name missing).

@@ -11,7 +11,9 @@
 // cannot go on: the input cannot be opened (or is no regular file) or read (a
 // record is damaged or misplaced: RecordIndex), is not of type Point, has bad
 // bounds or a point with several vertices. Memory running out, inside shapelib
-// too, throws std::bad_alloc, as everywhere in the run.
+// too, throws std::bad_alloc, as everywhere in the run. An input whose name does
+// not end in .shp, .shx or .dbf is read through GDAL instead (GdalPointIntake);
+// the points of either are placed alike (PointPlacement).
 #pragma once
 
 #include "Options.h"

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "FileSet.h"
+#include "InputSpatialReference.h"
 #include "Messages.h"
 
 namespace {
@@ -45,6 +46,10 @@ bool ReadSmallFile(const std::string& name, std::string& text) {
 }  // namespace
 
 bool ReadProjection(const std::string& inputName, std::optional<std::string>& text) {
+  if (!IsShapefileName(inputName)) {
+    text = SourceProjectionText(inputName);
+    return true;
+  }
   text.reset();
   const std::string source = FindInEitherCase(LayerStem(inputName), ".prj");
   if (source.empty()) return true;

@@ -5,7 +5,8 @@
 // ".PRJ") and read whole before any output exists; only a regular file of at most
 // MaxProjectionBytes counts, since no real projection text comes near that: a
 // folder, a FIFO or a device there would crash, block or never end the copy.
-// The copy is byte for byte.
+// The copy is byte for byte. A source read through GDAL gives its layer's
+// system instead (InputSpatialReference).
 #pragma once
 
 #include <optional>

@@ -5,29 +5,44 @@
 
 #include "CmdLine.h"
 #include "EdgeOutput.h"
+#include "GdalEdgeOutput.h"
 #include "Messages.h"
 #include "Options.h"
 #include "PointIntake.h"
 #include "PointSet.h"
+#include "RunProgress.h"
 #include "ToolTexts.h"
 #include "VoronoiSweep.h"
 
 namespace {
 
-bool RunWith(const Options& options) {
-  PointSet points;
-  if (!ReadPoints(options, points)) return false;
-  EdgeOutput output(options);
+// The output is created and checked before the diagram is computed.
+template <typename Output>
+bool WriteDiagram(const Options& options, const PointSet& points) {
+  Output output(options);
   if (!output.Open()) return false;
   VoronoiSweep diagram;
   const ClipRect& clip = points.clip;
+  ShowProgress(Phase::Computing, 0);
   if (!diagram.Generate(points.xs.data(), points.ys.data(), static_cast<int32_t>(points.xs.size()),
                         clip.minX, clip.maxX, clip.minY, clip.maxY)) {
     Report(Message::OutOfMemory);
     return false;
   }
+  ShowProgress(Phase::Computing, 1);
   if (diagram.MergedSiteCount() > 0) Report(Message::MergedPoints, diagram.MergedSiteCount());
-  return output.Write(diagram, points);
+  if (!output.Write(diagram, points)) return false;
+  ShowProgress(Phase::Writing, 1);
+  return true;
+}
+
+bool RunWith(const Options& options) {
+  const RunProgress progress(options.showProgress);
+  PointSet points;
+  if (!ReadPoints(options, points)) return false;
+  if (IsGdalOutput(options)) return WriteDiagram<GdalEdgeOutput>(options, points);
+  if (options.spatialIndex) Report(Message::NoSpatialIndex, "ESRI Shapefile");
+  return WriteDiagram<EdgeOutput>(options, points);
 }
 
 }  // namespace
