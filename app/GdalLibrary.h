@@ -1,8 +1,8 @@
 // GdalLibrary: GDAL made ready for the run, and what it last said.
 //
-// UseGdal registers the drivers once and silences GDAL's own error lines: the run
-// tells the user in its own words (Messages), with GDAL's text as the detail
-// where it helps. The owners of GDAL's objects live here too, so that every
+// UseGdal registers the drivers once, has WKT written to the last bit, and
+// silences GDAL's own error lines: the run tells the user in its own words
+// (Messages), with GDAL's text as the detail where it helps. The owners of GDAL's objects live here too, so that every
 // dataset, feature and reference is released by exactly one owner.
 #pragma once
 

@@ -3,9 +3,10 @@
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
+#include <cpl_minixml.h>
 #include <cpl_string.h>
 
-#include <cerrno>
+#include <memory>
 
 #include "Messages.h"
 #include "OutputGuard.h"
@@ -25,7 +26,13 @@ bool IsYes(const char* value) { return value != nullptr && EQUAL(value, "YES"); 
 // Whether the driver lists a layer creation option of this name.
 bool HasLayerOption(GDALDriverH driver, const char* option) {
   const char* list = GDALGetMetadataItem(driver, GDAL_DS_LAYER_CREATIONOPTIONLIST, nullptr);
-  return list != nullptr && std::string(list).find(std::string("name=\"") + option + "\"") != std::string::npos;
+  const std::unique_ptr<CPLXMLNode, void (*)(CPLXMLNode*)> tree(list == nullptr ? nullptr : CPLParseXMLString(list),
+                                                                CPLDestroyXMLNode);
+  const CPLXMLNode* options = tree == nullptr ? nullptr : CPLGetXMLNode(tree.get(), "=LayerCreationOptionList");
+  for (const CPLXMLNode* node = options == nullptr ? nullptr : options->psChild; node != nullptr; node = node->psNext) {
+    if (node->eType == CXT_Element && EQUAL(CPLGetXMLValue(node, "name", ""), option)) return true;
+  }
+  return false;
 }
 
 // A configuration option of GDAL for this thread, set for the owner's lifetime.
@@ -39,6 +46,28 @@ class ScopedConfig {
  private:
   const char* key;
 };
+
+// Whether the closed file holds every feature written, each with its geometry
+// and all its fields: a driver that writes without a transaction may drop a
+// failed write (a full disk, a file size limit) without a word, leaving a file
+// cut short or a last feature cut off.
+bool HoldsEveryFeature(const std::string& name, const std::string& driverName, GIntBig written) {
+  const char* const drivers[] = {driverName.c_str(), nullptr};
+  const Dataset dataset(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+  OGRLayerH layer = dataset == nullptr ? nullptr : GDALDatasetGetLayer(dataset.get(), 0);
+  if (layer == nullptr) return false;
+  const int fieldCount = OGR_FD_GetFieldCount(OGR_L_GetLayerDefn(layer));
+  GIntBig read = 0;
+  CPLErrorReset();
+  for (Feature feature(OGR_L_GetNextFeature(layer)); feature != nullptr; feature.reset(OGR_L_GetNextFeature(layer))) {
+    if (OGR_F_GetGeometryRef(feature.get()) == nullptr) return false;
+    for (int field = 0; field < fieldCount; ++field) {
+      if (!OGR_F_IsFieldSetAndNotNull(feature.get(), field)) return false;
+    }
+    ++read;
+  }
+  return read == written && CPLGetLastErrorType() < CE_Failure;
+}
 
 }  // namespace
 
@@ -82,6 +111,8 @@ bool GdalOutput::CreateLayer(const LayerRequest& request) {
   }
   // Text formats write 15 significant digits by default; 17 give every double back.
   if (HasLayerOption(driver, "SIGNIFICANT_FIGURES")) options.SetNameValue("SIGNIFICANT_FIGURES", "17");
+  // CSV writes no geometry unless asked; as WKT it is one column a reader takes back.
+  if (HasLayerOption(driver, "GEOMETRY")) options.SetNameValue("GEOMETRY", "AS_WKT");
   layer = GDALDatasetCreateLayer(dataset.get(), LayerName(outputName).c_str(), request.spatialReference,
                                  request.geometryType, options.List());
   if (layer == nullptr) {
@@ -126,6 +157,7 @@ bool GdalOutput::Write(const VertexRun* runs, int runCount) {
     Report(Message::CantWriteOutput, GdalErrorText(outputName));
     return false;
   }
+  ++written;
   return true;
 }
 
@@ -141,6 +173,11 @@ bool GdalOutput::Complete() {
   dataset.reset();
   if (CPLGetLastErrorType() >= CE_Failure) {
     Report(Message::CantWriteOutput, GdalErrorText(outputName));
+    return false;
+  }
+  // SQLite reports every refused write, through the commit at the latest.
+  if (!inTransaction && !HoldsEveryFeature(staged.DatasetName(), driverName, written)) {
+    Report(Message::CantWriteOutput, outputName + " was cut short");
     return false;
   }
   switch (staged.PutInPlace()) {

@@ -15,8 +15,12 @@
 // Each feature is written from the field values set since the last one (a value
 // stays until it is set again) and its vertex runs: a line is one run, a
 // polygon's runs are its rings, the outer one first. Complete commits, closes the
-// dataset, checks that GDAL reported no failure while doing so and that the
-// driver wrote one file, and renames it over the output's name. Open, Write and
+// dataset, checks that GDAL reported no failure while doing so, and that the
+// driver wrote one file, and renames it over the output's name. Drivers that
+// write without a transaction may drop a refused write silently (a full disk),
+// so their file is read back once before it is put in place: every feature
+// must be there, with its geometry and all its fields. Text formats are asked
+// for 17 significant digits, and CSV for its geometry as WKT. Open, Write and
 // Complete return false, with their message written, on every failure; the
 // staged folder then goes with the object and no file under the output's name has
 // changed.
@@ -76,4 +80,5 @@ class GdalOutput {
   OGRLayerH layer = nullptr;  // owned by the dataset
   Feature feature;            // reused for every feature, its geometry with it
   bool inTransaction = false;
+  GIntBig written = 0;  // features
 };

@@ -2,6 +2,7 @@
 #include "InputSpatialReference.h"
 
 #include <cpl_conv.h>
+#include <ogr_spatialref.h>
 
 #include "FileSet.h"
 #include "GdalPointIntake.h"
@@ -31,7 +32,11 @@ bool ReadInputSpatialReference(const std::string& inputName, SpatialReference& r
   if (!text) return true;
   SpatialReference read(OSRNewSpatialReference(nullptr));
   char* lines[] = {text->data(), nullptr};
-  if (OSRImportFromESRI(read.get(), lines) == OGRERR_NONE) reference = std::move(read);
+  if (OSRImportFromESRI(read.get(), lines) != OGRERR_NONE) return true;
+  // A .prj names no authority; the system it matches, as GDAL finds it for a
+  // shapefile, lets the output record its code (GeoJSON writes none without).
+  SpatialReference match(OGRSpatialReference::ToHandle(OGRSpatialReference::FromHandle(read.get())->FindBestMatch()));
+  reference = match != nullptr ? std::move(match) : std::move(read);
   return true;
 }
 

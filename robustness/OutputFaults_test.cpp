@@ -244,7 +244,9 @@ TEST(Faults, MemoryRunningOutAnywhereSaysSo) {
   ScratchDir scratch;
   WritePoints(scratch.Work() / "in", RandomPoints(50, 5));
   int outOfMemory = 0;
-  for (size_t limit = 32 << 20; limit > 0; limit -= 512 << 10) {
+  // GDAL and the libraries it brings take some 160 MB of address space before
+  // main runs; the limits start well above that.
+  for (size_t limit = 256 << 20; limit > 0; limit -= 512 << 10) {
     const ProgramResult result =
         RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work(), {0, {}, limit});
     if (result.status == 127) break;
