@@ -384,6 +384,22 @@ TEST(FormatOutput, ReplacesAnEarlierOutput) {
   EXPECT_EQ(ReadLayer(scratch.Work() / "out.gpkg").rows, ReadLayer(scratch.Work() / "out.shp").rows);
 }
 
+// -f "ESRI Shapefile" is the tool's own writer, byte for byte, whatever the case.
+TEST(FormatOutput, ShapefileDriverIsTheOwnWriter) {
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "in", Uniform(200, 0, 0, 10, 4));
+  ASSERT_EQ(RunTool({"-fid", "-i", "in.shp", "-o", "plain.shp"}, scratch.Work()).status, 0);
+  const ProgramResult named =
+      RunTool({"-fid", "-i", "in.shp", "-o", "named.shp", "-f", "esri shapefile", "-index"}, scratch.Work());
+  EXPECT_EQ(named.status, 0);
+  EXPECT_EQ(named.err, "The format ESRI Shapefile has no spatial index; -index is ignored.\n");
+  for (const char* extension : {".shp", ".shx", ".dbf"}) {
+    EXPECT_TRUE(ReadFile(scratch.Work() / (std::string("plain") + extension)) ==
+                ReadFile(scratch.Work() / (std::string("named") + extension)))
+        << extension << " differs";
+  }
+}
+
 // The spatial index is the format's own, and only asked for with -index.
 TEST(FormatOutput, SpatialIndexOnlyWithIndex) {
   ScratchDir scratch;
