@@ -1,11 +1,9 @@
 // EdgeOutput: the output set's fields, then one shape and record per edge.
 #include "EdgeOutput.h"
 
-#include "Console.h"
+#include "EdgeWalk.h"
 #include "Messages.h"
-#include "RunProgress.h"
 #include "ShapeFileHooks.h"
-#include "VoronoiSweep.h"
 
 EdgeOutput::EdgeOutput(const Options& options)
     : options(options), records(options.withSiteRecords) {}
@@ -20,15 +18,7 @@ bool EdgeOutput::Open() {
 }
 
 bool EdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points) {
-  diagram.ResetIterator();
-  if (options.debugMode) OutputLine("\n-------------------------------");
-  // A diagram of n sites has fewer than 3n edges; only the progress needs this.
-  const double edgeBound = 3.0 * static_cast<double>(points.xs.size());
-  int32_t index = 0;
-  Edge edge;
-  while (diagram.NextEdge(edge)) {
-    const double xs[2] = {points.frame.FromFrameX(edge.x1), points.frame.FromFrameX(edge.x2)};
-    const double ys[2] = {points.frame.FromFrameY(edge.y1), points.frame.FromFrameY(edge.y2)};
+  const auto writeEdge = [&](int32_t index, const double xs[2], const double ys[2], const Edge& edge) {
     ForgetEarlierFailures();
     if (!records.WriteShape(output.Shapes(), xs, ys)) {
       ThrowIfOutOfMemory();
@@ -42,11 +32,7 @@ bool EdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points) {
       Report(Message::CantWriteId);
       return false;
     }
-    ++index;
-    if (options.debugMode) {
-      DebugPrint("GOT Line (%12.3f, %12.3f) \t--> (%12.3f, %12.3f)\n", xs[0], ys[0], xs[1], ys[1]);
-    }
-    ShowProgress(Phase::Writing, index / edgeBound);
-  }
-  return output.Complete();
+    return true;
+  };
+  return WalkEdges(diagram, points, options.debugMode, writeEdge) && output.Complete();
 }

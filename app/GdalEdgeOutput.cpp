@@ -3,11 +3,9 @@
 
 #include <cpl_string.h>
 
-#include "Console.h"
+#include "EdgeWalk.h"
 #include "InputSpatialReference.h"
 #include "Messages.h"
-#include "RunProgress.h"
-#include "VoronoiSweep.h"
 
 namespace {
 
@@ -55,27 +53,14 @@ bool GdalEdgeOutput::Open() {
 }
 
 bool GdalEdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points) {
-  diagram.ResetIterator();
-  if (options.debugMode) OutputLine("\n-------------------------------");
-  // A diagram of n sites has fewer than 3n edges; only the progress needs this.
-  const double edgeBound = 3.0 * static_cast<double>(points.xs.size());
-  int32_t index = 0;
-  Edge edge;
-  while (diagram.NextEdge(edge)) {
-    const double xs[2] = {points.frame.FromFrameX(edge.x1), points.frame.FromFrameX(edge.x2)};
-    const double ys[2] = {points.frame.FromFrameY(edge.y1), points.frame.FromFrameY(edge.y2)};
+  const auto writeEdge = [&](int32_t index, const double xs[2], const double ys[2], const Edge& edge) {
     output.SetInteger(Id, index);
     if (options.withSiteRecords) {
       output.SetInteger(LeftFid, points.records[edge.left]);
       output.SetInteger(RightFid, points.records[edge.right]);
     }
     const VertexRun line{xs, ys, 2};
-    if (!output.Write(&line, 1)) return false;
-    ++index;
-    if (options.debugMode) {
-      DebugPrint("GOT Line (%12.3f, %12.3f) \t--> (%12.3f, %12.3f)\n", xs[0], ys[0], xs[1], ys[1]);
-    }
-    ShowProgress(Phase::Writing, index / edgeBound);
-  }
-  return output.Complete();
+    return output.Write(&line, 1);
+  };
+  return WalkEdges(diagram, points, options.debugMode, writeEdge) && output.Complete();
 }
