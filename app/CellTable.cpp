@@ -24,6 +24,8 @@ bool SameName(const std::string& first, const std::string& second) {
 }  // namespace
 
 bool CellTable::OpenInput(const std::string& inputName, int32_t shapeCount) {
+  // A source read through GDAL has no .dbf beside it; one of its stem would be another's.
+  if (!IsShapefileName(inputName)) return true;
   inputTableName = FindInEitherCase(LayerStem(inputName), ".dbf");
   if (inputTableName.empty()) return true;
   input.reset(OpenTable(inputTableName.c_str()));

@@ -10,10 +10,13 @@
 #include "ClipMask.h"
 #include "CmdLine.h"
 #include "EdgeOutput.h"
+#include "GdalEdgeOutput.h"
 #include "Messages.h"
 #include "Options.h"
 #include "PointIntake.h"
+#include "PointPlacement.h"
 #include "PointSet.h"
+#include "RunProgress.h"
 #include "SidecarFile.h"
 #include "ToolTexts.h"
 #include "VoronoiSweep.h"
@@ -22,11 +25,13 @@ namespace {
 
 bool Generate(VoronoiSweep& diagram, const PointSet& points) {
   const ClipRect& clip = points.clip;
+  ShowProgress(Phase::Computing, 0);
   if (!diagram.Generate(points.xs.data(), points.ys.data(), static_cast<int32_t>(points.xs.size()),
                         clip.minX, clip.maxX, clip.minY, clip.maxY)) {
     Report(Message::OutOfMemory);
     return false;
   }
+  ShowProgress(Phase::Computing, 1);
   if (diagram.MergedSiteCount() > 0) Report(Message::MergedPoints, diagram.MergedSiteCount());
   return true;
 }
@@ -43,7 +48,22 @@ bool ReadMask(const Options& options, ClipMask& mask, PointSet& points) {
   return UseClipRectangle(points, mask.MinX(), mask.MinY(), mask.MaxX(), mask.MaxY());
 }
 
+// The output is created and checked before the diagram is computed.
+template <typename Output>
+bool WriteEdges(const Options& options, const PointSet& points, ClipMask* mask) {
+  Output output(options);
+  VoronoiSweep diagram;
+  if (!output.Open() || !Generate(diagram, points) || !output.Write(diagram, points, mask)) return false;
+  ShowProgress(Phase::Writing, 1);
+  return true;
+}
+
 bool RunWith(const Options& options) {
+  if (options.cells && IsGdalOutput(options)) {
+    Report(Message::CellsOnlyAsShapefile, options.outputFormat);
+    return false;
+  }
+  const RunProgress progress(options.showProgress);
   PointSet points;
   if (!ReadPoints(options, points)) return false;
   std::unique_ptr<ClipMask> mask;
@@ -54,11 +74,13 @@ bool RunWith(const Options& options) {
   if (options.cells) {
     CellOutput output(options);
     VoronoiSweep diagram(DiagramParts::CellSides);
-    return output.Open(points) && Generate(diagram, points) && output.Write(diagram, points, mask.get());
+    if (!output.Open(points) || !Generate(diagram, points) || !output.Write(diagram, points, mask.get())) return false;
+    ShowProgress(Phase::Writing, 1);
+    return true;
   }
-  EdgeOutput output(options);
-  VoronoiSweep diagram;
-  return output.Open() && Generate(diagram, points) && output.Write(diagram, points, mask.get());
+  if (IsGdalOutput(options)) return WriteEdges<GdalEdgeOutput>(options, points, mask.get());
+  if (options.spatialIndex) Report(Message::NoSpatialIndex, "ESRI Shapefile");
+  return WriteEdges<EdgeOutput>(options, points, mask.get());
 }
 
 }  // namespace
