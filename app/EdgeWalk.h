@@ -38,6 +38,10 @@ bool WalkEdges(VoronoiSweep& diagram, const PointSet& points, bool debugMode, bo
     }
     return true;
   };
+  // Where no record was skipped a point's index is its record: no lookup far
+  // apart in a large array per edge.
+  const bool recordsAreIndices =
+      !points.records.empty() && points.records.back() == static_cast<int32_t>(points.records.size()) - 1;
   Edge edge;
   int64_t walked = 0;
   std::vector<std::array<double, 4>> pieces;
@@ -46,8 +50,11 @@ bool WalkEdges(VoronoiSweep& diagram, const PointSet& points, bool debugMode, bo
     const double xs[2] = {points.frame.FromFrameX(edge.x1), points.frame.FromFrameX(edge.x2)};
     const double ys[2] = {points.frame.FromFrameY(edge.y1), points.frame.FromFrameY(edge.y2)};
     // Two lookups far apart in a large array: only where the table takes them.
-    const int32_t left = withSiteRecords ? points.records[static_cast<size_t>(edge.left)] : 0;
-    const int32_t right = withSiteRecords ? points.records[static_cast<size_t>(edge.right)] : 0;
+    int32_t left = 0, right = 0;
+    if (withSiteRecords) {
+      left = recordsAreIndices ? edge.left : points.records[static_cast<size_t>(edge.left)];
+      right = recordsAreIndices ? edge.right : points.records[static_cast<size_t>(edge.right)];
+    }
     if (mask == nullptr) {
       if (!writeOne(xs, ys, left, right)) return false;
       continue;
