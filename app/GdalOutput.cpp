@@ -47,26 +47,39 @@ class ScopedConfig {
   const char* key;
 };
 
-// Whether the closed file holds every feature written, each with its geometry
-// and all its fields: a driver that writes without a transaction may drop a
-// failed write (a full disk, a file size limit) without a word, leaving a file
-// cut short or a last feature cut off.
-bool HoldsEveryFeature(const std::string& name, const std::string& driverName, GIntBig written) {
+// The names of the feature's fields that hold a value.
+std::vector<std::string> SetFieldNames(OGRFeatureH feature) {
+  std::vector<std::string> names;
+  for (int field = 0; field < OGR_F_GetFieldCount(feature); ++field) {
+    if (OGR_F_IsFieldSetAndNotNull(feature, field)) names.push_back(OGR_Fld_GetNameRef(OGR_F_GetFieldDefnRef(feature, field)));
+  }
+  return names;
+}
+
+// Whether the closed file holds every feature written, each with a geometry, the
+// last one with a value in each field it was written with: a driver that writes
+// without a transaction may drop a failed write (a full disk, a file size limit)
+// without a word, leaving a file cut short or its last feature cut off.
+bool HoldsEveryFeature(const std::string& name, const std::string& driverName, GIntBig written,
+                       const std::vector<std::string>& lastSetFields) {
   const char* const drivers[] = {driverName.c_str(), nullptr};
   const Dataset dataset(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
   OGRLayerH layer = dataset == nullptr ? nullptr : GDALDatasetGetLayer(dataset.get(), 0);
   if (layer == nullptr) return false;
-  const int fieldCount = OGR_FD_GetFieldCount(OGR_L_GetLayerDefn(layer));
   GIntBig read = 0;
+  Feature last;
   CPLErrorReset();
   for (Feature feature(OGR_L_GetNextFeature(layer)); feature != nullptr; feature.reset(OGR_L_GetNextFeature(layer))) {
     if (OGR_F_GetGeometryRef(feature.get()) == nullptr) return false;
-    for (int field = 0; field < fieldCount; ++field) {
-      if (!OGR_F_IsFieldSetAndNotNull(feature.get(), field)) return false;
-    }
     ++read;
+    last = std::move(feature);
   }
-  return read == written && CPLGetLastErrorType() < CE_Failure;
+  if (read != written || CPLGetLastErrorType() >= CE_Failure) return false;
+  for (const std::string& field : lastSetFields) {
+    const int index = OGR_F_GetFieldIndex(last.get(), field.c_str());
+    if (index < 0 || !OGR_F_IsFieldSetAndNotNull(last.get(), index)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -162,6 +175,7 @@ bool GdalOutput::Write(const VertexRun* runs, int runCount) {
 }
 
 bool GdalOutput::Complete() {
+  const std::vector<std::string> lastSetFields = SetFieldNames(feature.get());
   feature.reset();
   CPLErrorReset();
   if (inTransaction && GDALDatasetCommitTransaction(dataset.get()) != OGRERR_NONE) {
@@ -176,7 +190,7 @@ bool GdalOutput::Complete() {
     return false;
   }
   // SQLite reports every refused write, through the commit at the latest.
-  if (!inTransaction && !HoldsEveryFeature(staged.DatasetName(), driverName, written)) {
+  if (!inTransaction && !HoldsEveryFeature(staged.DatasetName(), driverName, written, lastSetFields)) {
     Report(Message::CantWriteOutput, outputName + " was cut short");
     return false;
   }

@@ -19,7 +19,8 @@
 // driver wrote one file, and renames it over the output's name. Drivers that
 // write without a transaction may drop a refused write silently (a full disk),
 // so their file is read back once before it is put in place: every feature
-// must be there, with its geometry and all its fields. Text formats are asked
+// must be there with a geometry, the last one with a value in every field it was
+// written with. Text formats are asked
 // for 17 significant digits, and CSV for its geometry as WKT. Open, Write and
 // Complete return false, with their message written, on every failure; the
 // staged folder then goes with the object and no file under the output's name has

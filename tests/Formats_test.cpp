@@ -374,6 +374,24 @@ TEST_P(WriteFailure, KeepsTheEarlierOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, WriteFailure, testing::ValuesIn(Formats), FormatName);
 
+// A CSV cut right after its last line's geometry still reads back every feature
+// with a geometry; only the last one's missing fields tell.
+TEST(FormatOutput, CsvCutAfterTheLastGeometryIsRefused) {
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "in", Uniform(100, 0, 0, 10, 8));
+  ASSERT_EQ(RunTool({"-i", "in.shp", "-o", "whole.csv", "-f", "CSV"}, scratch.Work()).status, 0);
+  const std::string whole = ReadFile(scratch.Work() / "whole.csv");
+  const size_t lastLine = whole.rfind('\n', whole.size() - 2) + 1;
+  const size_t afterGeometry = whole.find("\",", lastLine) + 1;
+  ASSERT_LT(afterGeometry, whole.size());
+  ChildSetup setup;
+  setup.fileSizeLimit = static_cast<off_t>(afterGeometry);
+  const ProgramResult cut = RunTool({"-i", "in.shp", "-o", "cut.csv", "-f", "CSV"}, scratch.Work(), setup);
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.err, "Couldn't write output: cut.csv was cut short\n");
+  EXPECT_FALSE(fs::exists(scratch.Work() / "cut.csv"));
+}
+
 // A second run replaces the first output: nothing is appended to it.
 TEST(FormatOutput, ReplacesAnEarlierOutput) {
   ScratchDir scratch;
