@@ -47,15 +47,20 @@ bool EdgeOutput::WriteEdge(const double xs[2], const double ys[2], int32_t leftR
 bool EdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
   diagram.ResetIterator();
   if (options.debugMode) OutputLine("\n-------------------------------");
+  // Where no record was skipped a point's index is its record: no lookup far
+  // apart in a large array per edge.
+  const bool recordsAreIndices =
+      !points.records.empty() && points.records.back() == static_cast<int32_t>(points.records.size()) - 1;
   Edge edge;
   std::vector<std::array<double, 4>> pieces;
   while (diagram.NextEdge(edge)) {
     const double xs[2] = {points.frame.FromFrameX(edge.x1), points.frame.FromFrameX(edge.x2)};
     const double ys[2] = {points.frame.FromFrameY(edge.y1), points.frame.FromFrameY(edge.y2)};
-    // Two lookups far apart in a large array: only where the table takes them.
-    const bool named = options.withSiteRecords;
-    const int32_t left = named ? points.records[static_cast<size_t>(edge.left)] : 0;
-    const int32_t right = named ? points.records[static_cast<size_t>(edge.right)] : 0;
+    int32_t left = 0, right = 0;
+    if (options.withSiteRecords) {
+      left = recordsAreIndices ? edge.left : points.records[static_cast<size_t>(edge.left)];
+      right = recordsAreIndices ? edge.right : points.records[static_cast<size_t>(edge.right)];
+    }
     const ClipMask::Place place = mask == nullptr ? ClipMask::Place::Inside
                                                   : mask->Locate(std::min(xs[0], xs[1]), std::min(ys[0], ys[1]),
                                                                  std::max(xs[0], xs[1]), std::max(ys[0], ys[1]));
