@@ -298,8 +298,22 @@ struct InputRect {
 InputRect ClipRectOf(const fs::path& input, int percent) {
   SHPHandle shapes = SHPOpen(input.c_str(), "rb");
   if (shapes == nullptr) std::abort();  // the run just read it
+  int count = 0;
   double minBound[4], maxBound[4];
-  SHPGetInfo(shapes, nullptr, nullptr, minBound, maxBound);
+  SHPGetInfo(shapes, &count, nullptr, minBound, maxBound);
+  // The run's frame is centred on the points, and the rectangle is rounded to
+  // float there: a header far from its points moves the rectangle's sides by up
+  // to a float step at that distance.
+  double farthestPoint = 0;
+  for (int i = 0; i < count; ++i) {
+    SHPObject* shape = SHPReadObject(shapes, i);
+    for (int v = 0; shape != nullptr && v < shape->nVertices; ++v) {
+      for (double value : {shape->padfX[v], shape->padfY[v]}) {
+        if (std::isfinite(value)) farthestPoint = std::fmax(farthestPoint, std::fabs(value));
+      }
+    }
+    SHPDestroyObject(shape);
+  }
   SHPClose(shapes);
   const double share = percent * static_cast<double>(0.01f);
   const float marginX = static_cast<float>((maxBound[0] - minBound[0]) * share);
@@ -312,7 +326,7 @@ InputRect ClipRectOf(const fs::path& input, int percent) {
   // The run computes in floats: allow a few roundings at the largest magnitude.
   const double magnitude = std::fmax(std::fmax(std::fabs(r.minX), std::fabs(r.maxX)),
                                      std::fmax(std::fabs(r.minY), std::fabs(r.maxY)));
-  r.slack = std::ldexp(magnitude, -21) + std::numeric_limits<float>::denorm_min();
+  r.slack = std::ldexp(magnitude + farthestPoint, -21) + std::numeric_limits<float>::denorm_min();
   return r;
 }
 
