@@ -16,8 +16,12 @@ constexpr size_t MaxNameLength = 10;  // what a dBASE field name holds
 }  // namespace
 
 bool CellTable::OpenInput(const std::string& inputName, int32_t shapeCount) {
-  // A source read through GDAL has no .dbf beside it; one of its stem would be another's.
-  if (!IsShapefileName(inputName)) return true;
+  // A source read through GDAL has no .dbf beside it; one of its stem would be
+  // another's. Its fields are copied by the writer through GDAL (-f) only.
+  if (!IsShapefileName(inputName)) {
+    Report(Message::AttributesNotCopied, inputName);
+    return true;
+  }
   inputTableName = FindInEitherCase(LayerStem(inputName), ".dbf");
   if (inputTableName.empty()) return true;
   input.reset(OpenTable(inputTableName.c_str()));

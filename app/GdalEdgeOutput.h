@@ -4,11 +4,9 @@
 // The same features as the shapefile output (EdgeOutput): one two-vertex line per
 // edge, in the generator's order, every vertex mapped back from the local frame,
 // with the fields ID (integer, width 10), COMMENT (text, width 64, "No Comment")
-// and with -fid LEFT_FID and RIGHT_FID (integer, width 10). The layer records the
-// input's coordinate system (InputSpatialReference). Without -o the output is
-// "voronoi" with the driver's extension, with a warning. Open and Write return
-// false, with their message written, on every failure; the output's name is then
-// untouched.
+// and with -fid LEFT_FID and RIGHT_FID (integer, width 10), in the run's layer
+// (GdalRunLayer). Open and Write return false, with their message written, on
+// every failure; the output's name is then untouched.
 #pragma once
 
 #include "GdalOutput.h"
@@ -17,10 +15,6 @@
 
 class ClipMask;
 class VoronoiSweep;
-
-// Whether the run writes through GDAL: a format is named, and it is not the
-// shapefile, which the tool's own writer writes.
-bool IsGdalOutput(const Options& options);
 
 class GdalEdgeOutput {
  public:

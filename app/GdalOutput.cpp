@@ -5,6 +5,7 @@
 #include <cpl_error.h>
 #include <cpl_minixml.h>
 #include <cpl_string.h>
+#include <ogr_feature.h>
 
 #include <memory>
 
@@ -133,7 +134,7 @@ bool GdalOutput::CreateLayer(const LayerRequest& request) {
     return false;
   }
   for (const FieldDefinition& field : request.fields) {
-    OGRFieldDefnH definition = OGR_Fld_Create(field.name, field.type);
+    OGRFieldDefnH definition = OGR_Fld_Create(field.name.c_str(), field.type);
     OGR_Fld_SetWidth(definition, field.width);
     OGR_Fld_SetPrecision(definition, field.precision);
     const OGRErr added = OGR_L_CreateField(layer, definition, TRUE);
@@ -143,21 +144,44 @@ bool GdalOutput::CreateLayer(const LayerRequest& request) {
       return false;
     }
   }
+  const int copiedCount = request.copiedFields == nullptr ? 0 : OGR_FD_GetFieldCount(request.copiedFields);
+  for (int field = 0; field < copiedCount; ++field) {
+    if (OGR_L_CreateField(layer, OGR_FD_GetFieldDefn(request.copiedFields, field), TRUE) != OGRERR_NONE) {
+      Report(Message::CantAddField);
+      return false;
+    }
+    copiedFieldPlaces.push_back(static_cast<int>(request.fields.size()) + field);
+  }
   inTransaction = GDALDatasetStartTransaction(dataset.get(), FALSE) == OGRERR_NONE;
   feature.reset(OGR_F_Create(OGR_L_GetLayerDefn(layer)));
   OGR_F_SetGeometryDirectly(feature.get(), OGR_G_CreateGeometry(request.geometryType));
   return true;
 }
 
+bool GdalOutput::CopyFields(OGRFeatureH source) {
+  if (OGRFeature::FromHandle(feature.get())
+          ->SetFieldsFrom(OGRFeature::FromHandle(source), copiedFieldPlaces.data(), TRUE) != OGRERR_NONE) {
+    Report(Message::CantWriteOutput, GdalErrorText(outputName));
+    return false;
+  }
+  return true;
+}
+
 bool GdalOutput::Write(const VertexRun* runs, int runCount) {
   OGRGeometryH geometry = OGR_F_GetGeometryRef(feature.get());
-  if (wkbFlatten(OGR_G_GetGeometryType(geometry)) == wkbPolygon) {
+  const OGRwkbGeometryType type = wkbFlatten(OGR_G_GetGeometryType(geometry));
+  if (type == wkbPolygon || type == wkbMultiPolygon) {
     OGR_G_Empty(geometry);
+    OGRGeometryH polygon = type == wkbPolygon ? geometry : nullptr;
     for (int i = 0; i < runCount; ++i) {
+      if (type == wkbMultiPolygon && (runs[i].outer || polygon == nullptr)) {
+        polygon = OGR_G_CreateGeometry(wkbPolygon);
+        OGR_G_AddGeometryDirectly(geometry, polygon);
+      }
       OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
       OGR_G_SetPoints(ring, runs[i].count, runs[i].xs, sizeof(double), runs[i].ys, sizeof(double),
                       nullptr, 0);
-      OGR_G_AddGeometryDirectly(geometry, ring);
+      OGR_G_AddGeometryDirectly(polygon, ring);
     }
   } else {
     // The line's point array is reused: no allocation once it is long enough.

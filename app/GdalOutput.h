@@ -12,9 +12,11 @@
 // so; SQLite's journal and syncs are off, since a file that fails halfway is
 // discarded whole, never opened.
 //
-// Each feature is written from the field values set since the last one (a value
-// stays until it is set again) and its vertex runs: a line is one run, a
-// polygon's runs are its rings, the outer one first. Complete commits, closes the
+// The layer's fields are `fields`, then those of `copiedFields` with their
+// names and types (as near as the driver has them). Each feature is written from
+// the field values set since the last one (a value stays until it is set again)
+// and its vertex runs: a line is one run, a polygon's runs are its rings, the
+// outer one first, and a multipolygon's are its polygons' rings in turn. Complete commits, closes the
 // dataset, checks that GDAL reported no failure while doing so, and that the
 // driver wrote one file, and renames it over the output's name. Drivers that
 // write without a transaction may drop a refused write silently (a full disk),
@@ -35,7 +37,7 @@
 #include "StagedFolder.h"
 
 struct FieldDefinition {
-  const char* name;
+  std::string name;
   OGRFieldType type;
   int width;
   int precision;
@@ -47,15 +49,18 @@ struct LayerRequest {
   std::string outputName;
   OGRwkbGeometryType geometryType = wkbLineString;
   std::vector<FieldDefinition> fields;
+  OGRFeatureDefnH copiedFields = nullptr;  // borrowed; its fields follow `fields`, as they are
   OGRSpatialReferenceH spatialReference = nullptr;  // borrowed; null: none recorded
   bool spatialIndex = false;
 };
 
-// The vertices of one line or ring.
+// The vertices of one line or ring. In a multipolygon an outer ring starts the
+// next polygon, the holes after it are its own.
 struct VertexRun {
   const double* xs;
   const double* ys;
   int count;
+  bool outer = true;
 };
 
 class GdalOutput {
@@ -68,6 +73,9 @@ class GdalOutput {
   void SetInteger(int field, int32_t value) { OGR_F_SetFieldInteger(feature.get(), field, value); }
   void SetReal(int field, double value) { OGR_F_SetFieldDouble(feature.get(), field, value); }
   void SetText(int field, const char* value) { OGR_F_SetFieldString(feature.get(), field, value); }
+  // The values of a feature of the copied fields' layer; false, with its
+  // message written, when refused.
+  bool CopyFields(OGRFeatureH source);
   bool Write(const VertexRun* runs, int runCount);
   bool Complete();
 
@@ -80,6 +88,7 @@ class GdalOutput {
   Dataset dataset;
   OGRLayerH layer = nullptr;  // owned by the dataset
   Feature feature;            // reused for every feature, its geometry with it
+  std::vector<int> copiedFieldPlaces;  // by the copied layer's field: its field here
   bool inTransaction = false;
   GIntBig written = 0;  // features
 };

@@ -51,7 +51,7 @@ enum class Message {
   CantWriteOutput,
   NotOneFile,
   OutputNameDefault,
-  CellsOnlyAsShapefile,
+  AttributesNotCopied,
 };
 
 enum class Severity { Error, Warning };
@@ -107,7 +107,8 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::CantWriteOutput, Severity::Error, "Couldn't write output: {}"},
     {Message::NotOneFile, Severity::Error, "The format {} writes more than one file!"},
     {Message::OutputNameDefault, Severity::Warning, "Output File name is missing! Will use '{}' instead!"},
-    {Message::CellsOnlyAsShapefile, Severity::Error, "Cells are written as a shapefile only, not as {}!"},
+    {Message::AttributesNotCopied, Severity::Warning,
+     "The cells' shapefile gets no attributes from a source read through GDAL; -f writes them: {}"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

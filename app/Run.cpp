@@ -10,7 +10,9 @@
 #include "ClipMask.h"
 #include "CmdLine.h"
 #include "EdgeOutput.h"
+#include "GdalCellOutput.h"
 #include "GdalEdgeOutput.h"
+#include "GdalRunLayer.h"
 #include "Messages.h"
 #include "Options.h"
 #include "PointIntake.h"
@@ -58,11 +60,16 @@ bool WriteEdges(const Options& options, const PointSet& points, ClipMask* mask) 
   return true;
 }
 
+// The output is opened and checked before the diagram is computed.
+template <typename Output>
+bool WriteCells(Output& output, const PointSet& points, ClipMask* mask) {
+  VoronoiSweep diagram(DiagramParts::CellSides);
+  if (!Generate(diagram, points) || !output.Write(diagram, points, mask)) return false;
+  ShowProgress(Phase::Writing, 1);
+  return true;
+}
+
 bool RunWith(const Options& options) {
-  if (options.cells && IsGdalOutput(options)) {
-    Report(Message::CellsOnlyAsShapefile, options.outputFormat);
-    return false;
-  }
   const RunProgress progress(options.showProgress);
   PointSet points;
   if (!ReadPoints(options, points)) return false;
@@ -71,12 +78,13 @@ bool RunWith(const Options& options) {
     mask = std::make_unique<ClipMask>();
     if (!ReadMask(options, *mask, points)) return false;
   }
+  if (options.cells && IsGdalOutput(options)) {
+    GdalCellOutput output(options);
+    return output.Open(points, mask != nullptr) && WriteCells(output, points, mask.get());
+  }
   if (options.cells) {
     CellOutput output(options);
-    VoronoiSweep diagram(DiagramParts::CellSides);
-    if (!output.Open(points) || !Generate(diagram, points) || !output.Write(diagram, points, mask.get())) return false;
-    ShowProgress(Phase::Writing, 1);
-    return true;
+    return output.Open(points) && WriteCells(output, points, mask.get());
   }
   if (IsGdalOutput(options)) return WriteEdges<GdalEdgeOutput>(options, points, mask.get());
   if (options.spatialIndex) Report(Message::NoSpatialIndex, "ESRI Shapefile");

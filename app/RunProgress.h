@@ -3,9 +3,9 @@
 //
 // Reading the input takes the first tenth of the bar, computing the diagram the
 // next half (a tick as it starts and one as it ends: the sweep reports nothing
-// on its way), writing the rest. The bar goes to standard output, where GDAL's
-// own tools show it; a run that stops early ends the bar's line, so that its
-// message starts on a line of its own. Without a shown RunProgress alive,
+// on its way), writing the rest. The bar goes to standard error with the run's
+// messages; a run that stops early ends the bar's line, so that its message
+// starts on a line of its own. Without a shown RunProgress alive,
 // ShowProgress does nothing.
 #pragma once
 

@@ -72,7 +72,7 @@ void WriteHelp() {
       "                 decimals below 1. -f \"ESRI Shapefile\" is the default writer.",
       "  -index         with -f, have the format's spatial index written",
       "                 (GeoPackage, FlatGeobuf); off by default.",
-      "  -progress      show GDAL's progress bar on standard output.",
+      "  -progress      show GDAL's progress bar on standard error.",
       "  -debug         print the input's header, every record, the margins and",
       "                 every edge on standard output.",
       "  -v             print the version text and stop.",

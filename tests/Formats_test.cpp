@@ -3,6 +3,7 @@
 // point layer read through GDAL gives the edges its shapefile gives; each refusal
 // says why, ends with status 1 and changes no file.
 #include <gdal.h>
+#include <gdal_utils.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <random>
 
+#include "CellFixtures.h"
 #include "FolderFiles.h"
 #include "ShapeFixtures.h"
 #include "ToolRun.h"
@@ -40,7 +42,10 @@ using Dataset = std::unique_ptr<void, CloseDataset>;
 
 Dataset OpenVector(const fs::path& file) {
   UseGdal();
-  return Dataset(GDALOpenEx(file.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+  // CSV holds text only; the types its writer gave the values are read back from their look.
+  const char* const options[] = {"AUTODETECT_TYPE=YES", nullptr};
+  return Dataset(GDALOpenEx(file.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr,
+                            file.extension() == ".csv" ? options : nullptr, nullptr));
 }
 
 // One layer as GDAL reads it: every vertex as its bits, and the values of the
@@ -49,13 +54,48 @@ struct Layer {
   bool opened = false;
   std::string name;
   std::vector<std::vector<double>> vertices;  // per feature: x0, y0, x1, y1, ...
-  std::vector<std::string> rows;              // per feature: "ID|COMMENT|LEFT_FID|RIGHT_FID"
+  std::vector<std::string> rows;              // per feature: the fields asked for, "ID|COMMENT|..."
   std::string authority;                      // of its coordinate system, e.g. "EPSG:32633"
 };
 
-const char* const EdgeFields[] = {"ID", "COMMENT", "LEFT_FID", "RIGHT_FID"};
+const std::vector<std::string> EdgeFields = {"ID", "COMMENT", "LEFT_FID", "RIGHT_FID"};
 
-Layer ReadLayer(const fs::path& file) {
+// Every vertex of a line, or of a polygon's rings, or of a multipolygon's polygons, in order.
+void AddVertices(OGRGeometryH geometry, std::vector<double>& vertices) {
+  for (int i = 0; i < OGR_G_GetGeometryCount(geometry); ++i) AddVertices(OGR_G_GetGeometryRef(geometry, i), vertices);
+  for (int i = 0; i < OGR_G_GetPointCount(geometry); ++i) {
+    vertices.push_back(OGR_G_GetX(geometry, i));
+    vertices.push_back(OGR_G_GetY(geometry, i));
+  }
+}
+
+// A value as its type holds it, whatever the format writes: a real number as
+// every digit of its double, a date as its day (FlatGeobuf keeps dates as times),
+// a logical as its letter.
+std::string FieldValue(OGRFeatureH feature, int index) {
+  if (index < 0) return "-";
+  char text[32];
+  switch (OGR_Fld_GetType(OGR_F_GetFieldDefnRef(feature, index))) {
+    case OFTReal:
+      std::snprintf(text, sizeof text, "%.17g", OGR_F_GetFieldAsDouble(feature, index));
+      return text;
+    case OFTDate:
+    case OFTDateTime: {
+      int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, zone = 0;
+      OGR_F_GetFieldAsDateTime(feature, index, &year, &month, &day, &hour, &minute, &second, &zone);
+      std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+      return text;
+    }
+    default:
+      // A logical as dBASE writes it, also where a reader took it for a boolean.
+      if (OGR_Fld_GetSubType(OGR_F_GetFieldDefnRef(feature, index)) == OFSTBoolean) {
+        return OGR_F_GetFieldAsInteger(feature, index) ? "T" : "F";
+      }
+      return OGR_F_GetFieldAsString(feature, index);
+  }
+}
+
+Layer ReadLayer(const fs::path& file, const std::vector<std::string>& fields = EdgeFields) {
   Layer read;
   const Dataset dataset = OpenVector(file);
   if (dataset == nullptr || GDALDatasetGetLayerCount(dataset.get()) != 1) return read;
@@ -72,18 +112,10 @@ Layer ReadLayer(const fs::path& file) {
   OGRFeatureH feature;
   while ((feature = OGR_L_GetNextFeature(layer)) != nullptr) {
     std::vector<double> vertices;
-    if (OGRGeometryH geometry = OGR_F_GetGeometryRef(feature)) {
-      for (int i = 0; i < OGR_G_GetPointCount(geometry); ++i) {
-        vertices.push_back(OGR_G_GetX(geometry, i));
-        vertices.push_back(OGR_G_GetY(geometry, i));
-      }
-    }
+    if (OGRGeometryH geometry = OGR_F_GetGeometryRef(feature)) AddVertices(geometry, vertices);
     read.vertices.push_back(vertices);
     std::string row;
-    for (const char* field : EdgeFields) {
-      const int index = OGR_FD_GetFieldIndex(definition, field);
-      row += (index < 0 ? std::string("-") : OGR_F_GetFieldAsString(feature, index)) + "|";
-    }
+    for (const std::string& field : fields) row += FieldValue(feature, OGR_FD_GetFieldIndex(definition, field.c_str())) + "|";
     read.rows.push_back(row);
     OGR_F_Destroy(feature);
   }
@@ -237,6 +269,79 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).driver) + "_" + std::get<1>(info.param).name;
     });
 
+// An upside-down U over the points' square, clockwise: cells across its gap
+// are cut in two polygons.
+void WriteUMask(const fs::path& stem) {
+  const std::vector<double> xs = {500100, 500100, 500900, 500900, 500600, 500600, 500400, 500400, 500100};
+  const std::vector<double> ys = {4500100, 4500900, 4500900, 4500100, 4500100, 4500700, 4500700, 4500100, 4500100};
+  WriteShapes(stem, SHPT_POLYGON, {Record{SHPT_POLYGON, xs, ys}});
+}
+
+class CellRoundTrip : public testing::TestWithParam<std::tuple<FormatCase, bool>> {};
+
+// Cells through GDAL: the shapefile output's cells, every vertex bit for bit (a
+// cut cell's rings in the same order), and as GDAL reads both, the same record
+// values and input attributes, and areas and weights to the digits the dBASE
+// table keeps.
+TEST_P(CellRoundTrip, HoldsTheShapefilesCells) {
+  const auto& [format, masked] = GetParam();
+  ScratchDir scratch;
+  std::vector<Record> records = WithNullRecord(Uniform(600, 500000, 4500000, 1000, 9));
+  records.push_back(records[7]);  // a coincident pair, counted in POINTS
+  WriteShapes(scratch.Work() / "in", SHPT_POINT, records);
+  WriteSampleTable(scratch.Work() / "in", static_cast<int>(records.size()));
+  CopyExampleProjection(scratch.Work() / "in");
+  std::vector<std::string> words = {"-cells", "-sf", "5", "-i", "in.shp"};
+  if (masked) {
+    WriteUMask(scratch.Work() / "mask");
+    words = {"-cells", "-clip", "mask.shp", "-i", "in.shp"};
+  }
+  std::vector<std::string> plainWords = words, formatWords = words;
+  plainWords.insert(plainWords.end(), {"-o", "plain.shp"});
+  formatWords.insert(formatWords.end(), {"-o", format.file, "-f", format.driver});
+  const ProgramResult plain = RunTool(plainWords, scratch.Work());
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const ProgramResult run = RunTool(formatWords, scratch.Work());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, plain.err);
+
+  const std::vector<std::string> fields = {"INPUT_FID", "POINTS", "NAME", "COUNT", "RATIO", "FLAG", "WHEN", "area"};
+  const Layer expected = ReadLayer(scratch.Work() / "plain.shp", fields);
+  const Layer written = ReadLayer(scratch.Work() / format.file, fields);
+  const Layer expectedShares = ReadLayer(scratch.Work() / "plain.shp", {"AREA1", "WEIGHT"});
+  const Layer writtenShares = ReadLayer(scratch.Work() / format.file, {"AREA1", "WEIGHT"});
+  ASSERT_TRUE(expected.opened && written.opened);
+  ASSERT_EQ(written.vertices.size(), expected.vertices.size());
+  ASSERT_GT(written.vertices.size(), masked ? 100u : 500u);
+  for (size_t i = 0; i < expected.vertices.size(); ++i) {
+    ASSERT_TRUE(SameBits(written.vertices[i], expected.vertices[i])) << "feature " << i;
+    ASSERT_EQ(written.rows[i], expected.rows[i]) << "feature " << i;
+    const double area = std::stod(expectedShares.rows[i]);
+    const double weight = std::stod(expectedShares.rows[i].substr(expectedShares.rows[i].find('|') + 1));
+    const double writtenArea = std::stod(writtenShares.rows[i]);
+    const double writtenWeight = std::stod(writtenShares.rows[i].substr(writtenShares.rows[i].find('|') + 1));
+    ASSERT_NEAR(writtenArea, area, 1e-9 * area) << "feature " << i;
+    ASSERT_NEAR(writtenWeight, weight, 1e-14) << "feature " << i;
+  }
+  EXPECT_EQ(written.rows[0].substr(0, 4), "0|1|");
+  EXPECT_NE(std::find(written.rows.begin(), written.rows.end(), expected.rows[6]), written.rows.end());
+
+  const ProgramResult info = RunProgram(OGRINFO_BINARY, {"-ro", "-al", "-so", format.file}, scratch.Work());
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("Feature Count: " + std::to_string(expected.vertices.size()) + "\n"), std::string::npos)
+      << info.out;
+  // CSV's geometry column is text of no declared type.
+  if (std::string(format.driver) != "CSV") {
+    EXPECT_NE(info.out.find(masked ? "Geometry: Multi Polygon" : "Geometry: Polygon"), std::string::npos) << info.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, CellRoundTrip, testing::Combine(testing::ValuesIn(Formats), testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<FormatCase, bool>>& info) {
+      return std::string(std::get<0>(info.param).driver) + (std::get<1>(info.param) ? "_Masked" : "_Whole");
+    });
+
 class GdalSource : public testing::TestWithParam<FormatCase> {};
 
 // The same points as a GDAL layer and as a shapefile: the same edges, record
@@ -261,6 +366,51 @@ TEST_P(GdalSource, GivesTheShapefilesEdges) {
         << extension << " differs";
   }
   EXPECT_EQ(ReadLayer(scratch.Work() / "b.shp").authority, "EPSG:32633");
+}
+
+// A GDAL source's attributes go into its cells through -f as a shapefile's do;
+// a cells shapefile, which cannot hold them as they are, says so and keeps the
+// tool's four fields.
+TEST(GdalSourceCells, CarryTheSourcesAttributesThroughGdal) {
+  ScratchDir scratch;
+  const std::vector<Record> records = WithNullRecord(Uniform(300, 500000, 4500000, 1000, 11));
+  WriteShapes(scratch.Work() / "in", SHPT_POINT, records);
+  WriteSampleTable(scratch.Work() / "in", static_cast<int>(records.size()));
+  {
+    const Dataset shapes = OpenVector(scratch.Work() / "in.shp");
+    GDALDatasetH sources[] = {shapes.get()};
+    const char* const words[] = {"-f", "GPKG", nullptr};
+    GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(const_cast<char**>(words), nullptr);
+    const Dataset copy(GDALVectorTranslate((scratch.Work() / "in.gpkg").c_str(), nullptr, 1, sources, options, nullptr));
+    GDALVectorTranslateOptionsFree(options);
+    ASSERT_NE(copy, nullptr);
+  }
+  const ProgramResult fromShapes =
+      RunTool({"-cells", "-i", "in.shp", "-o", "a.gpkg", "-f", "GPKG"}, scratch.Work());
+  const ProgramResult fromLayer =
+      RunTool({"-cells", "-i", "in.gpkg", "-o", "b.gpkg", "-f", "GPKG"}, scratch.Work());
+  ASSERT_EQ(fromShapes.status, 0) << fromShapes.err;
+  ASSERT_EQ(fromLayer.status, 0) << fromLayer.err;
+  EXPECT_EQ(fromLayer.err, fromShapes.err);
+  const std::vector<std::string> fields = {"INPUT_FID", "POINTS", "AREA1", "WEIGHT", "NAME", "COUNT",
+                                           "RATIO",     "FLAG",   "WHEN",  "area"};
+  const Layer expected = ReadLayer(scratch.Work() / "a.gpkg", fields);
+  const Layer written = ReadLayer(scratch.Work() / "b.gpkg", fields);
+  ASSERT_EQ(written.vertices.size(), records.size() - 1);
+  EXPECT_EQ(written.vertices, expected.vertices);
+  EXPECT_EQ(written.rows, expected.rows);
+  EXPECT_EQ(written.rows[1].substr(0, 4), "2|1|");
+
+  const ProgramResult plain = RunTool({"-cells", "-i", "in.gpkg", "-o", "c.shp"}, scratch.Work());
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err,
+            "Skipping Node No. 1 (no Point!).\n"
+            "The cells' shapefile gets no attributes from a source read through GDAL; -f writes them: in.gpkg\n");
+  EXPECT_EQ(ReadLayer(scratch.Work() / "c.shp", fields).rows[1].substr(0, 4), "2|1|");
+  DBFHandle table = DBFOpen((scratch.Work() / "c.dbf").c_str(), "rb");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(DBFGetFieldCount(table), 4);
+  DBFClose(table);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GdalSource,
@@ -438,7 +588,7 @@ TEST(FormatOutput, SpatialIndexOnlyWithIndex) {
   EXPECT_EQ(noIndex.err, "The format GeoJSON has no spatial index; -index is ignored.\n");
 }
 
-// GDAL's bar on standard output, whole, only with -progress, whatever the writer.
+// GDAL's bar on standard error, whole, only with -progress, whatever the writer.
 TEST(FormatOutput, ProgressOnlyWhenAsked) {
   ScratchDir scratch;
   WritePoints(scratch.Work() / "in", Uniform(2000, 0, 0, 10, 4));
@@ -450,9 +600,9 @@ TEST(FormatOutput, ProgressOnlyWhenAsked) {
     const ProgramResult quiet = RunTool(args, scratch.Work());
     args.push_back("-progress");
     const ProgramResult shown = RunTool(args, scratch.Work());
-    EXPECT_EQ(quiet.out, "") << format[1];
-    EXPECT_EQ(shown.out, bar) << format[1];
-    EXPECT_EQ(shown.err, "") << format[1];
+    EXPECT_EQ(quiet.err, "") << format[1];
+    EXPECT_EQ(shown.err, bar) << format[1];
+    EXPECT_EQ(shown.out, "") << format[1];
   }
 }
 
