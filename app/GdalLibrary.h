@@ -3,7 +3,7 @@
 // UseGdal registers the drivers once, has WKT written to the last bit, and
 // silences GDAL's own error lines: the run tells the user in its own words
 // (Messages), with GDAL's text as the detail where it helps. The owners of GDAL's objects live here too, so that every
-// dataset, feature and reference is released by exactly one owner.
+// dataset, feature, geometry and reference is released by exactly one owner.
 #pragma once
 
 #include <gdal.h>
@@ -27,6 +27,11 @@ struct DestroyFeature {
   void operator()(OGRFeatureH feature) const { OGR_F_Destroy(feature); }
 };
 using Feature = std::unique_ptr<void, DestroyFeature>;
+
+struct DestroyOgrGeometry {
+  void operator()(OGRGeometryH geometry) const { OGR_G_DestroyGeometry(geometry); }
+};
+using OgrGeometry = std::unique_ptr<void, DestroyOgrGeometry>;
 
 struct ReleaseReference {
   void operator()(OGRSpatialReferenceH reference) const { OSRRelease(reference); }

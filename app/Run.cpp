@@ -13,13 +13,13 @@
 #include "GdalCellOutput.h"
 #include "GdalEdgeOutput.h"
 #include "GdalRunLayer.h"
+#include "MaskSystem.h"
 #include "Messages.h"
 #include "Options.h"
 #include "PointIntake.h"
 #include "PointPlacement.h"
 #include "PointSet.h"
 #include "RunProgress.h"
-#include "SidecarFile.h"
 #include "ToolTexts.h"
 #include "VoronoiSweep.h"
 
@@ -38,15 +38,13 @@ bool Generate(VoronoiSweep& diagram, const PointSet& points) {
   return true;
 }
 
-// The mask's bounds become the rectangle the generator clips to; a mask whose
-// projection differs from the input's is most likely in other units.
+// The mask's bounds become the rectangle the generator clips to; a mask in
+// another coordinate system than the input is most likely in other units.
 bool ReadMask(const Options& options, ClipMask& mask, PointSet& points) {
   if (!mask.Read(options.clipName)) return false;
-  std::optional<std::string> inputSystem, maskSystem;
-  if (!ReadSidecar(options.inputName, ".prj", inputSystem) || !ReadSidecar(options.clipName, ".prj", maskSystem)) {
-    return false;
-  }
-  if (inputSystem && maskSystem && *inputSystem != *maskSystem) Report(Message::MaskInOtherSystem, options.clipName);
+  bool otherSystem = false;
+  if (!IsMaskInOtherSystem(options.inputName, options.clipName, otherSystem)) return false;
+  if (otherSystem) Report(Message::MaskInOtherSystem, options.clipName);
   return UseClipRectangle(points, mask.MinX(), mask.MinY(), mask.MaxX(), mask.MaxY());
 }
 
