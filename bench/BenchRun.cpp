@@ -189,10 +189,10 @@ bool MakeInputIfMissing(const Distribution& d, const std::string& name) {
 void MeasureCells(const std::string& input, const std::string& out, const Settings& settings,
                   Row& row) {
   if (access(settings.cellquill.c_str(), X_OK) == 0) {
-    row.programs[CellquillCells] =
-        Measure("cells",
-                {settings.cellquill, "-cells", "-i", input, "-o", out + ".shp", "-sf", MarginPercent},
-                out, settings);
+    row.programs[CellquillCells] = Measure(
+        "cells",
+        {settings.cellquill, "-cells", "-i", input, "-o", out + ".shp", "-sf", MarginPercent}, out,
+        settings);
   } else {
     row.programs[CellquillCells].note = "not built: " + settings.cellquill;
   }

@@ -94,7 +94,8 @@ bool AppendRings(GEOSContextHandle_t geos, const GEOSGeometry* polygon, std::vec
   for (int r = -1; r < holes; ++r) {
     const GEOSGeometry* ring = r < 0 ? GEOSGetExteriorRing_r(geos, polygon)
                                      : GEOSGetInteriorRingN_r(geos, polygon, r);
-    const GEOSCoordSequence* vertices = ring == nullptr ? nullptr : GEOSGeom_getCoordSeq_r(geos, ring);
+    const GEOSCoordSequence* vertices =
+        ring == nullptr ? nullptr : GEOSGeom_getCoordSeq_r(geos, ring);
     unsigned int size = 0;
     char counterClockwise = 0;
     if (vertices == nullptr || !GEOSCoordSeq_getSize_r(geos, vertices, &size) ||
