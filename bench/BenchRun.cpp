@@ -1,6 +1,7 @@
 // benchrun: runs every benchmark input through cellquill (as a shapefile, and with
 // -f GPKG and -f FlatGeobuf), the I/O floor (buffered and stdio hooks) and the
-// GEOS peer, and prints wall times, peak memory and ratios.
+// GEOS peer, then through cellquill -cells and the GEOS peer's cells, and prints
+// wall times, peak memory and ratios.
 //
 //   benchrun --programs DIR --data DIR [--cellquill PATH] [--only NAME,...]
 //            [--timeout SECONDS] [--geos-max POINTS] [--memory-gb GB]
@@ -74,9 +75,21 @@ struct Measurement {
   }
 };
 
-const char* const ProgramNames[] = {"cellquill", "floor", "stdio floor", "GEOS", "cellquill -f GPKG",
-                                    "cellquill -f FlatGeobuf"};
-enum Program { Cellquill, Floor, StdioFloor, Geos, CellquillGpkg, CellquillFlatGeobuf, ProgramCount };
+const char* const ProgramNames[] = {"cellquill",         "floor",
+                                    "stdio floor",       "GEOS",
+                                    "cellquill -f GPKG", "cellquill -f FlatGeobuf",
+                                    "cellquill cells",   "GEOS cells"};
+enum Program {
+  Cellquill,
+  Floor,
+  StdioFloor,
+  Geos,
+  CellquillGpkg,
+  CellquillFlatGeobuf,
+  CellquillCells,
+  GeosCells,
+  ProgramCount
+};
 
 struct Row {
   const Distribution* input;
@@ -184,6 +197,29 @@ bool MakeInputIfMissing(const Distribution& d, const std::string& name) {
   return WritePointSet(name, BenchHooks(true), xs, ys);
 }
 
+// The cells of the same input, by cellquill -cells and by the GEOS peer's -cells,
+// both cut to the same widened bounds.
+void MeasureCells(const std::string& input, const std::string& out, const Settings& settings,
+                  Row& row) {
+  if (access(settings.cellquill.c_str(), X_OK) == 0) {
+    row.programs[CellquillCells] = Measure(
+        "cells",
+        {settings.cellquill, "-cells", "-i", input, "-o", out + ".shp", "-sf", MarginPercent}, out,
+        settings);
+  } else {
+    row.programs[CellquillCells].note = "not built: " + settings.cellquill;
+  }
+  if (row.input->pointCount > settings.geosMaxPoints) {
+    row.programs[GeosCells].note =
+        "skipped above " + std::to_string(settings.geosMaxPoints) + " points (memory)";
+  } else {
+    row.programs[GeosCells] = Measure("GEOS cells",
+                                      {settings.programs + "/geospeer", "-cells", "-i", input, "-o",
+                                       out + ".shp", "-sf", MarginPercent},
+                                      out, settings);
+  }
+}
+
 Row RunInput(const Distribution& d, const Settings& settings) {
   Row row;
   row.input = &d;
@@ -216,6 +252,7 @@ Row RunInput(const Distribution& d, const Settings& settings) {
     row.edges = 3L * d.pointCount;
     row.edgesEstimated = true;
   }
+  MeasureCells(input, out, settings, row);
 
   const std::string floor = settings.programs + "/iofloor";
   const std::string edges = std::to_string(row.edges);
@@ -327,6 +364,25 @@ void PrintTables(const std::vector<Row>& rows) {
   std::printf("\n");
 }
 
+// The cells' figures: their time against the edges' run of the same input, GEOS's
+// cells against them, and their peak memory per point.
+void PrintCellTable(const std::vector<Row>& rows) {
+  std::printf("\nCells: ratios of minimum wall times (aims: cells/edges at most 1.5, GEOS "
+              "cells/cells at least 30, at most 250 peak bytes per point).\n\n");
+  std::printf("| input | cells/edges | GEOS cells/cells | cells peak bytes/point |\n");
+  std::printf("|---|---:|---:|---:|\n");
+  for (const Row& row : rows) {
+    const Measurement& cells = row.programs[CellquillCells];
+    const std::string perPoint =
+        cells.Measured()
+            ? Fixed(cells.peakKiB * 1024.0 / std::max(1, row.input->pointCount), 0)
+            : "-";
+    std::printf("| %s | %s | %s | %s |\n", row.input->name,
+                Ratio(cells, row.programs[Cellquill]).c_str(),
+                Ratio(row.programs[GeosCells], cells).c_str(), perPoint.c_str());
+  }
+}
+
 std::vector<std::string> SplitCommas(const std::string& text) {
   std::vector<std::string> words;
   std::stringstream stream(text);
@@ -382,5 +438,6 @@ int main(int argc, char** argv) {
     if (wanted) rows.push_back(RunInput(d, settings));
   }
   PrintTables(rows);
+  PrintCellTable(rows);
   return 0;
 }

@@ -1,4 +1,4 @@
-// BenchShapes: point input and edge output for the bench programs.
+// BenchShapes: point input, edge and cell output for the bench programs.
 #include "BenchShapes.h"
 
 #include <cstdio>
@@ -97,6 +97,36 @@ bool EdgeWriter::Write(int vertexCount, const double* xs, const double* ys) {
                        DBFWriteStringAttribute(table, recordIndex, 1, "No Comment");
   SHPDestroyObject(shape);
   if (!written) std::fprintf(stderr, "Unable to write edge %d\n", recordIndex);
+  ++recordIndex;
+  return written;
+}
+
+CellWriter::~CellWriter() {
+  if (shapes != nullptr) SHPClose(shapes);
+  if (table != nullptr) DBFClose(table);
+}
+
+bool CellWriter::Create(const std::string& name, SAHooks hooks) {
+  shapes = SHPCreateLL(name.c_str(), SHPT_POLYGON, &hooks);
+  table = DBFCreateLL(TableName(name).c_str(), "LDID/87", &hooks);
+  if (shapes == nullptr || table == nullptr || DBFAddField(table, "ID", FTInteger, 10, 0) < 0) {
+    Fail("Unable to create", name);
+    return false;
+  }
+  return true;
+}
+
+bool CellWriter::Write(const std::vector<int>& partStarts, const std::vector<double>& xs,
+                       const std::vector<double>& ys) {
+  // SHPCreateObject computes the extents itself.
+  SHPObject* shape = SHPCreateObject(SHPT_POLYGON, -1, static_cast<int>(partStarts.size()),
+                                     partStarts.data(), nullptr, static_cast<int>(xs.size()),
+                                     xs.data(), ys.data(), nullptr, nullptr);
+  if (shape == nullptr) return false;
+  const bool written = SHPWriteObject(shapes, -1, shape) >= 0 &&
+                       DBFWriteIntegerAttribute(table, recordIndex, 0, recordIndex);
+  SHPDestroyObject(shape);
+  if (!written) std::fprintf(stderr, "Unable to write cell %d\n", recordIndex);
   ++recordIndex;
   return written;
 }
