@@ -2,15 +2,12 @@
 //
 // Open prepares the output set (OutputSet, the input's .prj and .cpg copied),
 // reads the input's table (CellTable) and adds the fields before the diagram is
-// computed. Write then walks the cells (CellRings) of the points in input record
-// order: one shape per distinct point whose cell has area inside the clip
-// rectangle, its ring closed and clockwise as the format wants outer rings,
-// every vertex mapped back from the local frame, and one record with the point's
-// lowest record number, how many input points share its place, the cell's area
-// in input units and its share of all cells' area, then the input record's
-// attributes. Points without a cell there are counted in one warning. Both
-// return false, with their message written, on every failure; the output's names
-// are then untouched.
+// computed. Write then writes the cells as CellWalk hands them on: one shape
+// each, and one record with the point's lowest record number, how many input
+// points share its place, the cell's area in input units and its share of all
+// cells' area, then the input record's attributes. Both return false, with
+// their message written, on every failure; the output's names are then
+// untouched.
 #pragma once
 
 #include <vector>
@@ -33,15 +30,14 @@ class CellOutput {
   bool Write(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask);
 
  private:
-  bool WriteShape();
+  bool WriteShape(const std::vector<double>& xs, const std::vector<double>& ys);
   bool WriteParts(const PolygonParts& parts);
 
   const Options& options;
   OutputSet output;
   CellTable table;
-  // One ring's vertices in input units, closed, reused from cell to cell; z and
-  // m stay 0, as SHPCreateSimpleObject leaves them.
-  std::vector<double> ringXs, ringYs, ringZs, ringMs;
+  // z and m stay 0, as SHPCreateSimpleObject leaves them.
+  std::vector<double> ringZs, ringMs;
   SHPObject polygon{};
   int partStart[1] = {0};
   int partType[1] = {SHPP_RING};

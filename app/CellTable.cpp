@@ -1,29 +1,27 @@
 // CellTable: the input's table, the field layout and one record buffer.
 #include "CellTable.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
+#include <iterator>
 
+#include "FieldNames.h"
 #include "FileSet.h"
 #include "Messages.h"
 #include "TableFields.h"
 
 namespace {
 
-constexpr const char* OwnNames[] = {"INPUT_FID", "POINTS", "AREA", "WEIGHT"};
-constexpr int MaxNameLength = 10;  // what a dBASE field name holds
-
-bool SameName(const std::string& first, const std::string& second) {
-  return first.size() == second.size() &&
-         std::equal(first.begin(), first.end(), second.begin(), [](char a, char b) {
-           return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-         });
-}
+constexpr size_t MaxNameLength = 10;  // what a dBASE field name holds
 
 }  // namespace
 
 bool CellTable::OpenInput(const std::string& inputName, int32_t shapeCount) {
+  // A source read through GDAL has no .dbf beside it; one of its stem would be
+  // another's. Its fields are copied by the writer through GDAL (-f) only.
+  if (!IsShapefileName(inputName)) {
+    Report(Message::AttributesNotCopied, inputName);
+    return true;
+  }
   inputTableName = FindInEitherCase(LayerStem(inputName), ".dbf");
   if (inputTableName.empty()) return true;
   input.reset(OpenTable(inputTableName.c_str()));
@@ -52,23 +50,13 @@ const char* CellTable::CodePage() const { return codePage.empty() ? nullptr : co
 // The name, or with the first suffix that no input field and no other of the
 // tool's names takes, cut to fit the ten characters of a field name.
 std::string CellTable::FreeName(const std::string& name) const {
-  const auto taken = [&](const std::string& candidate) {
-    for (const char* own : OwnNames) {
-      if (own != name && SameName(own, candidate)) return true;
-    }
-    for (int field = 0; input != nullptr && field < DBFGetFieldCount(input.get()); ++field) {
-      char fieldName[XBASE_FLDNAME_LEN_READ + 1];
-      DBFGetFieldInfo(input.get(), field, fieldName, nullptr, nullptr);
-      if (SameName(fieldName, candidate)) return true;
-    }
-    return false;
-  };
-  if (!taken(name)) return name;
-  for (int suffix = 1;; ++suffix) {
-    const std::string digits = std::to_string(suffix);
-    const std::string candidate = name.substr(0, MaxNameLength - digits.size()) + digits;
-    if (!taken(candidate)) return candidate;
+  std::vector<std::string> inputNames;
+  for (int field = 0; input != nullptr && field < DBFGetFieldCount(input.get()); ++field) {
+    char fieldName[XBASE_FLDNAME_LEN_READ + 1];
+    DBFGetFieldInfo(input.get(), field, fieldName, nullptr, nullptr);
+    inputNames.push_back(fieldName);
   }
+  return FreeFieldName(name, {std::begin(CellFieldNames), std::end(CellFieldNames)}, inputNames, MaxNameLength);
 }
 
 bool CellTable::AddFields(DBFHandle table) {

@@ -1,11 +1,15 @@
-// ClipMask: rings into polygons, their union, the grid and the cuts.
+// ClipMask: shapes' rings into polygons, their union, the grid and the cuts.
 #include "ClipMask.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
+#include <utility>
 
+#include "FileSet.h"
+#include "GdalMaskPolygons.h"
+#include "MaskPolygon.h"
 #include "Messages.h"
 #include "ShapeFileHooks.h"
 
@@ -36,7 +40,7 @@ Geometry ClipMask::Ring(const double* xs, const double* ys, int count) const {
 }
 
 // One shape's rings as polygons, each hole in the smallest outer ring around it.
-bool ClipMask::ReadShape(const SHPObject& shape, int index, std::vector<GEOSGeometry*>& polygons) const {
+bool ClipMask::ReadShape(const SHPObject& shape, int index, std::vector<Geometry>& polygons) const {
   GEOSContextHandle_t h = geos.Handle();
   struct RingOf {
     int start, count;
@@ -83,22 +87,12 @@ bool ClipMask::ReadShape(const SHPObject& shape, int index, std::vector<GEOSGeom
     if (!made) {
       for (GEOSGeometry* ring : inner) GEOSGeom_destroy_r(h, ring);
     }
-    if (polygon == nullptr) {
-      Report(Message::InvalidMaskShape, std::to_string(index) + " (a ring of fewer than four points or not closed)");
-      return false;
-    }
-    if (GEOSisValid_r(h, polygon.get()) != 1) {
-      char* reason = GEOSisValidReason_r(h, polygon.get());
-      Report(Message::InvalidMaskShape, std::to_string(index) + " (" + (reason != nullptr ? reason : "not valid") + ")");
-      GEOSFree_r(h, reason);
-      return false;
-    }
-    polygons.push_back(polygon.release());
+    if (!KeepValidPolygon(geos, std::move(polygon), index, polygons)) return false;
   }
   return true;
 }
 
-bool ClipMask::Read(const std::string& name) {
+bool ClipMask::ReadShapes(const std::string& name, std::vector<Geometry>& polygons) const {
   const ShapesHandle shapes(OpenShapes(name.c_str()));
   if (shapes == nullptr) {
     ThrowIfOutOfMemory();
@@ -111,28 +105,30 @@ bool ClipMask::Read(const std::string& name) {
     Report(Message::MaskNotPolygons, name);
     return false;
   }
-  GEOSContextHandle_t h = geos.Handle();
-  std::vector<GEOSGeometry*> polygons;
-  const auto release = [&] {
-    for (GEOSGeometry* polygon : polygons) GEOSGeom_destroy_r(h, polygon);
-  };
   for (int index = 0; index < count; ++index) {
     const OwnedShape shape(SHPReadObject(shapes.get(), index));
     if (shape == nullptr) {
       ThrowIfOutOfMemory();
-      release();
       Report(Message::UnreadableMaskShape, index);
       return false;
     }
     if (shape->nSHPType == SHPT_NULL || shape->nVertices == 0) continue;
-    if (!ReadShape(*shape, index, polygons)) {
-      release();
-      return false;
-    }
+    if (!ReadShape(*shape, index, polygons)) return false;
   }
+  return true;
+}
+
+bool ClipMask::Read(const std::string& name) {
+  std::vector<Geometry> owned;
+  if (!(IsShapefileName(name) ? ReadShapes(name, owned) : ReadGdalMaskPolygons(name, geos, owned))) return false;
+  GEOSContextHandle_t h = geos.Handle();
+  std::vector<GEOSGeometry*> polygons;
+  for (Geometry& polygon : owned) polygons.push_back(polygon.release());
   Geometry all = Own(geos, GEOSGeom_createCollection_r(h, GEOS_MULTIPOLYGON, polygons.data(),
                                                        static_cast<unsigned>(polygons.size())));
-  if (all == nullptr) release();
+  if (all == nullptr) {
+    for (GEOSGeometry* polygon : polygons) GEOSGeom_destroy_r(h, polygon);
+  }
   mask = Own(geos, all ? GEOSUnaryUnion_r(h, all.get()) : nullptr);
   double area = 0;
   if (mask == nullptr || GEOSArea_r(h, mask.get(), &area) != 1 || !(area > 0)) {

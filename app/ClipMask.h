@@ -1,12 +1,13 @@
 // ClipMask: the area a -clip mask covers, and the parts of edges and cells that
 // lie in it.
 //
-// Read takes a Polygon shapefile (PolygonZ and PolygonM read as 2-D). Each
-// shape's rings make polygons as the format has them: clockwise rings are outer
-// rings, counter-clockwise ones holes of the smallest outer ring around them (a
-// hole that no outer ring holds counts as an outer ring, as GIS readers take
-// rings of the wrong turn); every polygon must be valid by GEOS. The mask is the
-// union of all of them, prepared once.
+// Read takes a Polygon shapefile (PolygonZ and PolygonM read as 2-D), or, for a
+// name that is not a shapefile's, any GDAL polygon source (GdalMaskPolygons).
+// Each shape's rings make polygons as the format has them: clockwise rings are
+// outer rings, counter-clockwise ones holes of the smallest outer ring around
+// them (a hole that no outer ring holds counts as an outer ring, as GIS readers
+// take rings of the wrong turn); every polygon must be valid by GEOS. The mask
+// is the union of all of them, prepared once.
 //
 // Edges and cells are located by their bounding box first, against a grid over
 // the mask whose squares GEOS found wholly inside or outside it: what lies in
@@ -64,7 +65,8 @@ class ClipMask {
   bool CutPolygon(const std::vector<double>& xs, const std::vector<double>& ys, PolygonParts& parts);
 
  private:
-  bool ReadShape(const SHPObject& shape, int index, std::vector<GEOSGeometry*>& polygons) const;
+  bool ReadShapes(const std::string& name, std::vector<Geometry>& polygons) const;
+  bool ReadShape(const SHPObject& shape, int index, std::vector<Geometry>& polygons) const;
   void BuildGrid();
   // The mask where it can meet the box: its part in the grid square around the
   // box, or, for a box over several squares, its part in the box itself.

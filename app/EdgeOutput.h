@@ -25,10 +25,7 @@ class EdgeOutput {
   bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask);
 
  private:
-  bool WriteEdge(const double xs[2], const double ys[2], int32_t leftRecord, int32_t rightRecord);
-
   const Options& options;
   OutputSet output;
   EdgeRecords records;
-  int32_t index = 0;
 };

@@ -18,6 +18,12 @@ bool EntryExists(const std::string& name) {
 
 }  // namespace
 
+bool IsShapefileName(const std::string& name) {
+  const std::string stem = LayerStem(name);
+  const std::string extension = UpperCase(name.substr(stem.size()));
+  return extension == ".SHP" || extension == ".SHX" || extension == ".DBF";
+}
+
 std::string LayerStem(const std::string& name) {
   for (size_t i = name.size(); i-- > 1;) {
     if (name[i] == '/' || name[i] == '\\') break;

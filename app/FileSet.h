@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// True when the name ends in .shp, .shx or .dbf, in any case: the input is then
+// read as a shapefile, any other name through GDAL.
+bool IsShapefileName(const std::string& name);
+
 // The name without the extension shapelib would replace.
 std::string LayerStem(const std::string& name);
 

@@ -43,6 +43,15 @@ enum class Message {
   MarginWithMask,
   MaskInOtherSystem,
   CantCut,
+  FormatNameMissing,
+  UnknownFormat,
+  NoSpatialIndex,
+  NoPointLayer,
+  MixedGeometry,
+  CantWriteOutput,
+  NotOneFile,
+  OutputNameDefault,
+  AttributesNotCopied,
 };
 
 enum class Severity { Error, Warning };
@@ -90,6 +99,16 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::MaskInOtherSystem, Severity::Warning,
      "The clip mask is in another coordinate system than the input: {}"},
     {Message::CantCut, Severity::Error, "Unable to cut the output by the clip mask!"},
+    {Message::FormatNameMissing, Severity::Error, "Output format name is missing after -f. Can't proceed!"},
+    {Message::UnknownFormat, Severity::Error, "Unknown output format: {}"},
+    {Message::NoSpatialIndex, Severity::Warning, "The format {} has no spatial index; -index is ignored."},
+    {Message::NoPointLayer, Severity::Error, "No layer of points in: {}"},
+    {Message::MixedGeometry, Severity::Error, "Points and other geometries mixed in: {}"},
+    {Message::CantWriteOutput, Severity::Error, "Couldn't write output: {}"},
+    {Message::NotOneFile, Severity::Error, "The format {} writes more than one file!"},
+    {Message::OutputNameDefault, Severity::Warning, "Output File name is missing! Will use '{}' instead!"},
+    {Message::AttributesNotCopied, Severity::Warning,
+     "The cells' shapefile gets no attributes from a source read through GDAL; -f writes them: {}"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

@@ -52,5 +52,14 @@ std::optional<Options> ReadOptions(const CmdLine& switches) {
     return std::nullopt;
   }
   options.inputName = switches.GetOr("-i", 0);
+  if (switches.Has("-f")) {
+    options.outputFormat = switches.GetOr("-f", 0);
+    if (options.outputFormat.empty()) {
+      Report(Message::FormatNameMissing);
+      return std::nullopt;
+    }
+  }
+  options.spatialIndex = switches.Has("-index");
+  options.showProgress = switches.Has("-progress");
   return options;
 }

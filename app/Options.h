@@ -2,9 +2,10 @@
 //
 // ReadOptions reads the switch table: "-i" (required), "-o", "-sf" (0 to 100;
 // any other value warns and stays 0; with "-clip" it warns and is ignored),
-// "-debug", "-fid", "-cells" and "-clip". It answers whether the
-// run goes on: the version text for "-v" ends it, and so does a missing input
-// name, with its message.
+// "-debug", "-fid", "-cells", "-clip", "-f" (a GDAL driver's name), "-index" and
+// "-progress". It answers whether the run goes on: the version text for "-v"
+// ends it, and so does a missing input name or a "-f" without a name, with its
+// message.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ struct Options {
   bool withSiteRecords = false;  // -fid: each edge's table row names its two points
   bool cells = false;            // -cells: each point's cell instead of the edges
   std::string clipName;          // -clip: a polygon mask in place of the rectangle
+  std::string outputFormat;      // -f: empty for the shapefile writer
+  bool spatialIndex = false;     // -index: the format's spatial index, where it has one
+  bool showProgress = false;     // -progress
 };
 
 // nullopt when the run ends here (version text written, or the input name missing).

@@ -21,6 +21,12 @@ bool IsFolder(const std::string& name) {
   return lstat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// A shapefile input is its whole set; any other input is the one file named.
+std::vector<std::string> InputFileNames(const std::string& inputName) {
+  if (IsShapefileName(inputName)) return SetFileNames(LayerStem(inputName));
+  return {inputName};
+}
+
 std::vector<std::string> TouchedNames(const std::string& outputStem) {
   std::vector<std::string> names;
   for (const std::string& extension : WrittenExtensions({".prj", ".cpg"})) {
@@ -54,7 +60,7 @@ std::vector<std::string> StaleSidecars(const std::string& outputStem,
 }
 
 bool IsOutputClear(const std::string& inputName, const std::string& outputStem) {
-  const std::vector<std::string> inputNames = SetFileNames(LayerStem(inputName));
+  const std::vector<std::string> inputNames = InputFileNames(inputName);
   const std::vector<std::string> touched = TouchedNames(outputStem);
   for (const std::string& name : touched) {
     if (IsInputFile(inputNames, name)) {
@@ -69,6 +75,18 @@ bool IsOutputClear(const std::string& inputName, const std::string& outputStem) 
     } else {
       Report(Message::UnableToOpen, name);
     }
+    return false;
+  }
+  return true;
+}
+
+bool IsOneFileOutputClear(const std::string& inputName, const std::string& outputName) {
+  if (IsInputFile(InputFileNames(inputName), outputName)) {
+    Report(Message::WouldOverwriteInput);
+    return false;
+  }
+  if (IsFolder(outputName) || outputName.empty() || outputName.back() == '/') {
+    Report(Message::UnableToOpen, outputName);
     return false;
   }
   return true;

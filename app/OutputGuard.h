@@ -8,7 +8,8 @@
 // page (where none is written), spatial indexes, each in either spelling
 // (StaleSidecars). None of these may be a file of the input's set, under whatever
 // name, through links or upper-case spellings; and none may be a folder, which no
-// file replaces.
+// file replaces. An input read through GDAL is its one file, and so is an output
+// written through GDAL (IsOneFileOutputClear).
 #pragma once
 
 #include <string>
@@ -24,3 +25,8 @@ std::vector<std::string> StaleSidecars(const std::string& outputStem,
 // would overwrite the input! Can't proceed!", "Can't create DBF-File!" for a
 // folder in the table's place, "Unable to open: NAME" for one in another's.
 bool IsOutputClear(const std::string& inputName, const std::string& outputStem);
+
+// For an output of one file under its name as given: false, with its message
+// written, when it is a file of the input ("Output would overwrite the input!
+// Can't proceed!") or a folder ("Unable to open: NAME").
+bool IsOneFileOutputClear(const std::string& inputName, const std::string& outputName);

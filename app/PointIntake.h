@@ -11,7 +11,9 @@
 // cannot go on: the input cannot be opened (or is no regular file) or read (a
 // record is damaged or misplaced: RecordIndex), is not of type Point, has bad
 // bounds or a point with several vertices. Memory running out, inside shapelib
-// too, throws std::bad_alloc, as everywhere in the run.
+// too, throws std::bad_alloc, as everywhere in the run. An input whose name does
+// not end in .shp, .shx or .dbf is read through GDAL instead (GdalPointIntake);
+// the points of either are placed alike (PointPlacement).
 #pragma once
 
 #include "Options.h"
@@ -19,7 +21,3 @@
 
 bool ReadPoints(const Options& options, PointSet& points);
 
-// Sets the clip rectangle to the given sides (input units), each rounded once
-// into the frame; false, with "Invalid bounds in input file!" written, when
-// floats cannot hold it there.
-bool UseClipRectangle(PointSet& points, double minX, double minY, double maxX, double maxY);

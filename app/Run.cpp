@@ -10,11 +10,16 @@
 #include "ClipMask.h"
 #include "CmdLine.h"
 #include "EdgeOutput.h"
+#include "GdalCellOutput.h"
+#include "GdalEdgeOutput.h"
+#include "GdalRunLayer.h"
+#include "MaskSystem.h"
 #include "Messages.h"
 #include "Options.h"
 #include "PointIntake.h"
+#include "PointPlacement.h"
 #include "PointSet.h"
-#include "SidecarFile.h"
+#include "RunProgress.h"
 #include "ToolTexts.h"
 #include "VoronoiSweep.h"
 
@@ -22,28 +27,48 @@ namespace {
 
 bool Generate(VoronoiSweep& diagram, const PointSet& points) {
   const ClipRect& clip = points.clip;
+  ShowProgress(Phase::Computing, 0);
   if (!diagram.Generate(points.xs.data(), points.ys.data(), static_cast<int32_t>(points.xs.size()),
                         clip.minX, clip.maxX, clip.minY, clip.maxY)) {
     Report(Message::OutOfMemory);
     return false;
   }
+  ShowProgress(Phase::Computing, 1);
   if (diagram.MergedSiteCount() > 0) Report(Message::MergedPoints, diagram.MergedSiteCount());
   return true;
 }
 
-// The mask's bounds become the rectangle the generator clips to; a mask whose
-// projection differs from the input's is most likely in other units.
+// The mask's bounds become the rectangle the generator clips to; a mask in
+// another coordinate system than the input is most likely in other units.
 bool ReadMask(const Options& options, ClipMask& mask, PointSet& points) {
   if (!mask.Read(options.clipName)) return false;
-  std::optional<std::string> inputSystem, maskSystem;
-  if (!ReadSidecar(options.inputName, ".prj", inputSystem) || !ReadSidecar(options.clipName, ".prj", maskSystem)) {
-    return false;
-  }
-  if (inputSystem && maskSystem && *inputSystem != *maskSystem) Report(Message::MaskInOtherSystem, options.clipName);
+  bool otherSystem = false;
+  if (!IsMaskInOtherSystem(options.inputName, options.clipName, otherSystem)) return false;
+  if (otherSystem) Report(Message::MaskInOtherSystem, options.clipName);
   return UseClipRectangle(points, mask.MinX(), mask.MinY(), mask.MaxX(), mask.MaxY());
 }
 
+// The output is created and checked before the diagram is computed.
+template <typename Output>
+bool WriteEdges(const Options& options, const PointSet& points, ClipMask* mask) {
+  Output output(options);
+  VoronoiSweep diagram;
+  if (!output.Open() || !Generate(diagram, points) || !output.Write(diagram, points, mask)) return false;
+  ShowProgress(Phase::Writing, 1);
+  return true;
+}
+
+// The output is opened and checked before the diagram is computed.
+template <typename Output>
+bool WriteCells(Output& output, const PointSet& points, ClipMask* mask) {
+  VoronoiSweep diagram(DiagramParts::CellSides);
+  if (!Generate(diagram, points) || !output.Write(diagram, points, mask)) return false;
+  ShowProgress(Phase::Writing, 1);
+  return true;
+}
+
 bool RunWith(const Options& options) {
+  const RunProgress progress(options.showProgress);
   PointSet points;
   if (!ReadPoints(options, points)) return false;
   std::unique_ptr<ClipMask> mask;
@@ -51,14 +76,17 @@ bool RunWith(const Options& options) {
     mask = std::make_unique<ClipMask>();
     if (!ReadMask(options, *mask, points)) return false;
   }
+  if (options.cells && IsGdalOutput(options)) {
+    GdalCellOutput output(options);
+    return output.Open(points, mask != nullptr) && WriteCells(output, points, mask.get());
+  }
   if (options.cells) {
     CellOutput output(options);
-    VoronoiSweep diagram(DiagramParts::CellSides);
-    return output.Open(points) && Generate(diagram, points) && output.Write(diagram, points, mask.get());
+    return output.Open(points) && WriteCells(output, points, mask.get());
   }
-  EdgeOutput output(options);
-  VoronoiSweep diagram;
-  return output.Open() && Generate(diagram, points) && output.Write(diagram, points, mask.get());
+  if (IsGdalOutput(options)) return WriteEdges<GdalEdgeOutput>(options, points, mask.get());
+  if (options.spatialIndex) Report(Message::NoSpatialIndex, "ESRI Shapefile");
+  return WriteEdges<EdgeOutput>(options, points, mask.get());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "FileSet.h"
+#include "InputSpatialReference.h"
 #include "Messages.h"
 
 namespace {
@@ -46,6 +47,12 @@ bool ReadSmallFile(const std::string& name, std::string& text) {
 
 bool ReadSidecar(const std::string& inputName, const std::string& extension,
                  std::optional<std::string>& text) {
+  // A source read through GDAL has no sidecars; its layer knows its system.
+  if (!IsShapefileName(inputName)) {
+    text.reset();
+    if (extension == ".prj") text = SourceProjectionText(inputName);
+    return true;
+  }
   text.reset();
   const std::string source = FindInEitherCase(LayerStem(inputName), extension);
   if (source.empty()) return true;

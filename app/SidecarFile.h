@@ -6,7 +6,9 @@
 // input's .shp (lower-case extension, else upper-case) and read whole before any
 // output exists; only a regular file of at most MaxSidecarBytes counts, since no
 // real projection or code page comes near that: a folder, a FIFO or a device
-// there would crash, block or never end the copy. The copy is byte for byte.
+// there would crash, block or never end the copy. The copy is byte for byte. A
+// source read through GDAL has no sidecars; its layer gives its system as the
+// projection instead (InputSpatialReference).
 #pragma once
 
 #include <optional>

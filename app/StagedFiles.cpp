@@ -1,89 +1,21 @@
-// StagedFiles: exclusive creation, a signal handler over a fixed list of names,
-// and the renames.
+// StagedFiles: exclusive creation, the names listed for removal on an ending
+// signal (EndingSignals), and the renames.
 #include "StagedFiles.h"
 
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <iterator>
 #include <random>
+
+#include "EndingSignals.h"
 
 namespace {
 
-constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr int MaxStagedFiles = 8;
 // Tries at a free random name before the folder counts as taking none.
 constexpr int NameAttempts = 64;
-
-// What the signal handler removes: filled while the signals are held off, so the
-// handler never sees a half-written name.
-char stagedNames[MaxStagedFiles][PATH_MAX];
-volatile sig_atomic_t stagedCount = 0;
-struct sigaction previousActions[std::size(EndingSignals)];
-struct sigaction previousFileSizeAction;
-
-// Unlinks every staged name; safe in a signal handler.
-void RemoveStaged() {
-  for (sig_atomic_t i = 0; i < stagedCount; ++i) unlink(stagedNames[i]);
-  stagedCount = 0;
-}
-
-void RemoveStagedAndEnd(int signal) {
-  RemoveStaged();
-  // SA_RESETHAND has restored the default action; it ends the process once this
-  // handler returns and the signal is no longer held.
-  raise(signal);
-}
-
-sigset_t EndingSignalSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : EndingSignals) sigaddset(&set, signal);
-  return set;
-}
-
-// Holds the ending signals off for its lifetime.
-class HeldSignals {
- public:
-  HeldSignals() {
-    const sigset_t set = EndingSignalSet();
-    sigprocmask(SIG_BLOCK, &set, &saved);
-  }
-  ~HeldSignals() { sigprocmask(SIG_SETMASK, &saved, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
- private:
-  sigset_t saved;
-};
-
-void InstallHandler() {
-  struct sigaction action {};
-  action.sa_handler = RemoveStagedAndEnd;
-  action.sa_mask = EndingSignalSet();
-  action.sa_flags = SA_RESETHAND;
-  for (size_t i = 0; i < std::size(EndingSignals); ++i) {
-    sigaction(EndingSignals[i], &action, &previousActions[i]);
-    // A signal the caller ignores (SIGINT for a background job) stays ignored.
-    if (previousActions[i].sa_handler == SIG_IGN) {
-      sigaction(EndingSignals[i], &previousActions[i], nullptr);
-    }
-  }
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previousFileSizeAction);
-}
-
-void RestoreHandlers() {
-  for (size_t i = 0; i < std::size(EndingSignals); ++i) {
-    sigaction(EndingSignals[i], &previousActions[i], nullptr);
-  }
-  sigaction(SIGXFSZ, &previousFileSizeAction, nullptr);
-}
 
 std::string FolderPart(const std::string& stem) {
   const size_t slash = stem.find_last_of('/');
@@ -110,13 +42,12 @@ bool CreateExclusively(const std::string& name) {
 StagedFiles::~StagedFiles() {
   if (!reserved) return;
   HeldSignals held;
-  RemoveStaged();
+  RemoveListed();
   Release();
 }
 
 void StagedFiles::Release() {
-  stagedCount = 0;
-  RestoreHandlers();
+  DisarmRemovalOnSignal();
   reserved = false;
 }
 
@@ -132,7 +63,7 @@ bool StagedFiles::Reserve(const std::string& stem, const std::vector<std::string
   std::random_device seed;
   std::mt19937 random(seed());
   HeldSignals held;
-  InstallHandler();
+  ArmRemovalOnSignal();
   reserved = true;
   errno = EEXIST;
   for (int attempt = 0; attempt < NameAttempts && errno == EEXIST; ++attempt) {
@@ -145,14 +76,11 @@ bool StagedFiles::Reserve(const std::string& stem, const std::vector<std::string
     for (size_t i = 0; i < extensions.size() && created; ++i) {
       const std::string name = temporaryStem + extensions[i];
       created = CreateExclusively(name);
-      if (created) {
-        std::strcpy(stagedNames[stagedCount], name.c_str());
-        stagedCount = stagedCount + 1;
-      }
+      if (created) ListForRemoval(name, StagedKind::File);
     }
     if (created) return true;
     const int cause = errno;
-    RemoveStaged();
+    RemoveListed();
     errno = cause;
   }
   const int cause = errno;

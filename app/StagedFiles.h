@@ -16,7 +16,8 @@
 // PutInPlace removes the stale names it is given, then renames each temporary
 // file over its final name, with those signals held off meanwhile, so that an
 // interruption cannot leave new files beside old ones. One set is reserved at a
-// time in the process, since the signal handler has one list of names.
+// time in the process, since the signal handler has one list of names
+// (EndingSignals), which a StagedFolder shares.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
-// benchrun: runs every benchmark input through cellquill, the I/O floor (buffered
-// and stdio hooks) and the GEOS peer, then through cellquill -cells and the GEOS
-// peer's cells, and prints wall times, peak memory and ratios.
+// benchrun: runs every benchmark input through cellquill (as a shapefile, and with
+// -f GPKG and -f FlatGeobuf), the I/O floor (buffered and stdio hooks) and the
+// GEOS peer, then through cellquill -cells and the GEOS peer's cells, and prints
+// wall times, peak memory and ratios.
 //
 //   benchrun --programs DIR --data DIR [--cellquill PATH] [--only NAME,...]
 //            [--timeout SECONDS] [--geos-max POINTS] [--memory-gb GB]
@@ -74,9 +75,21 @@ struct Measurement {
   }
 };
 
-const char* const ProgramNames[] = {"cellquill", "floor",           "stdio floor",
-                                    "GEOS",      "cellquill cells", "GEOS cells"};
-enum Program { Cellquill, Floor, StdioFloor, Geos, CellquillCells, GeosCells, ProgramCount };
+const char* const ProgramNames[] = {"cellquill",         "floor",
+                                    "stdio floor",       "GEOS",
+                                    "cellquill -f GPKG", "cellquill -f FlatGeobuf",
+                                    "cellquill cells",   "GEOS cells"};
+enum Program {
+  Cellquill,
+  Floor,
+  StdioFloor,
+  Geos,
+  CellquillGpkg,
+  CellquillFlatGeobuf,
+  CellquillCells,
+  GeosCells,
+  ProgramCount
+};
 
 struct Row {
   const Distribution* input;
@@ -140,7 +153,7 @@ ChildRun RunChild(const std::vector<std::string>& words, const Settings& setting
 }
 
 void RemoveOutputs(const std::string& stem) {
-  for (const char* extension : {".shp", ".shx", ".dbf", ".prj", ".cpg"}) {
+  for (const char* extension : {".shp", ".shx", ".dbf", ".prj", ".cpg", ".gpkg", ".fgb"}) {
     std::remove((stem + extension).c_str());
   }
 }
@@ -223,6 +236,15 @@ Row RunInput(const Distribution& d, const Settings& settings) {
         "cellquill", {settings.cellquill, "-i", input, "-o", out + ".shp", "-sf", MarginPercent},
         out, settings);
     if (row.programs[Cellquill].Measured()) row.edges = (FileSize(out + ".shx") - 100) / 8;
+    // The same run written through GDAL, whose formats have no 2 GB limit.
+    row.programs[CellquillGpkg] = Measure(
+        "cellquill -f GPKG",
+        {settings.cellquill, "-i", input, "-o", out + ".gpkg", "-f", "GPKG", "-sf", MarginPercent}, out,
+        settings);
+    row.programs[CellquillFlatGeobuf] = Measure(
+        "cellquill -f FlatGeobuf",
+        {settings.cellquill, "-i", input, "-o", out + ".fgb", "-f", "FlatGeobuf", "-sf", MarginPercent},
+        out, settings);
   } else {
     row.programs[Cellquill].note = "not built: " + settings.cellquill;
   }
@@ -317,8 +339,8 @@ void PrintTables(const std::vector<Row>& rows) {
   std::printf("\nRatios of minimum wall times; per point: cellquill's time per point over "
               "its time per point on uniform-1m.\n\n");
   std::printf("| input | cellquill/floor | cellquill/stdio floor | cellquill/GEOS | "
-              "per point vs uniform-1m |\n");
-  std::printf("|---|---:|---:|---:|---:|\n");
+              "per point vs uniform-1m | GPKG/cellquill | FlatGeobuf/cellquill |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
   for (const Row& row : rows) {
     const Measurement& cellquill = row.programs[Cellquill];
     std::string perPoint = "-";
@@ -327,10 +349,12 @@ void PrintTables(const std::vector<Row>& rows) {
                            (uniform->programs[Cellquill].Min() / uniform->input->pointCount),
                        2);
     }
-    std::printf("| %s | %s | %s | %s | %s |\n", row.input->name,
+    std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", row.input->name,
                 Ratio(cellquill, row.programs[Floor]).c_str(),
                 Ratio(cellquill, row.programs[StdioFloor]).c_str(),
-                Ratio(cellquill, row.programs[Geos]).c_str(), perPoint.c_str());
+                Ratio(cellquill, row.programs[Geos]).c_str(), perPoint.c_str(),
+                Ratio(row.programs[CellquillGpkg], cellquill).c_str(),
+                Ratio(row.programs[CellquillFlatGeobuf], cellquill).c_str());
   }
   std::printf("\nfloor/stdio floor:");
   for (const Row& row : rows) {

@@ -227,7 +227,7 @@ constexpr bool UnderAddressSanitizer = false;
 // Under ever smaller address-space limits (as `ulimit -v` sets) the run either
 // finishes or says that memory ran out, wherever it ran out, shapelib's open of
 // the input included, and leaves no temporary file; until the program can no
-// longer even be loaded (status 127).
+// longer even be loaded and started (its version text is not had).
 TEST(Faults, MemoryRunningOutAnywhereSaysSo) {
   if (std::getenv("CELLQUILL_TOOL_WRAPPER") != nullptr || UnderAddressSanitizer) {
     GTEST_SKIP() << "a memory checker needs more address space than the limits leave";
@@ -235,10 +235,15 @@ TEST(Faults, MemoryRunningOutAnywhereSaysSo) {
   ScratchDir scratch;
   WritePoints(scratch.Work() / "in", RandomPoints(50, 5));
   int outOfMemory = 0;
-  for (size_t limit = 32 << 20; limit > 0; limit -= 512 << 10) {
+  // GDAL and the libraries it brings take some 160 MB of address space before
+  // main runs; the limits start well above that.
+  for (size_t limit = 192 << 20; limit > 0; limit -= 512 << 10) {
+    // Below some limit the libraries' own start-up (before main) runs out;
+    // what the tool does not reach is no run of its own.
+    const ProgramResult start = RunTool({"-v"}, scratch.Work(), {0, {}, limit});
+    if (start.status != 1 || start.out.find("cellquill") == std::string::npos) break;
     const ProgramResult result =
         RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work(), {0, {}, limit});
-    if (result.status == 127) break;
     SCOPED_TRACE("address space limit " + std::to_string(limit));
     if (result.status != 0) {
       EXPECT_EQ(result.err, "Fatal error! Out of memory!\n");

@@ -7,8 +7,10 @@
 #include <shapefil.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "FolderFiles.h"
 #include "ToolRun.h"
 
 inline void QuietGeos(const char*, ...) {}
@@ -116,4 +118,30 @@ inline Geos::Owned CellGeometry(const Geos& geos, const Cell& cell) {
   if (polygons.size() == 1) return geos.Own(polygons[0]);
   return geos.Own(GEOSGeom_createCollection_r(geos.context, GEOS_MULTIPOLYGON, polygons.data(),
                                               static_cast<unsigned>(polygons.size())));
+}
+
+// The input's table, written with shapelib: text in UTF-8 (with its .cpg),
+// whole and real numbers, a logical, a date, and a field named like one of the
+// tool's.
+inline void WriteSampleTable(const fs::path& stem, int records) {
+  DBFHandle table = DBFCreate((stem.string() + ".dbf").c_str());
+  ASSERT_NE(table, nullptr);
+  DBFAddField(table, "NAME", FTString, 20, 0);
+  DBFAddField(table, "COUNT", FTInteger, 8, 0);
+  DBFAddField(table, "RATIO", FTDouble, 12, 4);
+  DBFAddNativeFieldType(table, "FLAG", 'L', 1, 0);
+  DBFAddNativeFieldType(table, "WHEN", 'D', 8, 0);
+  DBFAddField(table, "area", FTDouble, 10, 2);
+  const char* names[] = {"Zürich", "Łódź", "Ørsted", "plain"};
+  for (int r = 0; r < records; ++r) {
+    DBFWriteStringAttribute(table, r, 0, names[r % 4]);
+    DBFWriteIntegerAttribute(table, r, 1, 1000 * r - 7);
+    DBFWriteDoubleAttribute(table, r, 2, 0.125 * r);
+    DBFWriteLogicalAttribute(table, r, 3, r % 2 ? 'T' : 'F');
+    std::string date = std::to_string(20200101 + 10000 * r + 101 * (r % 9));
+    DBFWriteAttributeDirectly(table, r, 4, date.data());
+    DBFWriteDoubleAttribute(table, r, 5, 3.5 * r);
+  }
+  DBFClose(table);
+  WriteFile(stem.string() + ".cpg", "UTF-8");
 }

@@ -180,38 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
                     CellCase{"FarOutlier", FarOutlier()}),
     [](const testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
 
-// The input's table, written with shapelib: text in UTF-8 (with its .cpg),
-// whole and real numbers, a logical, a date, and a field named like one of the
-// tool's.
-void WriteTable(const fs::path& stem, int records) {
-  DBFHandle table = DBFCreate((stem.string() + ".dbf").c_str());
-  ASSERT_NE(table, nullptr);
-  DBFAddField(table, "NAME", FTString, 20, 0);
-  DBFAddField(table, "COUNT", FTInteger, 8, 0);
-  DBFAddField(table, "RATIO", FTDouble, 12, 4);
-  DBFAddNativeFieldType(table, "FLAG", 'L', 1, 0);
-  DBFAddNativeFieldType(table, "WHEN", 'D', 8, 0);
-  DBFAddField(table, "area", FTDouble, 10, 2);
-  const char* names[] = {"Zürich", "Łódź", "Ørsted", "plain"};
-  for (int r = 0; r < records; ++r) {
-    DBFWriteStringAttribute(table, r, 0, names[r % 4]);
-    DBFWriteIntegerAttribute(table, r, 1, 1000 * r - 7);
-    DBFWriteDoubleAttribute(table, r, 2, 0.125 * r);
-    DBFWriteLogicalAttribute(table, r, 3, r % 2 ? 'T' : 'F');
-    std::string date = std::to_string(20200101 + 10000 * r + 101 * (r % 9));
-    DBFWriteAttributeDirectly(table, r, 4, date.data());
-    DBFWriteDoubleAttribute(table, r, 5, 3.5 * r);
-  }
-  DBFClose(table);
-  WriteFile(stem.string() + ".cpg", "UTF-8");
-}
-
 const Points FourPoints = {{0, 0}, {10, 0}, {0, 10}, {10, 10}};
 
 TEST(CellTable, CopiesEveryAttributeByteForByte) {
   ScratchDir scratch;
   WritePoints(scratch.Work() / "in", FourPoints);
-  WriteTable(scratch.Work() / "in", 4);
+  WriteSampleTable(scratch.Work() / "in", 4);
   const ProgramResult run = RunTool({"-cells", "-i", "in.shp", "-o", "cells.shp"}, scratch.Work());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(scratch.Work() / "cells.cpg"), "UTF-8");
@@ -318,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         OddCase{"TableOfOtherLength",
                 [](const fs::path& stem) {
                   WritePoints(stem, FourPoints);
-                  WriteTable(stem, 3);
+                  WriteSampleTable(stem, 3);
                 },
                 1, "The input's table doesn't hold one record per shape: in.dbf", -1, 0}),
     [](const testing::TestParamInfo<OddCase>& info) { return std::string(info.param.name); });

@@ -4,11 +4,18 @@
 // island; points lie on both, around them and far outside. Edges must lie in
 // the mask; cells cut by it must be valid, must not overlap, must cover it, and
 // must each match GEOS's own Voronoi cell of the point cut by the same mask.
+// A mask read through GDAL cuts as its shapefile does; the warning about another
+// coordinate system compares systems where either side is read through GDAL.
+#include <cpl_conv.h>
+#include <gdal.h>
 #include <gtest/gtest.h>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
 #include <shapefil.h>
 
 #include <cmath>
 #include <random>
+#include <sstream>
 
 #include "CellFixtures.h"
 #include "FolderFiles.h"
@@ -40,6 +47,51 @@ void WriteMask(const fs::path& stem, const std::vector<std::vector<Ring>>& shape
     SHPDestroyObject(shape);
   }
   SHPClose(file);
+}
+
+// Writes a layer named "layer" through a GDAL driver, a feature for each WKT
+// (an empty one a feature without geometry), in the system of `epsg` (0: none).
+void WriteGdalLayer(const fs::path& file, const char* driver, OGRwkbGeometryType type,
+                    const std::vector<std::string>& wkts, int epsg = 0) {
+  GDALAllRegister();
+  GDALDatasetH dataset = GDALCreate(GDALGetDriverByName(driver), file.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+  ASSERT_NE(dataset, nullptr) << file;
+  OGRSpatialReferenceH reference = nullptr;
+  if (epsg != 0) {
+    reference = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(reference, epsg);
+  }
+  OGRLayerH layer = GDALDatasetCreateLayer(dataset, "layer", reference, type, nullptr);
+  if (reference != nullptr) OSRRelease(reference);
+  ASSERT_NE(layer, nullptr);
+  for (const std::string& wkt : wkts) {
+    OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+    if (!wkt.empty()) {
+      OGRGeometryH geometry = nullptr;
+      char* text = const_cast<char*>(wkt.c_str());
+      ASSERT_EQ(OGR_G_CreateFromWkt(&text, nullptr, &geometry), OGRERR_NONE) << wkt;
+      OGR_F_SetGeometryDirectly(feature, geometry);
+    }
+    EXPECT_EQ(OGR_L_CreateFeature(layer, feature), OGRERR_NONE);
+    OGR_F_Destroy(feature);
+  }
+  GDALClose(dataset);
+}
+
+// The shapes as WKT polygons with a Z of 7, which the mask drops.
+std::vector<std::string> PolygonsZ(const std::vector<std::vector<Ring>>& shapes) {
+  std::vector<std::string> wkts;
+  for (const auto& rings : shapes) {
+    std::ostringstream wkt;
+    wkt << "POLYGON Z (";
+    for (const Ring& ring : rings) {
+      wkt << (&ring == &rings.front() ? "(" : ",(");
+      for (const auto& p : ring) wkt << (&p == &ring.front() ? "" : ",") << p[0] << " " << p[1] << " 7";
+      wkt << ")";
+    }
+    wkts.push_back(wkt.str() + ")");
+  }
+  return wkts;
 }
 
 // A C-shaped island (its bay opens to the east) with a square lake, and a
@@ -185,11 +237,48 @@ TEST_F(ClipTest, CellsAreCutValidAndCoverTheMask) {
   EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.partStarts.size() > 1; }));
 }
 
+// A mask read through GDAL, of another kind of polygon layer each, cuts exactly
+// as the same polygons in a shapefile do; a feature without geometry counts for
+// nothing.
+TEST_F(ClipTest, GdalMaskCutsAsItsShapefile) {
+  std::vector<std::string> features = PolygonsZ(Islands);
+  features.insert(features.begin() + 1, "");
+  WriteGdalLayer(scratch.Work() / "mask.gpkg", "GPKG", wkbPolygon25D, features);
+  WriteGdalLayer(scratch.Work() / "mask.geojson", "GeoJSON", wkbUnknown, features);
+  const ProgramResult shapes = RunTool({"-cells", "-clip", "mask.shp", "-i", "in.shp", "-o", "a.shp"}, scratch.Work());
+  ASSERT_EQ(shapes.status, 0) << shapes.err;
+  for (const std::string mask : {"mask.gpkg", "mask.geojson"}) {
+    const ProgramResult layer = RunTool({"-cells", "-clip", mask, "-i", "in.shp", "-o", "b.shp"}, scratch.Work());
+    ASSERT_EQ(layer.status, 0) << layer.err;
+    EXPECT_EQ(layer.err, shapes.err) << mask;
+    for (const char* extension : {".shp", ".shx", ".dbf"}) {
+      EXPECT_TRUE(ReadFile(scratch.Work() / (std::string("a") + extension)) ==
+                  ReadFile(scratch.Work() / (std::string("b") + extension)))
+          << mask << ": " << extension << " differs";
+    }
+  }
+}
+
+// A curved side is made straight: a disc of radius 100 cuts the cells to close
+// to its area.
+TEST(Clip, CurvedGdalMaskIsMadeStraight) {
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "in", {{0, 0}, {10, 0}, {5, 8}});
+  WriteGdalLayer(scratch.Work() / "mask.gpkg", "GPKG", wkbCurvePolygon,
+                 {"CURVEPOLYGON (CIRCULARSTRING (-95 0, 105 0, -95 0))"});
+  const ProgramResult run = RunTool({"-cells", "-clip", "mask.gpkg", "-i", "in.shp", "-o", "c.shp"}, scratch.Work());
+  ASSERT_EQ(run.status, 0) << run.err;
+  double total = 0;
+  for (const Cell& cell : ReadCells(scratch.Work() / "c")) total += cell.area;
+  EXPECT_NEAR(total, M_PI * 100 * 100, 0.01 * M_PI * 100 * 100);
+}
+
 // Masks the run cannot use end it before any output, with a message naming why.
 struct BadMask {
   const char* name;
   std::function<void(const fs::path& stem)> write;
   const char* message;
+  const char* file = "mask.shp";
 };
 
 void PrintTo(const BadMask& row, std::ostream* os) { *os << row.name; }
@@ -200,7 +289,7 @@ TEST_P(BadMasks, StopTheRun) {
   ScratchDir scratch;
   WritePoints(scratch.Work() / "in", {{0, 0}, {10, 0}, {5, 8}});
   GetParam().write(scratch.Work() / "mask");
-  const ProgramResult run = RunTool({"-cells", "-clip", "mask.shp", "-i", "in.shp", "-o", "c.shp"}, scratch.Work());
+  const ProgramResult run = RunTool({"-cells", "-clip", GetParam().file, "-i", "in.shp", "-o", "c.shp"}, scratch.Work());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, std::string(GetParam().message) + "\n");
   for (const std::string& name : ListFiles(scratch.Work())) EXPECT_NE(name.rfind("c.", 0), 0u) << name;
@@ -215,7 +304,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadMask{"Empty", [](const fs::path& stem) { WriteMask(stem, {}); }, "The clip mask holds no polygon: mask.shp"},
         BadMask{"BowTie",
                 [](const fs::path& stem) { WriteMask(stem, {{{{0, 0}, {0, 10}, {10, 0}, {10, 10}, {0, 0}}}}); },
-                "Invalid polygon in the clip mask: shape 0 (Self-intersection[5 5])"}),
+                "Invalid polygon in the clip mask: shape 0 (Self-intersection[5 5])"},
+        BadMask{"GdalMissing", [](const fs::path&) {}, "Unable to open: mask.gpkg", "mask.gpkg"},
+        BadMask{"GdalOfPoints",
+                [](const fs::path& stem) { WriteGdalLayer(stem.string() + ".gpkg", "GPKG", wkbPoint, {"POINT (0 0)"}); },
+                "The clip mask is not of a polygon type: mask.gpkg", "mask.gpkg"},
+        BadMask{"GdalUndeclaredOfPoints",
+                [](const fs::path& stem) {
+                  WriteGdalLayer(stem.string() + ".geojson", "GeoJSON", wkbUnknown, {"POINT (0 0)"});
+                },
+                "The clip mask is not of a polygon type: mask.geojson", "mask.geojson"},
+        BadMask{"GdalEmpty",
+                [](const fs::path& stem) { WriteGdalLayer(stem.string() + ".gpkg", "GPKG", wkbMultiPolygon, {""}); },
+                "The clip mask holds no polygon: mask.gpkg", "mask.gpkg"},
+        BadMask{"GdalBowTie",
+                [](const fs::path& stem) {
+                  WriteGdalLayer(stem.string() + ".gpkg", "GPKG", wkbMultiPolygon,
+                                 {"", "MULTIPOLYGON (((-9 -9,-9 -8,-8 -8,-9 -9)),((0 0,0 10,10 0,10 10,0 0)))"});
+                },
+                "Invalid polygon in the clip mask: shape 1 (Self-intersection[5 5])", "mask.gpkg"}),
     [](const testing::TestParamInfo<BadMask>& info) { return std::string(info.param.name); });
 
 TEST(Clip, MarginAndOtherCoordinateSystemWarn) {
@@ -230,5 +337,67 @@ TEST(Clip, MarginAndOtherCoordinateSystemWarn) {
             "-sf has no meaning with -clip. Will use the mask's bounds!\n"
             "The clip mask is in another coordinate system than the input: mask.shp\n");
 }
+
+// The ESRI WKT GIS write as a shapefile's .prj for the system of `epsg`.
+std::string EsriProjection(int epsg) {
+  OGRSpatialReferenceH reference = OSRNewSpatialReference(nullptr);
+  OSRImportFromEPSG(reference, epsg);
+  char* text = nullptr;
+  const char* const options[] = {"FORMAT=WKT1_ESRI", nullptr};
+  OSRExportToWktEx(reference, &text, options);
+  std::string wkt = text != nullptr ? text : "";
+  CPLFree(text);
+  OSRRelease(reference);
+  return wkt;
+}
+
+// Where the input or the mask is read through GDAL, their systems are compared,
+// not their texts: a GeoPackage's EPSG WKT and a .prj of the same system agree.
+struct SystemCase {
+  const char* name;
+  bool gdalInput;  // else a shapefile with the .prj of `inputEpsg`
+  int inputEpsg;
+  bool gdalMask;   // else a shapefile with the .prj of `maskEpsg`
+  int maskEpsg;
+  bool warns;
+};
+
+void PrintTo(const SystemCase& row, std::ostream* os) { *os << row.name; }
+
+class MaskSystems : public testing::TestWithParam<SystemCase> {};
+
+TEST_P(MaskSystems, WarnOnlyWhenTheyDiffer) {
+  const SystemCase& row = GetParam();
+  ScratchDir scratch;
+  const Points points = {{0, 0}, {10, 0}, {5, 8}};
+  if (row.gdalInput) {
+    std::vector<std::string> wkts;
+    for (const auto& p : points) wkts.push_back("POINT (" + std::to_string(p[0]) + " " + std::to_string(p[1]) + ")");
+    WriteGdalLayer(scratch.Work() / "in.gpkg", "GPKG", wkbPoint, wkts, row.inputEpsg);
+  } else {
+    WritePoints(scratch.Work() / "in", points);
+    WriteFile(scratch.Work() / "in.prj", EsriProjection(row.inputEpsg));
+  }
+  const std::vector<std::vector<Ring>> square = {{{{-1, -1}, {-1, 9}, {11, 9}, {11, -1}, {-1, -1}}}};
+  if (row.gdalMask) {
+    WriteGdalLayer(scratch.Work() / "mask.gpkg", "GPKG", wkbPolygon25D, PolygonsZ(square), row.maskEpsg);
+  } else {
+    WriteMask(scratch.Work() / "mask", square);
+    WriteFile(scratch.Work() / "mask.prj", EsriProjection(row.maskEpsg));
+  }
+  const std::string mask = row.gdalMask ? "mask.gpkg" : "mask.shp";
+  const ProgramResult run =
+      RunTool({"-clip", mask, "-i", row.gdalInput ? "in.gpkg" : "in.shp", "-o", "e.shp"}, scratch.Work());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, row.warns ? "The clip mask is in another coordinate system than the input: " + mask + "\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clip, MaskSystems,
+    testing::Values(SystemCase{"GdalInputSameAsPrj", true, 32633, false, 32633, false},
+                    SystemCase{"GdalInputOtherThanPrj", true, 32633, false, 32632, true},
+                    SystemCase{"PrjSameAsGdalMask", false, 4326, true, 4326, false},
+                    SystemCase{"PrjOtherThanGdalMask", false, 4326, true, 32633, true}),
+    [](const testing::TestParamInfo<SystemCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,122 @@
+// CellWalk: coincident groups, then two walks over the cells: areas, then shapes.
+#include "CellWalk.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+#include "CellRings.h"
+#include "Console.h"
+#include "Messages.h"
+#include "VoronoiSweep.h"
+
+namespace {
+
+// How many points share each point's place: the count at the first of them (the
+// one the generator names), 0 at the others. Coincidence is the generator's:
+// equal float coordinates.
+std::vector<int32_t> GroupSizes(const PointSet& points) {
+  const size_t count = points.xs.size();
+  std::vector<int32_t> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    if (points.ys[a] != points.ys[b]) return points.ys[a] < points.ys[b];
+    if (points.xs[a] != points.xs[b]) return points.xs[a] < points.xs[b];
+    return a < b;
+  });
+  std::vector<int32_t> sizes(count, 0);
+  for (size_t k = 0; k < count;) {
+    size_t end = k + 1;
+    while (end < count && points.xs[order[end]] == points.xs[order[k]] &&
+           points.ys[order[end]] == points.ys[order[k]]) {
+      ++end;
+    }
+    sizes[static_cast<size_t>(order[k])] = static_cast<int32_t>(end - k);
+    k = end;
+  }
+  return sizes;
+}
+
+// The ring in input units, clockwise and closed; its area (positive). The
+// vertices come counter-clockwise, so they are taken from the last.
+double MapBack(const std::vector<RingPoint>& ring, const LocalFrame& frame, std::vector<double>& xs,
+               std::vector<double>& ys) {
+  xs.clear();
+  ys.clear();
+  for (size_t k = ring.size(); k-- > 0;) {
+    xs.push_back(frame.FromFrameX(ring[k].x));
+    ys.push_back(frame.FromFrameY(ring[k].y));
+  }
+  xs.push_back(xs.front());
+  ys.push_back(ys.front());
+  // About the first vertex, so coordinates far from 0 cost no digits.
+  double twice = 0;
+  for (size_t k = 0; k + 1 < xs.size(); ++k) {
+    twice += (xs[k] - xs[0]) * (ys[k + 1] - ys[0]) - (xs[k + 1] - xs[0]) * (ys[k] - ys[0]);
+  }
+  return -twice / 2;
+}
+
+}  // namespace
+
+bool WalkCells(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask, bool debugMode,
+               const std::function<bool(const CellValues&, const CellShape&)>& write) {
+  const auto count = static_cast<int32_t>(points.xs.size());
+  const ClipRect& clip = points.clip;
+  CellRings rings(diagram.CellSides(), points.xs.data(), points.ys.data(), count, clip.minX, clip.maxX,
+                  clip.minY, clip.maxY);
+  const std::vector<int32_t> groupSizes = GroupSizes(points);
+  // One ring's vertices in input units, reused from cell to cell.
+  std::vector<double> ringXs, ringYs;
+
+  // Where each cell lies against the mask, from its ring's bounds.
+  const auto place = [&]() {
+    if (mask == nullptr) return ClipMask::Place::Inside;
+    const auto [minX, maxX] = std::minmax_element(ringXs.begin(), ringXs.end());
+    const auto [minY, maxY] = std::minmax_element(ringYs.begin(), ringYs.end());
+    return mask->Locate(*minX, *minY, *maxX, *maxY);
+  };
+  PolygonParts parts;
+
+  std::vector<double> areas(static_cast<size_t>(count), 0.0);
+  std::vector<PolygonParts> cuts;
+  std::vector<RingPoint> ring;
+  double total = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    if (groupSizes[static_cast<size_t>(k)] == 0 || !rings.Ring(k, ring)) continue;
+    double area = MapBack(ring, points.frame, ringXs, ringYs);
+    const ClipMask::Place where = place();
+    if (where == ClipMask::Place::Outside) area = 0;
+    if (where == ClipMask::Place::Crossing) {
+      area = mask->CutPolygon(ringXs, ringYs, parts) ? parts.area : 0;
+      if (area > 0) cuts.push_back(std::move(parts));
+    }
+    if (area > 0) areas[static_cast<size_t>(k)] = area;
+    total += areas[static_cast<size_t>(k)];
+  }
+
+  if (debugMode) OutputLine("\n-------------------------------");
+  int32_t index = 0;
+  int32_t withoutCell = 0;
+  size_t nextCut = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t pointsHere = groupSizes[static_cast<size_t>(k)];
+    if (pointsHere == 0) continue;
+    const double area = areas[static_cast<size_t>(k)];
+    if (area == 0) {
+      ++withoutCell;
+      continue;
+    }
+    rings.Ring(k, ring);
+    MapBack(ring, points.frame, ringXs, ringYs);
+    const int32_t record = points.records[static_cast<size_t>(k)];
+    const PolygonParts* cut = place() == ClipMask::Place::Crossing ? &cuts[nextCut++] : nullptr;
+    if (!write(CellValues{index, record, pointsHere, area, area / total}, CellShape{ringXs, ringYs, cut})) {
+      return false;
+    }
+    ++index;
+    if (debugMode) DebugPrint("Cell of record %d: %d vertices\n", record, static_cast<int>(ringXs.size()));
+  }
+  if (withoutCell > 0) Report(Message::PointsWithoutCell, withoutCell);
+  return true;
+}

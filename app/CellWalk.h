@@ -1,0 +1,39 @@
+// CellWalk: the cells of a computed diagram as every writer takes them.
+//
+// The cells (CellRings) of the points in input record order: one per distinct
+// point whose cell has area inside the clip rectangle and, with a mask, inside
+// the mask. Each is handed to `write` with its values (CellValues) and its shape
+// (CellShape) in input units: one ring, closed and clockwise as the shapefile
+// wants outer rings, or where the mask crosses the cell, the cut cell's polygons.
+// A weight is a share of the sum of all areas, so every area is known before the
+// first cell is handed on; the cut cells are kept from the one walk to the
+// other. Points without a cell are counted in one warning. In debug mode a
+// separator line comes first and each written cell's record and vertex count is
+// printed. Stops at the first cell not written, with false.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "ClipMask.h"
+#include "PointSet.h"
+
+class VoronoiSweep;
+
+struct CellValues {
+  int32_t index;   // of the written cells, from 0
+  int32_t record;  // the point's input record; a coincident group's lowest
+  int32_t points;  // how many input points share the place
+  double area;     // in input units squared
+  double weight;   // the area's share of all cells' area
+};
+
+struct CellShape {
+  const std::vector<double>& xs;  // the whole cell's ring
+  const std::vector<double>& ys;
+  const PolygonParts* cut;  // null unless the mask cuts the cell
+};
+
+bool WalkCells(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask, bool debugMode,
+               const std::function<bool(const CellValues&, const CellShape&)>& write);

@@ -1,0 +1,39 @@
+// GdalLibrary: GDAL made ready for the run, and what it last said.
+//
+// UseGdal registers the drivers once, has WKT written to the last bit, and
+// silences GDAL's own error lines: the run tells the user in its own words
+// (Messages), with GDAL's text as the detail where it helps. The owners of GDAL's objects live here too, so that every
+// dataset, feature, geometry and reference is released by exactly one owner.
+#pragma once
+
+#include <gdal.h>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
+
+#include <memory>
+#include <string>
+
+void UseGdal();
+
+// GDAL's last error text, or `fallback` when it said nothing.
+std::string GdalErrorText(const std::string& fallback);
+
+struct CloseDataset {
+  void operator()(GDALDatasetH dataset) const { GDALClose(dataset); }
+};
+using Dataset = std::unique_ptr<void, CloseDataset>;
+
+struct DestroyFeature {
+  void operator()(OGRFeatureH feature) const { OGR_F_Destroy(feature); }
+};
+using Feature = std::unique_ptr<void, DestroyFeature>;
+
+struct DestroyOgrGeometry {
+  void operator()(OGRGeometryH geometry) const { OGR_G_DestroyGeometry(geometry); }
+};
+using OgrGeometry = std::unique_ptr<void, DestroyOgrGeometry>;
+
+struct ReleaseReference {
+  void operator()(OGRSpatialReferenceH reference) const { OSRRelease(reference); }
+};
+using SpatialReference = std::unique_ptr<void, ReleaseReference>;

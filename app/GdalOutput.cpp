@@ -1,0 +1,232 @@
+// GdalOutput: driver checks, the staged dataset and its layer, one reused feature.
+#include "GdalOutput.h"
+
+#include <cpl_conv.h>
+#include <cpl_error.h>
+#include <cpl_minixml.h>
+#include <cpl_string.h>
+#include <ogr_feature.h>
+
+#include <memory>
+
+#include "Messages.h"
+#include "OutputGuard.h"
+
+namespace {
+
+// The layer's name: the file's name without its folder and its extension.
+std::string LayerName(const std::string& outputName) {
+  const size_t slash = outputName.find_last_of('/');
+  const std::string file = slash == std::string::npos ? outputName : outputName.substr(slash + 1);
+  const size_t dot = file.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+}
+
+bool IsYes(const char* value) { return value != nullptr && EQUAL(value, "YES"); }
+
+// Whether the driver lists a layer creation option of this name.
+bool HasLayerOption(GDALDriverH driver, const char* option) {
+  const char* list = GDALGetMetadataItem(driver, GDAL_DS_LAYER_CREATIONOPTIONLIST, nullptr);
+  const std::unique_ptr<CPLXMLNode, void (*)(CPLXMLNode*)> tree(list == nullptr ? nullptr : CPLParseXMLString(list),
+                                                                CPLDestroyXMLNode);
+  const CPLXMLNode* options = tree == nullptr ? nullptr : CPLGetXMLNode(tree.get(), "=LayerCreationOptionList");
+  for (const CPLXMLNode* node = options == nullptr ? nullptr : options->psChild; node != nullptr; node = node->psNext) {
+    if (node->eType == CXT_Element && EQUAL(CPLGetXMLValue(node, "name", ""), option)) return true;
+  }
+  return false;
+}
+
+// A configuration option of GDAL for this thread, set for the owner's lifetime.
+class ScopedConfig {
+ public:
+  ScopedConfig(const char* key, const char* value) : key(key) { CPLSetThreadLocalConfigOption(key, value); }
+  ~ScopedConfig() { CPLSetThreadLocalConfigOption(key, nullptr); }
+  ScopedConfig(const ScopedConfig&) = delete;
+  ScopedConfig& operator=(const ScopedConfig&) = delete;
+
+ private:
+  const char* key;
+};
+
+// The names of the feature's fields that hold a value.
+std::vector<std::string> SetFieldNames(OGRFeatureH feature) {
+  std::vector<std::string> names;
+  for (int field = 0; field < OGR_F_GetFieldCount(feature); ++field) {
+    if (OGR_F_IsFieldSetAndNotNull(feature, field)) names.push_back(OGR_Fld_GetNameRef(OGR_F_GetFieldDefnRef(feature, field)));
+  }
+  return names;
+}
+
+// Whether the closed file holds every feature written, each with a geometry, the
+// last one with a value in each field it was written with: a driver that writes
+// without a transaction may drop a failed write (a full disk, a file size limit)
+// without a word, leaving a file cut short or its last feature cut off.
+bool HoldsEveryFeature(const std::string& name, const std::string& driverName, GIntBig written,
+                       const std::vector<std::string>& lastSetFields) {
+  const char* const drivers[] = {driverName.c_str(), nullptr};
+  const Dataset dataset(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+  OGRLayerH layer = dataset == nullptr ? nullptr : GDALDatasetGetLayer(dataset.get(), 0);
+  if (layer == nullptr) return false;
+  GIntBig read = 0;
+  Feature last;
+  CPLErrorReset();
+  for (Feature feature(OGR_L_GetNextFeature(layer)); feature != nullptr; feature.reset(OGR_L_GetNextFeature(layer))) {
+    if (OGR_F_GetGeometryRef(feature.get()) == nullptr) return false;
+    ++read;
+    last = std::move(feature);
+  }
+  if (read != written || CPLGetLastErrorType() >= CE_Failure) return false;
+  for (const std::string& field : lastSetFields) {
+    const int index = OGR_F_GetFieldIndex(last.get(), field.c_str());
+    if (index < 0 || !OGR_F_IsFieldSetAndNotNull(last.get(), index)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool GdalOutput::Open(const LayerRequest& request) {
+  UseGdal();
+  driverName = request.driverName;
+  outputName = request.outputName;
+  GDALDriverH driver = GDALGetDriverByName(driverName.c_str());
+  if (driver == nullptr || !IsYes(GDALGetMetadataItem(driver, GDAL_DCAP_VECTOR, nullptr)) ||
+      !IsYes(GDALGetMetadataItem(driver, GDAL_DCAP_CREATE, nullptr))) {
+    Report(Message::UnknownFormat, driverName);
+    return false;
+  }
+  if (!IsOneFileOutputClear(request.inputName, outputName)) return false;
+  if (!staged.Reserve(outputName)) {
+    Report(Message::UnableToOpen, outputName);
+    return false;
+  }
+  {
+    // The staged file is thrown away whole unless it was closed complete, so
+    // SQLite's rollback journal and its syncs guard nothing here.
+    const ScopedConfig journal("OGR_SQLITE_JOURNAL", "OFF");
+    const ScopedConfig syncs("OGR_SQLITE_SYNCHRONOUS", "OFF");
+    CPLErrorReset();
+    dataset.reset(GDALCreate(driver, staged.DatasetName().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+  }
+  if (dataset == nullptr) {
+    Report(Message::UnableToOpen, outputName);
+    return false;
+  }
+  return CreateLayer(request);
+}
+
+bool GdalOutput::CreateLayer(const LayerRequest& request) {
+  GDALDriverH driver = GDALGetDatasetDriver(dataset.get());
+  CPLStringList options;
+  if (HasLayerOption(driver, "SPATIAL_INDEX")) {
+    options.SetNameValue("SPATIAL_INDEX", request.spatialIndex ? "YES" : "NO");
+  } else if (request.spatialIndex) {
+    Report(Message::NoSpatialIndex, driverName);
+  }
+  // Text formats write 15 significant digits by default; 17 give every double back.
+  if (HasLayerOption(driver, "SIGNIFICANT_FIGURES")) options.SetNameValue("SIGNIFICANT_FIGURES", "17");
+  // CSV writes no geometry unless asked; as WKT it is one column a reader takes back.
+  if (HasLayerOption(driver, "GEOMETRY")) options.SetNameValue("GEOMETRY", "AS_WKT");
+  layer = GDALDatasetCreateLayer(dataset.get(), LayerName(outputName).c_str(), request.spatialReference,
+                                 request.geometryType, options.List());
+  if (layer == nullptr) {
+    Report(Message::CantWriteOutput, GdalErrorText(outputName));
+    return false;
+  }
+  for (const FieldDefinition& field : request.fields) {
+    OGRFieldDefnH definition = OGR_Fld_Create(field.name.c_str(), field.type);
+    OGR_Fld_SetWidth(definition, field.width);
+    OGR_Fld_SetPrecision(definition, field.precision);
+    const OGRErr added = OGR_L_CreateField(layer, definition, TRUE);
+    OGR_Fld_Destroy(definition);
+    if (added != OGRERR_NONE) {
+      Report(Message::CantAddField);
+      return false;
+    }
+  }
+  const int copiedCount = request.copiedFields == nullptr ? 0 : OGR_FD_GetFieldCount(request.copiedFields);
+  for (int field = 0; field < copiedCount; ++field) {
+    if (OGR_L_CreateField(layer, OGR_FD_GetFieldDefn(request.copiedFields, field), TRUE) != OGRERR_NONE) {
+      Report(Message::CantAddField);
+      return false;
+    }
+    copiedFieldPlaces.push_back(static_cast<int>(request.fields.size()) + field);
+  }
+  inTransaction = GDALDatasetStartTransaction(dataset.get(), FALSE) == OGRERR_NONE;
+  feature.reset(OGR_F_Create(OGR_L_GetLayerDefn(layer)));
+  OGR_F_SetGeometryDirectly(feature.get(), OGR_G_CreateGeometry(request.geometryType));
+  return true;
+}
+
+bool GdalOutput::CopyFields(OGRFeatureH source) {
+  if (OGRFeature::FromHandle(feature.get())
+          ->SetFieldsFrom(OGRFeature::FromHandle(source), copiedFieldPlaces.data(), TRUE) != OGRERR_NONE) {
+    Report(Message::CantWriteOutput, GdalErrorText(outputName));
+    return false;
+  }
+  return true;
+}
+
+bool GdalOutput::Write(const VertexRun* runs, int runCount) {
+  OGRGeometryH geometry = OGR_F_GetGeometryRef(feature.get());
+  const OGRwkbGeometryType type = wkbFlatten(OGR_G_GetGeometryType(geometry));
+  if (type == wkbPolygon || type == wkbMultiPolygon) {
+    OGR_G_Empty(geometry);
+    OGRGeometryH polygon = type == wkbPolygon ? geometry : nullptr;
+    for (int i = 0; i < runCount; ++i) {
+      if (type == wkbMultiPolygon && (runs[i].outer || polygon == nullptr)) {
+        polygon = OGR_G_CreateGeometry(wkbPolygon);
+        OGR_G_AddGeometryDirectly(geometry, polygon);
+      }
+      OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
+      OGR_G_SetPoints(ring, runs[i].count, runs[i].xs, sizeof(double), runs[i].ys, sizeof(double),
+                      nullptr, 0);
+      OGR_G_AddGeometryDirectly(polygon, ring);
+    }
+  } else {
+    // The line's point array is reused: no allocation once it is long enough.
+    OGR_G_SetPoints(geometry, runs[0].count, runs[0].xs, sizeof(double), runs[0].ys, sizeof(double),
+                    nullptr, 0);
+  }
+  // Each write is a new feature; a driver gives the last one its FID.
+  OGR_F_SetFID(feature.get(), OGRNullFID);
+  if (OGR_L_CreateFeature(layer, feature.get()) != OGRERR_NONE) {
+    Report(Message::CantWriteOutput, GdalErrorText(outputName));
+    return false;
+  }
+  ++written;
+  return true;
+}
+
+bool GdalOutput::Complete() {
+  const std::vector<std::string> lastSetFields = SetFieldNames(feature.get());
+  feature.reset();
+  CPLErrorReset();
+  if (inTransaction && GDALDatasetCommitTransaction(dataset.get()) != OGRERR_NONE) {
+    Report(Message::CantWriteOutput, GdalErrorText(outputName));
+    return false;
+  }
+  // Drivers write their last bytes, headers and indexes when the dataset closes,
+  // and can only say so through the error state.
+  dataset.reset();
+  if (CPLGetLastErrorType() >= CE_Failure) {
+    Report(Message::CantWriteOutput, GdalErrorText(outputName));
+    return false;
+  }
+  // SQLite reports every refused write, through the commit at the latest.
+  if (!inTransaction && !HoldsEveryFeature(staged.DatasetName(), driverName, written, lastSetFields)) {
+    Report(Message::CantWriteOutput, outputName + " was cut short");
+    return false;
+  }
+  switch (staged.PutInPlace()) {
+    case StagedFolder::Outcome::NotOneFile:
+      Report(Message::NotOneFile, driverName);
+      return false;
+    case StagedFolder::Outcome::NotPlaced:
+      Report(Message::UnableToOpen, outputName);
+      return false;
+    case StagedFolder::Outcome::Placed:
+      break;
+  }
+  return true;
+}

@@ -1,0 +1,94 @@
+// GdalOutput: one vector layer written through a GDAL driver, staged beside its
+// name and put in place only when complete.
+//
+// Open takes the driver, the output's name (used as given: no extension is
+// replaced), the layer's geometry type (wkbLineString, or wkbPolygon) and its
+// fields, and the coordinate system to record. Before anything is created it
+// checks that the driver exists and can create vector data, and that the output
+// is no file of the input (IsOneFileOutputClear). The dataset is written in a
+// private folder beside the output (StagedFolder), its layer named after the
+// file (its name without folder and extension), with the driver's spatial index
+// only when asked for. Drivers that can write in one transaction (GeoPackage) do
+// so; SQLite's journal and syncs are off, since a file that fails halfway is
+// discarded whole, never opened.
+//
+// The layer's fields are `fields`, then those of `copiedFields` with their
+// names and types (as near as the driver has them). Each feature is written from
+// the field values set since the last one (a value stays until it is set again)
+// and its vertex runs: a line is one run, a polygon's runs are its rings, the
+// outer one first, and a multipolygon's are its polygons' rings in turn. Complete commits, closes the
+// dataset, checks that GDAL reported no failure while doing so, and that the
+// driver wrote one file, and renames it over the output's name. Drivers that
+// write without a transaction may drop a refused write silently (a full disk),
+// so their file is read back once before it is put in place: every feature
+// must be there with a geometry, the last one with a value in every field it was
+// written with. Text formats are asked
+// for 17 significant digits, and CSV for its geometry as WKT. Open, Write and
+// Complete return false, with their message written, on every failure; the
+// staged folder then goes with the object and no file under the output's name has
+// changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GdalLibrary.h"
+#include "StagedFolder.h"
+
+struct FieldDefinition {
+  std::string name;
+  OGRFieldType type;
+  int width;
+  int precision;
+};
+
+struct LayerRequest {
+  std::string driverName;
+  std::string inputName;   // only to refuse an output that would replace it
+  std::string outputName;
+  OGRwkbGeometryType geometryType = wkbLineString;
+  std::vector<FieldDefinition> fields;
+  OGRFeatureDefnH copiedFields = nullptr;  // borrowed; its fields follow `fields`, as they are
+  OGRSpatialReferenceH spatialReference = nullptr;  // borrowed; null: none recorded
+  bool spatialIndex = false;
+};
+
+// The vertices of one line or ring. In a multipolygon an outer ring starts the
+// next polygon, the holes after it are its own.
+struct VertexRun {
+  const double* xs;
+  const double* ys;
+  int count;
+  bool outer = true;
+};
+
+class GdalOutput {
+ public:
+  GdalOutput() = default;
+  GdalOutput(const GdalOutput&) = delete;
+  GdalOutput& operator=(const GdalOutput&) = delete;
+
+  bool Open(const LayerRequest& request);
+  void SetInteger(int field, int32_t value) { OGR_F_SetFieldInteger(feature.get(), field, value); }
+  void SetReal(int field, double value) { OGR_F_SetFieldDouble(feature.get(), field, value); }
+  void SetText(int field, const char* value) { OGR_F_SetFieldString(feature.get(), field, value); }
+  // The values of a feature of the copied fields' layer; false, with its
+  // message written, when refused.
+  bool CopyFields(OGRFeatureH source);
+  bool Write(const VertexRun* runs, int runCount);
+  bool Complete();
+
+ private:
+  bool CreateLayer(const LayerRequest& request);
+
+  std::string driverName;
+  std::string outputName;
+  StagedFolder staged;  // declared first, so the dataset is closed before its removal
+  Dataset dataset;
+  OGRLayerH layer = nullptr;  // owned by the dataset
+  Feature feature;            // reused for every feature, its geometry with it
+  std::vector<int> copiedFieldPlaces;  // by the copied layer's field: its field here
+  bool inTransaction = false;
+  GIntBig written = 0;  // features
+};

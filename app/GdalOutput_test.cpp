@@ -1,0 +1,95 @@
+// GdalOutput as a layer writer of any geometry: polygons with holes and fields
+// of every kind come back as written, nothing stands under the output's name
+// before Complete, and a driver that leaves more than one file is refused with
+// nothing left behind.
+#include "GdalOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "FolderFiles.h"
+#include "ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(GdalOutput, WritesPolygonsWithTheirRingsAndFields) {
+  ScratchDir scratch;
+  const std::string name = scratch.File("cells.gpkg");
+  LayerRequest request;
+  request.driverName = "GPKG";
+  request.outputName = name;
+  request.geometryType = wkbPolygon;
+  request.fields = {{"AREA", OFTReal, 24, 15}, {"POINTS", OFTInteger, 10, 0}, {"NAME", OFTString, 16, 0}};
+  GdalOutput output;
+  ASSERT_TRUE(output.Open(request));
+  const double outerXs[] = {0, 10, 10, 0, 0}, outerYs[] = {0, 0, 10, 10, 0};
+  const double holeXs[] = {2, 2, 4, 4, 2}, holeYs[] = {2, 4, 4, 2, 2};
+  const VertexRun holed[] = {{outerXs, outerYs, 5}, {holeXs, holeYs, 5}};
+  output.SetReal(0, 96.0);
+  output.SetInteger(1, 2);
+  output.SetText(2, "holed");
+  ASSERT_TRUE(output.Write(holed, 2));
+  const double triangleXs[] = {0, 1, 0, 0}, triangleYs[] = {0, 0, 1, 0};
+  const VertexRun triangle[] = {{triangleXs, triangleYs, 4}};
+  output.SetReal(0, 0.5);  // POINTS and NAME stay as they were set
+  ASSERT_TRUE(output.Write(triangle, 1));
+  EXPECT_FALSE(fs::exists(name));
+  ASSERT_TRUE(output.Complete());
+  EXPECT_EQ(Entries(scratch.Work().string()), std::vector<std::string>{"cells.gpkg"});
+
+  GDALDatasetH dataset = GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+  ASSERT_NE(dataset, nullptr);
+  OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+  EXPECT_STREQ(OGR_L_GetName(layer), "cells");
+  EXPECT_EQ(OGR_L_GetGeomType(layer), wkbPolygon);
+  const char* const expected[][2] = {{"96", "2|holed"}, {"0.5", "2|holed"}};
+  const int rings[] = {2, 1};
+  for (int i = 0; i < 2; ++i) {
+    OGRFeatureH feature = OGR_L_GetNextFeature(layer);
+    ASSERT_NE(feature, nullptr);
+    OGRGeometryH polygon = OGR_F_GetGeometryRef(feature);
+    EXPECT_EQ(OGR_G_GetGeometryCount(polygon), rings[i]);
+    EXPECT_EQ(OGR_G_Area(polygon), std::stod(expected[i][0]));
+    EXPECT_EQ(OGR_F_GetFieldAsDouble(feature, 0), std::stod(expected[i][0]));
+    EXPECT_EQ(std::string(OGR_F_GetFieldAsString(feature, 1)) + "|" + OGR_F_GetFieldAsString(feature, 2),
+              expected[i][1]);
+    OGR_F_Destroy(feature);
+  }
+  EXPECT_EQ(OGR_L_GetNextFeature(layer), nullptr);
+  GDALClose(dataset);
+}
+
+// The staged folder must hold the output alone; anything else a driver left
+// (here put there by hand) refuses the output and goes with the folder.
+TEST(StagedFolder, RefusesAndRemovesMoreThanOneFile) {
+  ScratchDir scratch;
+  const std::string name = scratch.File("out.dat");
+  {
+    StagedFolder staged;
+    ASSERT_TRUE(staged.Reserve(name));
+    std::ofstream(staged.DatasetName()) << "data";
+    std::ofstream(staged.DatasetName() + ".aux") << "more";
+    EXPECT_EQ(staged.PutInPlace(), StagedFolder::Outcome::NotOneFile);
+  }
+  EXPECT_TRUE(Entries(scratch.Work().string()).empty());
+  StagedFolder staged;
+  ASSERT_TRUE(staged.Reserve(name));
+  std::ofstream(staged.DatasetName()) << "data";
+  EXPECT_EQ(staged.PutInPlace(), StagedFolder::Outcome::Placed);
+  EXPECT_EQ(Entries(scratch.Work().string()), std::vector<std::string>{"out.dat"});
+  EXPECT_EQ(ReadFile(name), "data");
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// GdalRunLayer: the format, the name and the system of a run's GDAL layer.
+#include "GdalRunLayer.h"
+
+#include <cpl_string.h>
+
+#include <utility>
+
+#include "InputSpatialReference.h"
+#include "Messages.h"
+
+namespace {
+
+constexpr const char* ShapefileDriver = "ESRI Shapefile";
+
+// The name without -o: "voronoi" with the driver's own extension, if it has one.
+std::string DefaultOutputName(const std::string& driverName) {
+  GDALDriverH driver = GDALGetDriverByName(driverName.c_str());
+  const char* extension = driver == nullptr ? nullptr : GDALGetMetadataItem(driver, GDAL_DMD_EXTENSION, nullptr);
+  return extension == nullptr || *extension == '\0' ? "voronoi" : std::string("voronoi.") + extension;
+}
+
+}  // namespace
+
+bool IsGdalOutput(const Options& options) {
+  return !options.outputFormat.empty() && !EQUAL(options.outputFormat.c_str(), ShapefileDriver);
+}
+
+bool OpenRunLayer(const Options& options, OGRwkbGeometryType geometryType, std::vector<FieldDefinition> fields,
+                  OGRFeatureDefnH copiedFields, GdalOutput& output) {
+  UseGdal();
+  LayerRequest request;
+  request.driverName = options.outputFormat;
+  request.inputName = options.inputName;
+  request.outputName = options.outputName;
+  if (request.outputName.empty()) {
+    request.outputName = DefaultOutputName(options.outputFormat);
+    Report(Message::OutputNameDefault, request.outputName);
+  }
+  request.geometryType = geometryType;
+  request.fields = std::move(fields);
+  request.copiedFields = copiedFields;
+  request.spatialIndex = options.spatialIndex;
+  SpatialReference reference;
+  if (!ReadInputSpatialReference(options.inputName, reference)) return false;
+  request.spatialReference = reference.get();
+  return output.Open(request);
+}

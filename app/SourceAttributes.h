@@ -1,0 +1,32 @@
+// SourceAttributes: the input's attributes, read through GDAL for a cell layer
+// written through GDAL.
+//
+// Open reads the input's point layer as GDAL has it: a shapefile's table (its
+// text decoded by its .cpg), or the layer of a source read through GDAL
+// (GdalPointIntake). Fields gives its field definitions. Fetch(record) gives the
+// feature of an input record, for records asked in increasing order, as the
+// cells come: the layer is read forward once. A shapefile's record is the
+// feature's number in the file; a GDAL source's, the feature's place in the layer
+// as GDAL reads it. Open returns false and Fetch null, with their message
+// written, when the source or the record cannot be read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "GdalLibrary.h"
+
+class SourceAttributes {
+ public:
+  bool Open(const std::string& inputName);
+  OGRFeatureDefnH Fields() const { return OGR_L_GetLayerDefn(layer); }
+  OGRFeatureH Fetch(int32_t record);
+
+ private:
+  std::string inputName;
+  bool numberedByFile = false;
+  Dataset source;
+  OGRLayerH layer = nullptr;  // owned by the source
+  Feature current;
+  int64_t place = -1;  // of the current feature in the layer
+};
