@@ -77,5 +77,6 @@ bool EdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* 
       if (!WriteEdge(pieceXs, pieceYs, left, right)) return false;
     }
   }
+  records.Finish(output.Shapes(), output.Table());
   return output.Complete();
 }
