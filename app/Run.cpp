@@ -57,7 +57,7 @@ bool RunWith(const Options& options) {
     return output.Open(points) && Generate(diagram, points) && output.Write(diagram, points, mask.get());
   }
   EdgeOutput output(options);
-  VoronoiSweep diagram;
+  VoronoiSweep diagram(options.withSiteRecords ? DiagramParts::Edges : DiagramParts::EdgeLines);
   return output.Open() && Generate(diagram, points) && output.Write(diagram, points, mask.get());
 }
 

@@ -4,8 +4,9 @@
 //   generatetime -i points.shp -sf PERCENT -report FILE
 //
 // Reads the input as the tool does (ReadPoints: the same frame, the same floats,
-// the same clip rectangle), then times only VoronoiSweep::Generate and writes its
-// seconds to FILE, one number on a line. The child's own wall time includes the
+// the same clip rectangle) into the generator the tool makes without -fid (edge
+// lines), then times only VoronoiSweep::Generate and writes its seconds to FILE,
+// one number on a line. The child's own wall time includes the
 // reading; benchrun takes the figure from FILE instead.
 #include <chrono>
 #include <cstdio>
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
 
   PointSet points;
   if (!ReadPoints(options, points)) return 1;
-  VoronoiSweep diagram;
+  VoronoiSweep diagram(DiagramParts::EdgeLines);
   const auto start = std::chrono::steady_clock::now();
   const bool generated =
       diagram.Generate(points.xs.data(), points.ys.data(), static_cast<int32_t>(points.xs.size()),

@@ -81,24 +81,29 @@ void SweepState::ClipBisector(const Bisector* e) {
 // whose direction its float ends still carry.
 void SweepState::PushSegment(float x1, float y1, float x2, float y2, const Bisector* e) {
   if (segments == nullptr || segments->count == kSegmentsPerBlock) {
-    SegmentBlock* block = new SegmentBlock;
+    const bool withSites = parts == DiagramParts::Edges;
+    void* memory = ::operator new(sizeof(SegmentBlock) + (withSites ? sizeof(SitePair) * kSegmentsPerBlock : 0));
+    SegmentBlock* block = static_cast<SegmentBlock*>(memory);
     block->older = segments;
     block->count = 0;
+    block->sites = withSites ? reinterpret_cast<SitePair*>(block + 1) : nullptr;
     segments = block;
   }
+  const int32_t slot = segments->count++;
+  segments->ends[slot] = SegmentEnds{x1, y1, x2, y2};
+  if (segments->sites == nullptr) return;
   const Site* s0 = e->region[0];
   const Site* s1 = e->region[1];
   const double cross = (Wide(x2) - x1) * (Wide(s0->y) - s1->y) - (Wide(y2) - y1) * (Wide(s0->x) - s1->x);
   const bool firstOnLeft = cross > 0;
-  segments->items[segments->count++] =
-      Edge{x1, y1, x2, y2, firstOnLeft ? s0->number : s1->number, firstOnLeft ? s1->number : s0->number};
+  segments->sites[slot] = SitePair{firstOnLeft ? s0->number : s1->number, firstOnLeft ? s1->number : s0->number};
 }
 
 // The cursor goes with the list, so a walk never reads a freed segment.
 void SweepState::ClearSegments() {
   while (segments != nullptr) {
     SegmentBlock* older = segments->older;
-    delete segments;
+    ::operator delete(segments);
     segments = older;
   }
   segmentCursor = nullptr;
@@ -116,7 +121,10 @@ bool SweepState::NextEdge(Edge& edge) {
     segmentCursorIndex = segmentCursor != nullptr ? segmentCursor->count : 0;
   }
   if (segmentCursor == nullptr) return false;
-  edge = segmentCursor->items[--segmentCursorIndex];
+  const int32_t slot = --segmentCursorIndex;
+  const SegmentEnds& ends = segmentCursor->ends[slot];
+  const SitePair sites = segmentCursor->sites != nullptr ? segmentCursor->sites[slot] : SitePair{-1, -1};
+  edge = Edge{ends.x1, ends.y1, ends.x2, ends.y2, sites.left, sites.right};
   if (scaleExponent != 0) {
     const float* border = unscaledBorder;
     edge.x1 = Clamp(std::ldexp(edge.x1, -scaleExponent), border[0], border[1]);

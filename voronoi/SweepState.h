@@ -81,13 +81,23 @@ struct PoolBlock {
 
 // The result list is a stack of blocks, read from the newest edge back to the
 // oldest: a link per edge would cost as much again as its coordinates, and a
-// heap allocation per edge more than that.
+// heap allocation per edge more than that. The sites of the edges take a third
+// of the memory, so a generator made for edges without them keeps none.
 constexpr int32_t kSegmentsPerBlock = 4096;
+
+struct SegmentEnds {
+  float x1, y1, x2, y2;
+};
+
+struct SitePair {
+  int32_t left, right;
+};
 
 struct SegmentBlock {
   SegmentBlock* older;  // the block filled before this one
   int32_t count;        // segments used, from the front
-  Edge items[kSegmentsPerBlock];
+  SitePair* sites;      // kSegmentsPerBlock pairs in the same allocation, or null
+  SegmentEnds ends[kSegmentsPerBlock];
 };
 
 class SweepState {
