@@ -34,6 +34,7 @@ bool EdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* 
     }
     return true;
   };
-  return WalkEdges(diagram, points, options.debugMode, options.withSiteRecords, mask, writeEdge) &&
-         output.Complete();
+  if (!WalkEdges(diagram, points, options.debugMode, options.withSiteRecords, mask, writeEdge)) return false;
+  records.Finish(output.Shapes(), output.Table());
+  return output.Complete();
 }

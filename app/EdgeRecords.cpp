@@ -1,6 +1,8 @@
-// EdgeRecords: one reused Arc object and one preformatted table record.
+// EdgeRecords: fixed-size Arc records and their index entries encoded in place,
+// table records from one preformatted record.
 #include "EdgeRecords.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "TableFields.h"
@@ -9,21 +11,54 @@ namespace {
 
 constexpr const char* Comment = "No Comment";
 
+constexpr uint32_t FileHeaderBytes = 100;
+// Record header (8), then type (4), extents (32), part and vertex counts (8),
+// the one part's start (4) and two vertices (32).
+constexpr uint32_t ArcRecordBytes = 88;
+constexpr uint32_t IndexEntryBytes = 8;
+constexpr uint32_t ArcContentWords = (ArcRecordBytes - 8) / 2;
+constexpr char TableEndMark = 0x1A;
+
+void PutBig32(unsigned char* at, uint32_t value) {
+  at[0] = static_cast<unsigned char>(value >> 24);
+  at[1] = static_cast<unsigned char>(value >> 16);
+  at[2] = static_cast<unsigned char>(value >> 8);
+  at[3] = static_cast<unsigned char>(value);
+}
+
+void PutLittle32(unsigned char* at, uint32_t value) {
+  for (int k = 0; k < 4; ++k) at[k] = static_cast<unsigned char>(value >> (8 * k));
+}
+
+void PutLittleDouble(unsigned char* at, double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  for (int k = 0; k < 8; ++k) at[k] = static_cast<unsigned char>(bits >> (8 * k));
+}
+
+// shapelib's MIN and MAX: of two equal values (-0 and +0) the second.
+double Least(double a, double b) { return a < b ? a : b; }
+double Most(double a, double b) { return a > b ? a : b; }
+
+// The header SHPWriteHeader writes to both files: the length in 16-bit words,
+// the type and the bounds (z and m are 0: the shapes have neither).
+void PutFileHeader(unsigned char* header, uint64_t fileBytes, const double bounds[4]) {
+  std::memset(header, 0, FileHeaderBytes);
+  PutBig32(header, 9994);
+  PutBig32(header + 24, static_cast<uint32_t>(fileBytes / 2));
+  PutLittle32(header + 28, 1000);
+  PutLittle32(header + 32, SHPT_ARC);
+  for (int k = 0; k < 4; ++k) PutLittleDouble(header + 36 + 8 * k, bounds[k]);
+}
+
+// Bytes refused here are known to the file's watcher, as at close.
+void WriteAt(const SAHooks& hooks, SAFile file, SAOffset offset, const void* bytes, SAOffset count) {
+  if (hooks.FSeek(file, offset, SEEK_SET) == 0) hooks.FWrite(const_cast<void*>(bytes), count, 1, file);
+}
+
 }  // namespace
 
 EdgeRecords::EdgeRecords(bool withSiteRecords) : withSiteRecords(withSiteRecords) {
-  // The object SHPCreateSimpleObject(SHPT_ARC, 2, ...) builds: one part of
-  // type ring starting at vertex 0, no shape id, no measures.
-  arc.nSHPType = SHPT_ARC;
-  arc.nShapeId = -1;
-  arc.nParts = 1;
-  arc.panPartStart = partStart;
-  arc.panPartType = partType;
-  arc.nVertices = 2;
-  arc.padfX = vertexXs;
-  arc.padfY = vertexYs;
-  arc.padfZ = vertexZs;
-  arc.padfM = vertexMs;
   // A record not deleted, its fields blank-filled, the comment left-aligned.
   std::memset(record, ' ', sizeof record);
   std::memcpy(record + 1 + IdWidth, Comment, std::strlen(Comment));
@@ -37,12 +72,52 @@ bool EdgeRecords::AddFields(DBFHandle table) const {
 }
 
 bool EdgeRecords::WriteShape(SHPHandle shapes, const double xs[2], const double ys[2]) {
-  vertexXs[0] = xs[0];
-  vertexXs[1] = xs[1];
-  vertexYs[0] = ys[0];
-  vertexYs[1] = ys[1];
-  SHPComputeExtents(&arc);
-  return SHPWriteObject(shapes, -1, &arc) >= 0;
+  const uint64_t offset = FileHeaderBytes + uint64_t{shapeCount} * ArcRecordBytes;
+  if (offset > UINT32_MAX - ArcRecordBytes) return false;
+  const SAHooks& hooks = shapes->sHooks;
+  // Both files are written in order from just past their headers.
+  if (shapeCount == 0 && (hooks.FSeek(shapes->fpSHP, FileHeaderBytes, SEEK_SET) != 0 ||
+                          hooks.FSeek(shapes->fpSHX, FileHeaderBytes, SEEK_SET) != 0)) {
+    return false;
+  }
+
+  // The extents as SHPComputeExtents takes them, from the first vertex on.
+  const double extents[4] = {Least(xs[0], xs[1]), Least(ys[0], ys[1]), Most(xs[0], xs[1]),
+                             Most(ys[0], ys[1])};
+  unsigned char shape[ArcRecordBytes];
+  PutBig32(shape, shapeCount + 1);
+  PutBig32(shape + 4, ArcContentWords);
+  PutLittle32(shape + 8, SHPT_ARC);
+  for (int k = 0; k < 4; ++k) PutLittleDouble(shape + 12 + 8 * k, extents[k]);
+  PutLittle32(shape + 44, 1);  // parts
+  PutLittle32(shape + 48, 2);  // vertices
+  PutLittle32(shape + 52, 0);  // the part starts at vertex 0
+  for (int v = 0; v < 2; ++v) {
+    PutLittleDouble(shape + 56 + 16 * v, xs[v]);
+    PutLittleDouble(shape + 64 + 16 * v, ys[v]);
+  }
+  unsigned char entry[IndexEntryBytes];
+  PutBig32(entry, static_cast<uint32_t>(offset / 2));
+  PutBig32(entry + 4, ArcContentWords);
+  if (hooks.FWrite(shape, ArcRecordBytes, 1, shapes->fpSHP) != 1 ||
+      hooks.FWrite(entry, IndexEntryBytes, 1, shapes->fpSHX) != 1) {
+    return false;
+  }
+
+  // SHPWriteObject starts the bounds afresh from a shape's first vertex while
+  // they are all zero, then widens them by every vertex.
+  if (bounds[0] == 0.0 && bounds[2] == 0.0 && bounds[1] == 0.0 && bounds[3] == 0.0) {
+    bounds[0] = bounds[2] = xs[0];
+    bounds[1] = bounds[3] = ys[0];
+  }
+  for (int v = 0; v < 2; ++v) {
+    bounds[0] = Least(bounds[0], xs[v]);
+    bounds[1] = Least(bounds[1], ys[v]);
+    bounds[2] = Most(bounds[2], xs[v]);
+    bounds[3] = Most(bounds[3], ys[v]);
+  }
+  ++shapeCount;
+  return true;
 }
 
 bool EdgeRecords::WriteRecord(DBFHandle table, int32_t index, int32_t leftRecord,
@@ -53,5 +128,30 @@ bool EdgeRecords::WriteRecord(DBFHandle table, int32_t index, int32_t leftRecord
     PutWholeNumber(left, FidWidth, leftRecord);
     PutWholeNumber(left + FidWidth, FidWidth, rightRecord);
   }
-  return DBFWriteTuple(table, index, record);
+  const SAHooks& hooks = table->sHooks;
+  if (tableRecords == 0) {
+    // The header as shapelib writes it for a new table, its end mark after it.
+    DBFUpdateHeader(table);
+    if (hooks.FSeek(table->fp, table->nHeaderLength, SEEK_SET) != 0) return false;
+  }
+  if (hooks.FWrite(record, static_cast<SAOffset>(table->nRecordLength), 1, table->fp) != 1) {
+    return false;
+  }
+  ++tableRecords;
+  return true;
+}
+
+void EdgeRecords::Finish(SHPHandle shapes, DBFHandle table) {
+  unsigned char header[FileHeaderBytes];
+  PutFileHeader(header, FileHeaderBytes + uint64_t{shapeCount} * ArcRecordBytes, bounds);
+  WriteAt(shapes->sHooks, shapes->fpSHP, 0, header, FileHeaderBytes);
+  PutFileHeader(header, FileHeaderBytes + uint64_t{shapeCount} * IndexEntryBytes, bounds);
+  WriteAt(shapes->sHooks, shapes->fpSHX, 0, header, FileHeaderBytes);
+  // A table without records is left to DBFClose whole, as shapelib leaves it.
+  if (tableRecords == 0) return;
+  char endMark = TableEndMark;
+  table->sHooks.FWrite(&endMark, 1, 1, table->fp);
+  // DBFClose writes the count into the header.
+  table->nRecords = tableRecords;
+  table->bUpdated = 1;
 }

@@ -1,16 +1,26 @@
-// EdgeRecords: the shape and the table record of each edge, written with nothing
-// allocated per edge.
+// EdgeRecords: the shape, index entry and table record of each edge, encoded
+// here and appended through the files' own hooks, with nothing allocated per
+// edge and no per-record index kept in memory.
 //
 // The table holds the fields ID (numeric, width 10) and COMMENT (character,
 // width 64), and with the sites' records also LEFT_FID and RIGHT_FID (numeric,
 // width 10), added by AddFields. Each edge is one two-vertex Arc shape and one
 // record (ID the record number, COMMENT "No Comment", the two input record
-// numbers), the very bytes that SHPCreateSimpleObject, SHPComputeExtents and
-// SHPWriteObject, and DBFWriteIntegerAttribute and DBFWriteStringAttribute write. The shape goes out
-// through one SHPObject kept for the run, its extents computed by shapelib; the
-// record through DBFWriteTuple from one preformatted record of which only the
-// ID's digits change. Both writes append: the first edge is record 0, and each
-// next one the record after.
+// numbers): the very bytes that SHPCreateSimpleObject, SHPComputeExtents and
+// SHPWriteObject, DBFWriteIntegerAttribute and DBFWriteStringAttribute, and
+// SHPClose and DBFClose write. Every such shape has the same size, so its .shx
+// entry follows from its number and goes out with it; the file bounds are kept
+// here; Finish writes both headers, so that SHPClose, which sees a shapefile it
+// never wrote to, leaves every byte as it is. The table's header goes out through
+// shapelib before the first record (DBFUpdateHeader); its records follow it
+// in order, and Finish hands the count to the table, whose DBFClose writes it.
+//
+// Contract: for a shapefile and a table just created (SHPCreate, DBFCreate and
+// AddFields) and nothing else written to them, WriteShape and WriteRecord append
+// edge after edge (WriteRecord's `index` is the number of records written
+// before), and Finish once after the last. A write the file hooks refuse makes
+// its call return false; bytes refused in Finish are known to whoever watches
+// the files (WatchWrites), as bytes refused at close are.
 #pragma once
 
 #include <shapefil.h>
@@ -25,11 +35,15 @@ class EdgeRecords {
 
   // Adds the fields to a table that has none yet; false when refused.
   bool AddFields(DBFHandle table) const;
-  // SHPWriteObject's result: false when the shape was not written.
+  // False when the shape was not written: refused, or past the 4 GiB a
+  // shapefile's offsets reach (where SHPWriteObject refuses it too).
   bool WriteShape(SHPHandle shapes, const double xs[2], const double ys[2]);
-  // DBFWriteTuple's result for record `index` (>= 0) with ID `index`; the two
-  // site records (>= 0) are written only with the sites' fields.
+  // Record `index` with ID `index`; the two site records (>= 0) are written only
+  // with the sites' fields. False when refused.
   bool WriteRecord(DBFHandle table, int32_t index, int32_t leftRecord = 0, int32_t rightRecord = 0);
+  // The headers of the shapefile and its index, and the table's end mark and
+  // record count.
+  void Finish(SHPHandle shapes, DBFHandle table);
 
  private:
   static constexpr int IdWidth = 10;
@@ -38,15 +52,10 @@ class EdgeRecords {
 
   bool withSiteRecords;
 
-  SHPObject arc{};
-  double vertexXs[2] = {};
-  double vertexYs[2] = {};
-  // Zero, as SHPCreateSimpleObject leaves them; the extents and the file's
-  // bounds take them in.
-  double vertexZs[2] = {};
-  double vertexMs[2] = {};
-  int partStart[1] = {0};
-  int partType[1] = {SHPP_RING};
+  uint32_t shapeCount = 0;
+  // Min x, min y, max x, max y of every vertex so far, as SHPWriteObject keeps them.
+  double bounds[4] = {0, 0, 0, 0};
+  int32_t tableRecords = 0;
   // The deletion flag, then the fields in their order.
   char record[1 + IdWidth + CommentWidth + 2 * FidWidth];
 };

@@ -1,5 +1,6 @@
 // EdgeRecords: the output set is byte for byte what shapelib's plain calls
-// write, a new object per edge and one attribute write per field.
+// write, a new object per edge and one attribute write per field, through
+// shapelib's stdio hooks and through the buffered ones the tool uses.
 #include "EdgeRecords.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "ArcVertices.h"
+#include "BufferedFileHooks.h"
 #include "FolderFiles.h"
 #include "ScratchDir.h"
 #include "TestRows.h"
@@ -50,8 +52,13 @@ struct OutputSet {
   DBFHandle table;
 };
 
-OutputSet CreateOutputSet(const std::string& stem) {
-  OutputSet set{SHPCreate((stem + ".shp").c_str(), SHPT_ARC), DBFCreate((stem + ".dbf").c_str())};
+// Through shapelib's stdio hooks, or through the buffered ones.
+OutputSet CreateOutputSet(const std::string& stem, bool buffered = false) {
+  SAHooks hooks;
+  SASetupDefaultHooks(&hooks);
+  if (buffered) SetupBufferedHooks(&hooks);
+  OutputSet set{SHPCreateLL((stem + ".shp").c_str(), SHPT_ARC, &hooks),
+                DBFCreateLL((stem + ".dbf").c_str(), "LDID/87", &hooks)};
   EXPECT_NE(set.shapes, nullptr);
   EXPECT_NE(set.table, nullptr);
   return set;
@@ -88,8 +95,8 @@ void WritePlainly(const std::string& stem, const std::vector<ArcVertices>& edges
 }
 
 void WriteThroughEdgeRecords(const std::string& stem, const std::vector<ArcVertices>& edges,
-                             bool withSites) {
-  const OutputSet set = CreateOutputSet(stem);
+                             bool withSites, bool buffered) {
+  const OutputSet set = CreateOutputSet(stem, buffered);
   if (set.shapes == nullptr || set.table == nullptr) return;
   EdgeRecords records(withSites);
   EXPECT_TRUE(records.AddFields(set.table));
@@ -98,6 +105,7 @@ void WriteThroughEdgeRecords(const std::string& stem, const std::vector<ArcVerti
     EXPECT_TRUE(records.WriteShape(set.shapes, e.xs, e.ys));
     EXPECT_TRUE(records.WriteRecord(set.table, i, LeftRecord(i), RightRecord(i)));
   }
+  records.Finish(set.shapes, set.table);
   SHPClose(set.shapes);
   DBFClose(set.table);
 }
@@ -107,16 +115,19 @@ class EdgeSet : public testing::TestWithParam<EdgeSetCase> {};
 TEST_P(EdgeSet, IsTheBytesOfThePlainCalls) {
   const EdgeSetCase& row = GetParam();
   for (const bool withSites : {false, true}) {
-    ScratchDir scratch;
-    WritePlainly(scratch.File("plain"), row.edges, withSites);
-    WriteThroughEdgeRecords(scratch.File("records"), row.edges, withSites);
-    for (const std::string extension : {".shp", ".shx", ".dbf"}) {
-      const std::string expected = ReadFile(scratch.File("plain" + extension));
-      const std::string actual = ReadFile(scratch.File("records" + extension));
-      EXPECT_GT(expected.size(), 0u) << extension;
-      EXPECT_TRUE(actual == expected) << extension << (withSites ? " with" : " without")
-                                      << " site records: " << actual.size()
-                                      << " bytes written, " << expected.size() << " expected";
+    for (const bool buffered : {false, true}) {
+      ScratchDir scratch;
+      WritePlainly(scratch.File("plain"), row.edges, withSites);
+      WriteThroughEdgeRecords(scratch.File("records"), row.edges, withSites, buffered);
+      for (const std::string extension : {".shp", ".shx", ".dbf"}) {
+        const std::string expected = ReadFile(scratch.File("plain" + extension));
+        const std::string actual = ReadFile(scratch.File("records" + extension));
+        EXPECT_GT(expected.size(), 0u) << extension;
+        EXPECT_TRUE(actual == expected)
+            << extension << (withSites ? " with" : " without") << " site records, "
+            << (buffered ? "buffered" : "stdio") << " hooks: " << actual.size()
+            << " bytes written, " << expected.size() << " expected";
+      }
     }
   }
 }

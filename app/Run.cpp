@@ -52,7 +52,8 @@ bool ReadMask(const Options& options, ClipMask& mask, PointSet& points) {
 template <typename Output>
 bool WriteEdges(const Options& options, const PointSet& points, ClipMask* mask) {
   Output output(options);
-  VoronoiSweep diagram;
+  // Only the table's site fields need each edge's sites.
+  VoronoiSweep diagram(options.withSiteRecords ? DiagramParts::Edges : DiagramParts::EdgeLines);
   if (!output.Open() || !Generate(diagram, points) || !output.Write(diagram, points, mask)) return false;
   ShowProgress(Phase::Writing, 1);
   return true;

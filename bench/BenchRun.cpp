@@ -5,12 +5,22 @@
 //
 //   benchrun --programs DIR --data DIR [--cellquill PATH] [--only NAME,...]
 //            [--timeout SECONDS] [--geos-max POINTS] [--memory-gb GB]
+//            [--phases NAME,...|none] [--phase-baseline PATH]
 //
+// "--only none" runs no input through the programs, for the phase table alone.
 // Each program runs as a child of its own: the wall time is taken around fork and
 // wait4, the peak resident memory is the child's own ru_maxrss. A program runs up
 // to 5 times, fewer once its runs add up to 20 s (so the slow ones run once); a
 // run over the timeout is killed and reported, and so is a failing one. Inputs are
 // made on first use in the data folder; outputs are removed after each run.
+//
+// The phase table then splits the job on the --phases inputs (uniform-1m unless
+// asked otherwise): the whole job, Generate alone (generatetime's own figure) and
+// the raw-bytes floor (iofloor -raw, as many edges as the job wrote), run in turn
+// so that the machine's load falls on all three alike, with the job over the
+// sum of the other two. With --phase-baseline, another cellquill (an earlier
+// build) runs the same job in each round too, and the table gives both jobs'
+// ratios.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -50,6 +60,8 @@ struct Settings {
   double timeoutSeconds = 300.0;
   long geosMaxPoints = 1000000;
   double memoryGb = 16.0;
+  std::vector<std::string> phases = {"uniform-1m"};
+  std::string phaseBaseline;  // another cellquill, for the jobs' ratio; empty: none
 };
 
 struct ChildRun {
@@ -383,6 +395,119 @@ void PrintCellTable(const std::vector<Row>& rows) {
   }
 }
 
+// The job split on one input: each figure the minimum over its runs.
+struct PhaseRow {
+  const Distribution* input;
+  long edges = -1;
+  Measurement job;       // cellquill -sf 5, wall
+  Measurement generate;  // Generate alone, as generatetime reports it
+  Measurement floor;     // iofloor -raw, wall
+  Measurement baseline;  // the same job by --phase-baseline, wall
+};
+
+// Runs the job, Generate alone and the raw floor in turn, up to MaxRuns rounds or
+// until the rounds add up to 3 * RunBudgetSeconds; a failing program ends its
+// column, with its note.
+PhaseRow RunPhases(const Distribution& d, const Settings& settings) {
+  PhaseRow row;
+  row.input = &d;
+  const std::string input = settings.data + "/" + d.name + ".shp";
+  const std::string out = settings.data + "/out";
+  const std::string report = settings.data + "/generate.time";
+  const std::string log = settings.data + "/bench.log";
+  std::fprintf(stderr, "phases of %s\n", d.name);
+  if (!MakeInputIfMissing(d, input)) {
+    row.job.note = row.generate.note = row.floor.note = "no input";
+    return row;
+  }
+  auto note = [&settings](const ChildRun& run) -> std::string {
+    if (!run.finished) return "timeout (> " + Fixed(settings.timeoutSeconds, 0) + " s)";
+    if (run.status != 0) return "failed, status " + std::to_string(run.status) + " (see bench.log)";
+    return "";
+  };
+  double spent = 0.0;
+  for (int round = 0; round < MaxRuns && spent < 3 * RunBudgetSeconds; ++round) {
+    if (!row.job.note.empty() || !row.generate.note.empty() || !row.floor.note.empty()) break;
+    RemoveOutputs(out);
+    const ChildRun job = RunChild(
+        {settings.cellquill, "-i", input, "-o", out + ".shp", "-sf", MarginPercent}, settings, log);
+    row.job.note = note(job);
+    if (!row.job.note.empty()) break;
+    row.job.walls.push_back(job.wallSeconds);
+    row.job.peakKiB = std::max(row.job.peakKiB, job.peakKiB);
+    row.edges = (FileSize(out + ".shx") - 100) / 8;
+    RemoveOutputs(out);
+    if (!settings.phaseBaseline.empty()) {
+      const ChildRun baseline = RunChild(
+          {settings.phaseBaseline, "-i", input, "-o", out + ".shp", "-sf", MarginPercent}, settings,
+          log);
+      row.baseline.note = note(baseline);
+      if (!row.baseline.note.empty()) break;
+      row.baseline.walls.push_back(baseline.wallSeconds);
+      row.baseline.peakKiB = std::max(row.baseline.peakKiB, baseline.peakKiB);
+      RemoveOutputs(out);
+    }
+
+    std::remove(report.c_str());
+    const ChildRun generate = RunChild({settings.programs + "/generatetime", "-i", input, "-sf",
+                                        MarginPercent, "-report", report},
+                                       settings, log);
+    row.generate.note = note(generate);
+    double generateSeconds = 0.0;
+    std::ifstream figure(report);
+    if (row.generate.note.empty() && !(figure >> generateSeconds)) row.generate.note = "no figure";
+    if (row.generate.note.empty()) row.generate.walls.push_back(generateSeconds);
+
+    const ChildRun floor = RunChild({settings.programs + "/iofloor", "-i", input, "-o",
+                                     out + ".shp", "-edges", std::to_string(row.edges), "-raw"},
+                                    settings, log);
+    row.floor.note = note(floor);
+    if (row.floor.note.empty()) row.floor.walls.push_back(floor.wallSeconds);
+    std::fprintf(stderr, "  round %d: job %.3f s, Generate %.3f s, floor %.3f s\n", round + 1,
+                 job.wallSeconds, generateSeconds, floor.wallSeconds);
+    spent += job.wallSeconds + generate.wallSeconds + floor.wallSeconds;
+    if (row.baseline.Measured()) spent += row.baseline.walls.back();
+  }
+  RemoveOutputs(out);
+  std::remove(report.c_str());
+  return row;
+}
+
+void PrintPhaseTable(const std::vector<PhaseRow>& rows) {
+  std::printf("\nPhases: minimum wall times in seconds over interleaved rounds; Generate alone "
+              "as timed inside generatetime; floor = iofloor -raw (the same bytes, plain "
+              "buffered writes).\n\n");
+  std::printf("| input | edges | rounds | job | Generate | raw floor | job / (Generate + floor) | "
+              "job peak bytes/point |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (const PhaseRow& row : rows) {
+    const bool measured = row.job.Measured() && row.generate.Measured() && row.floor.Measured();
+    auto figure = [](const Measurement& m) { return m.Measured() ? Fixed(m.Min(), 3) : m.note; };
+    std::printf("| %s | %ld | %zu | %s | %s | %s | %s | %s |\n", row.input->name, row.edges,
+                row.floor.walls.size(), figure(row.job).c_str(), figure(row.generate).c_str(),
+                figure(row.floor).c_str(),
+                measured ? Fixed(row.job.Min() / (row.generate.Min() + row.floor.Min()), 2).c_str()
+                         : "-",
+                row.job.Measured()
+                    ? Fixed(row.job.peakKiB * 1024.0 / std::max(1, row.input->pointCount), 0).c_str()
+                    : "-");
+  }
+  bool anyBaseline = false;
+  for (const PhaseRow& row : rows) anyBaseline = anyBaseline || row.baseline.Measured();
+  if (!anyBaseline) return;
+  std::printf("\nThe baseline's job in the same rounds.\n\n");
+  std::printf("| input | baseline job | job / baseline job | baseline job / (Generate + floor) | "
+              "baseline peak bytes/point |\n");
+  std::printf("|---|---:|---:|---:|---:|\n");
+  for (const PhaseRow& row : rows) {
+    if (!row.baseline.Measured() || !row.generate.Measured() || !row.floor.Measured()) continue;
+    std::printf("| %s | %s | %s | %s | %s |\n", row.input->name,
+                Fixed(row.baseline.Min(), 3).c_str(), Ratio(row.job, row.baseline).c_str(),
+                Fixed(row.baseline.Min() / (row.generate.Min() + row.floor.Min()), 2).c_str(),
+                Fixed(row.baseline.peakKiB * 1024.0 / std::max(1, row.input->pointCount), 0).c_str());
+  }
+}
+
 std::vector<std::string> SplitCommas(const std::string& text) {
   std::vector<std::string> words;
   std::stringstream stream(text);
@@ -398,15 +523,20 @@ bool ParseSettings(int argc, char** argv, Settings& settings) {
     if (name == "--programs") settings.programs = value;
     else if (name == "--data") settings.data = value;
     else if (name == "--cellquill") settings.cellquill = value;
-    else if (name == "--only") settings.only = SplitCommas(value);
+    else if (name == "--only") settings.only = value == "none" ? std::vector<std::string>{""} : SplitCommas(value);
     else if (name == "--timeout") settings.timeoutSeconds = std::atof(value.c_str());
     else if (name == "--geos-max") settings.geosMaxPoints = std::atol(value.c_str());
     else if (name == "--memory-gb") settings.memoryGb = std::atof(value.c_str());
+    else if (name == "--phase-baseline") settings.phaseBaseline = value;
+    else if (name == "--phases") settings.phases = value == "none" ? std::vector<std::string>{} : SplitCommas(value);
     else return false;
   }
   if (argc % 2 == 0 || settings.programs.empty() || settings.data.empty()) return false;
   if (settings.cellquill.empty()) settings.cellquill = settings.programs + "/../app/cellquill";
   for (const std::string& name : settings.only) {
+    if (!name.empty() && FindDistribution(name) == nullptr) return false;
+  }
+  for (const std::string& name : settings.phases) {
     if (FindDistribution(name) == nullptr) return false;
   }
   return true;
@@ -420,6 +550,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: benchrun --programs DIR --data DIR [--cellquill PATH] [--only NAME,...]\n"
                  "                [--timeout SECONDS] [--geos-max POINTS] [--memory-gb GB]\n"
+                 "                [--phases NAME,...|none] [--phase-baseline PATH]\n"
                  "inputs:");
     for (const Distribution& d : Distributions()) std::fprintf(stderr, " %s", d.name);
     std::fprintf(stderr, "\n");
@@ -437,7 +568,14 @@ int main(int argc, char** argv) {
                             settings.only.end();
     if (wanted) rows.push_back(RunInput(d, settings));
   }
-  PrintTables(rows);
-  PrintCellTable(rows);
+  if (!rows.empty()) {
+    PrintTables(rows);
+    PrintCellTable(rows);
+  }
+  std::vector<PhaseRow> phaseRows;
+  for (const std::string& name : settings.phases) {
+    phaseRows.push_back(RunPhases(*FindDistribution(name), settings));
+  }
+  if (!phaseRows.empty()) PrintPhaseTable(phaseRows);
   return 0;
 }

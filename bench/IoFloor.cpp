@@ -1,11 +1,12 @@
 // iofloor: the least any point-to-edges run can cost on the same I/O path.
 //
-//   iofloor -i points.shp -o edges.shp -edges N [-stdio]
+//   iofloor -i points.shp -o edges.shp -edges N [-stdio | -raw]
 //
 // Reads every point of the input as the tool does, then writes N two-vertex arcs
 // with their (ID, COMMENT) records, joining consecutive points so that the arcs are
 // as varied as real edges; nothing is computed. The shapefile calls and the file
-// hooks are the tool's; -stdio writes through shapelib's default hooks instead.
+// hooks are the tool's; -stdio writes through shapelib's default hooks instead;
+// -raw writes the same bytes with no shapefile library at all (RawFloor).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include "BenchShapes.h"
+#include "RawFloor.h"
 
 int main(int argc, char** argv) {
   std::string input, output;
   long edgeCount = -1;
   bool buffered = true;
+  bool raw = false;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "-i") == 0 && hasValue) {
@@ -28,15 +31,18 @@ int main(int argc, char** argv) {
       edgeCount = std::atol(argv[++i]);
     } else if (std::strcmp(argv[i], "-stdio") == 0) {
       buffered = false;
+    } else if (std::strcmp(argv[i], "-raw") == 0) {
+      raw = true;
     } else {
       edgeCount = -1;
       break;
     }
   }
-  if (input.empty() || output.empty() || edgeCount < 0) {
-    std::fprintf(stderr, "usage: iofloor -i points.shp -o edges.shp -edges N [-stdio]\n");
+  if (input.empty() || output.empty() || edgeCount < 0 || (raw && !buffered)) {
+    std::fprintf(stderr, "usage: iofloor -i points.shp -o edges.shp -edges N [-stdio | -raw]\n");
     return 2;
   }
+  if (raw) return WriteRawFloor(input, output, edgeCount) ? 0 : 1;
 
   const SAHooks hooks = BenchHooks(buffered);
   PointSet points;

@@ -9,8 +9,13 @@
 // the oldest.
 #include "SweepState.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <utility>
+
+#include "LargeMemory.h"
 
 namespace {
 
@@ -80,25 +85,42 @@ void SweepState::ClipBisector(const Bisector* e) {
 // their distance times its length, far from any rounding, for every segment
 // whose direction its float ends still carry.
 void SweepState::PushSegment(float x1, float y1, float x2, float y2, const Bisector* e) {
-  if (segments == nullptr || segments->count == kSegmentsPerBlock) {
-    SegmentBlock* block = new SegmentBlock;
-    block->older = segments;
-    block->count = 0;
-    segments = block;
-  }
+  if (segments == nullptr || segments->count == segments->capacity) NewSegmentBlock();
+  const int32_t slot = segments->count++;
+  segments->ends[slot] = SegmentEnds{x1, y1, x2, y2};
+  if (segments->sites == nullptr) return;
   const Site* s0 = e->region[0];
   const Site* s1 = e->region[1];
   const double cross = (Wide(x2) - x1) * (Wide(s0->y) - s1->y) - (Wide(y2) - y1) * (Wide(s0->x) - s1->x);
   const bool firstOnLeft = cross > 0;
-  segments->items[segments->count++] =
-      Edge{x1, y1, x2, y2, firstOnLeft ? s0->number : s1->number, firstOnLeft ? s1->number : s0->number};
+  segments->sites[slot] = SitePair{firstOnLeft ? s0->number : s1->number, firstOnLeft ? s1->number : s0->number};
+}
+
+// Out of memory throws, as a failed new does.
+void SweepState::NewSegmentBlock() {
+  const bool withSites = parts == DiagramParts::Edges;
+  const size_t segmentBytes = sizeof(SegmentEnds) + (withSites ? sizeof(SitePair) : 0);
+  const size_t largeBytes = (withSites ? 4 : 2) * kHugePageBytes;
+  const size_t largeCapacity = (largeBytes - sizeof(SegmentBlock)) / segmentBytes;
+  const size_t capacity = segments == nullptr ? kSegmentsPerBlock
+                                              : std::min(2 * static_cast<size_t>(segments->capacity), largeCapacity);
+  const size_t bytes = sizeof(SegmentBlock) + capacity * segmentBytes;
+  void* memory = capacity == largeCapacity ? AllocateLarge(bytes) : std::malloc(bytes);
+  if (memory == nullptr) throw std::bad_alloc();
+  SegmentBlock* block = static_cast<SegmentBlock*>(memory);
+  block->older = segments;
+  block->count = 0;
+  block->capacity = static_cast<int32_t>(capacity);
+  block->ends = reinterpret_cast<SegmentEnds*>(block + 1);
+  block->sites = withSites ? reinterpret_cast<SitePair*>(block->ends + capacity) : nullptr;
+  segments = block;
 }
 
 // The cursor goes with the list, so a walk never reads a freed segment.
 void SweepState::ClearSegments() {
   while (segments != nullptr) {
     SegmentBlock* older = segments->older;
-    delete segments;
+    std::free(segments);
     segments = older;
   }
   segmentCursor = nullptr;
@@ -116,7 +138,10 @@ bool SweepState::NextEdge(Edge& edge) {
     segmentCursorIndex = segmentCursor != nullptr ? segmentCursor->count : 0;
   }
   if (segmentCursor == nullptr) return false;
-  edge = segmentCursor->items[--segmentCursorIndex];
+  const int32_t slot = --segmentCursorIndex;
+  const SegmentEnds& ends = segmentCursor->ends[slot];
+  const SitePair sites = segmentCursor->sites != nullptr ? segmentCursor->sites[slot] : SitePair{-1, -1};
+  edge = Edge{ends.x1, ends.y1, ends.x2, ends.y2, sites.left, sites.right};
   if (scaleExponent != 0) {
     const float* border = unscaledBorder;
     edge.x1 = Clamp(std::ldexp(edge.x1, -scaleExponent), border[0], border[1]);

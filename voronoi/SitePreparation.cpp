@@ -8,6 +8,8 @@
 // are taken, so no input can put a non-finite number into the result.
 #include "SweepState.h"
 
+#include "LargeMemory.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -58,7 +60,8 @@ bool SweepState::PrepareSites(const float* xs, const float* ys, int32_t count,
   sitePool = NodePool{nullptr, static_cast<int32_t>(sizeof(Site))};
 
   if (count > 0) {
-    sites = static_cast<Site*>(std::malloc(sizeof(Site) * static_cast<size_t>(count)));
+    const size_t bytes = sizeof(Site) * static_cast<size_t>(count);
+    sites = static_cast<Site*>(bytes >= kHugePageBytes ? AllocateLarge(bytes) : std::malloc(bytes));
     if (sites == nullptr) return false;
   }
   int32_t finiteCount = 0;

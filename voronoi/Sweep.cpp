@@ -57,7 +57,7 @@ bool SweepState::Sweep() {
     // A bisector without ends has both halves on the line: the edges keep it
     // twice, as ever; a cell side is one.
     const bool secondHalf = he->side == 1 && e->endpoint[0] == nullptr && e->endpoint[1] == nullptr;
-    if (parts == DiagramParts::Edges) {
+    if (parts != DiagramParts::CellSides) {
       ClipBisector(e);
     } else if (!secondHalf) {
       ClipCellSide(e);
@@ -199,7 +199,7 @@ void SweepState::SetEndpoint(Bisector* e, int side, Site* v) {
   e->endpoint[side] = v;
   ++v->refCount;
   if (e->endpoint[1 - side] == nullptr) return;
-  if (parts == DiagramParts::Edges) {
+  if (parts != DiagramParts::CellSides) {
     ClipBisector(e);
   } else {
     ClipCellSide(e);

@@ -81,13 +81,26 @@ struct PoolBlock {
 
 // The result list is a stack of blocks, read from the newest edge back to the
 // oldest: a link per edge would cost as much again as its coordinates, and a
-// heap allocation per edge more than that.
+// heap allocation per edge more than that. The sites of the edges take a third
+// of the memory, so a generator made for edges without them keeps none. Blocks
+// start at kSegmentsPerBlock segments and double until one fills two or four
+// huge pages (LargeMemory), the size every later one has.
 constexpr int32_t kSegmentsPerBlock = 4096;
+
+struct SegmentEnds {
+  float x1, y1, x2, y2;
+};
+
+struct SitePair {
+  int32_t left, right;
+};
 
 struct SegmentBlock {
   SegmentBlock* older;  // the block filled before this one
   int32_t count;        // segments used, from the front
-  Edge items[kSegmentsPerBlock];
+  int32_t capacity;
+  SegmentEnds* ends;    // capacity of them, in the same allocation after the block
+  SitePair* sites;      // capacity of them after the ends, or null
 };
 
 class SweepState {
@@ -157,6 +170,7 @@ class SweepState {
   void ClipBisector(const Bisector* e);
   void ClipCellSide(const Bisector* e);
   void PushSegment(float x1, float y1, float x2, float y2, const Bisector* e);
+  void NewSegmentBlock();
   void ClearSegments();
 
   // Sweep.

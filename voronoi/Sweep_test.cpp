@@ -125,6 +125,28 @@ TEST(SweepTest, SecondGenerateReplacesTheFirstResult) {
   EXPECT_EQ(ReadSegments(reused), ReadSegments(fresh));
 }
 
+// Some 60000 edges: many result blocks, each read back to front.
+TEST(SweepTest, EdgeLinesAreTheEdgesWithoutTheirSites) {
+  const FloatSites sites = DistinctFloatSites(UniformPoints(20000, {0, 0, 1000, 1000}, 16));
+  const auto count = static_cast<int32_t>(sites.xs.size());
+  VoronoiSweep edges(DiagramParts::Edges), lines(DiagramParts::EdgeLines);
+  ASSERT_TRUE(edges.Generate(sites.xs.data(), sites.ys.data(), count, -10, 1010, -10, 1010));
+  ASSERT_TRUE(lines.Generate(sites.xs.data(), sites.ys.data(), count, -10, 1010, -10, 1010));
+  edges.ResetIterator();
+  lines.ResetIterator();
+  Edge edge, line;
+  int32_t read = 0;
+  while (edges.NextEdge(edge)) {
+    ASSERT_TRUE(lines.NextEdge(line)) << "after " << read << " edges";
+    EXPECT_TRUE(edge.x1 == line.x1 && edge.y1 == line.y1 && edge.x2 == line.x2 && edge.y2 == line.y2)
+        << "edge " << read;
+    EXPECT_TRUE(edge.left >= 0 && line.left == -1 && line.right == -1) << "edge " << read;
+    ++read;
+  }
+  EXPECT_FALSE(lines.NextEdge(line));
+  EXPECT_GT(read, 3 * kSegmentsPerBlock);
+}
+
 TEST(NodePoolTest, HandsOutABlockFromItsEndAndFailsCleanly) {
   VoronoiSweepProbe probe;
   char* first = static_cast<char*>(probe.AllocNodeOfSize(16, 4));

@@ -15,7 +15,9 @@
 //   given; a merged group of coincident points is named by its first index.
 //   A generator made for cell sides hands out, instead of edges, each bisector's
 //   part inside the rectangle once, with its true ends (CellSide, CellSides): what
-//   the cells of the sites are made of (CellRings).
+//   the cells of the sites are made of (CellRings). A generator made for edge
+//   lines hands out the same edges without their sites (left and right -1) and
+//   keeps 16 bytes per edge instead of 24.
 //   Generate returns false only when memory for its tables or nodes cannot be had;
 //   the result is then empty. The generator never writes to the console.
 //   How the sweep computes and what it costs: SweepState.h.
@@ -46,7 +48,7 @@ struct CellSide {
   int32_t vertex1, vertex2;
 };
 
-enum class DiagramParts { Edges, CellSides };
+enum class DiagramParts { Edges, EdgeLines, CellSides };
 
 // The one place that says which magnitudes the sweep's float arithmetic holds:
 // 0 when the largest coordinate's magnitude lies in 2^-40..2^50 (or is 0),
