@@ -159,6 +159,17 @@ int32_t CellRings::StepFromBorder(double position) const {
   return found->second;
 }
 
+void CellRings::PrefetchEntries(int32_t site) const {
+  __builtin_prefetch(&entries[static_cast<size_t>(firstEntry[static_cast<size_t>(site)])]);
+}
+
+void CellRings::PrefetchSides(int32_t site) const {
+  const int32_t end = firstEntry[static_cast<size_t>(site) + 1];
+  for (int32_t e = firstEntry[static_cast<size_t>(site)]; e < end; ++e) {
+    __builtin_prefetch(&sides[static_cast<size_t>(entries[static_cast<size_t>(e)] / 2)]);
+  }
+}
+
 bool CellRings::Ring(int32_t site, std::vector<RingPoint>& ring) {
   ring.clear();
   const int32_t begin = firstEntry[static_cast<size_t>(site)];

@@ -37,6 +37,13 @@ class CellRings {
   // Not const: the walk reuses the object's own scratch lists from ring to ring.
   bool Ring(int32_t site, std::vector<RingPoint>& ring);
 
+  // Hints for a walk that knows which sites come next: each asks the memory for
+  // what Ring(site) reads, so the misses of several cells overlap. Sides reads
+  // the site's entries, so it pays when Entries was asked for that site a few
+  // cells before.
+  void PrefetchEntries(int32_t site) const;
+  void PrefetchSides(int32_t site) const;
+
  private:
   struct Step {  // a side as one cell walks it
     RingPoint from, to;
