@@ -54,7 +54,7 @@ constexpr size_t ShortList = 16;
 
 }  // namespace
 
-CellRings::CellRings(const std::vector<CellSide>& sides, const float* xs, const float* ys,
+CellRings::CellRings(const CellSideList& sides, const float* xs, const float* ys,
                      int32_t count, float minX, float maxX, float minY, float maxY)
     : sides(sides),
       minX(std::min(minX, maxX)),

@@ -30,7 +30,7 @@ struct RingPoint {
 class CellRings {
  public:
   // `xs`, `ys` and `count`: the points given to Generate; the rectangle as given.
-  CellRings(const std::vector<CellSide>& sides, const float* xs, const float* ys, int32_t count,
+  CellRings(const CellSideList& sides, const float* xs, const float* ys, int32_t count,
             float minX, float maxX, float minY, float maxY);
 
   // False, with `ring` empty, when the site has no cell with sides in the rectangle.
@@ -57,7 +57,7 @@ class CellRings {
   int32_t StepFromBorder(double position) const;
   int32_t NearestToCentre(const float* xs, const float* ys, int32_t count) const;
 
-  const std::vector<CellSide>& sides;
+  const CellSideList& sides;
   float minX, maxX, minY, maxY;
   std::vector<int32_t> firstEntry;  // per site, into entries; one more at the end
   std::vector<int32_t> entries;     // side index * 2, + 1 when walked backwards
