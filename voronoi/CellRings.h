@@ -59,8 +59,9 @@ class CellRings {
 
   const CellSideList& sides;
   float minX, maxX, minY, maxY;
-  std::vector<int32_t> firstEntry;  // per site, into entries; one more at the end
-  std::vector<int32_t> entries;     // side index * 2, + 1 when walked backwards
+  // In huge pages, like the sides: read once per cell, in no order.
+  std::vector<int32_t, LargeAllocator<int32_t>> firstEntry;  // per site, into entries; one more at the end
+  std::vector<int32_t, LargeAllocator<int32_t>> entries;     // side index * 2, + 1 when walked backwards
   int32_t wholeRectangleSite = -1;
   // The current cell's steps, and where each can be found from the one before:
   // by its first vertex, or by its place on the border (sorted where many).
