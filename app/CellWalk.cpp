@@ -2,7 +2,6 @@
 #include "CellWalk.h"
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 
 #include "CellRings.h"
@@ -17,21 +16,24 @@ namespace {
 // equal float coordinates.
 std::vector<int32_t> GroupSizes(const PointSet& points) {
   const size_t count = points.xs.size();
-  std::vector<int32_t> order(count);
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-    if (points.ys[a] != points.ys[b]) return points.ys[a] < points.ys[b];
-    if (points.xs[a] != points.xs[b]) return points.xs[a] < points.xs[b];
-    return a < b;
+  // Sorted by value rather than by index into the coordinates: the same order,
+  // without a cache miss per comparison.
+  struct Place {
+    float y, x;
+    int32_t index;
+  };
+  std::vector<Place> order(count);
+  for (size_t k = 0; k < count; ++k) order[k] = Place{points.ys[k], points.xs[k], static_cast<int32_t>(k)};
+  std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
+    if (a.y != b.y) return a.y < b.y;
+    if (a.x != b.x) return a.x < b.x;
+    return a.index < b.index;
   });
   std::vector<int32_t> sizes(count, 0);
   for (size_t k = 0; k < count;) {
     size_t end = k + 1;
-    while (end < count && points.xs[order[end]] == points.xs[order[k]] &&
-           points.ys[order[end]] == points.ys[order[k]]) {
-      ++end;
-    }
-    sizes[static_cast<size_t>(order[k])] = static_cast<int32_t>(end - k);
+    while (end < count && order[end].x == order[k].x && order[end].y == order[k].y) ++end;
+    sizes[static_cast<size_t>(order[k].index)] = static_cast<int32_t>(end - k);
     k = end;
   }
   return sizes;
@@ -57,15 +59,21 @@ double MapBack(const std::vector<RingPoint>& ring, const LocalFrame& frame, std:
   return -twice / 2;
 }
 
+// How many cells ahead of the walk the memory is asked for a cell's entries,
+// and for its sides once those are in; measured at a million random points.
+constexpr int32_t EntriesAhead = 12;
+constexpr int32_t SidesAhead = 4;
+
 }  // namespace
 
 bool WalkCells(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask, bool debugMode,
                const std::function<bool(const CellValues&, const CellShape&)>& write) {
   const auto count = static_cast<int32_t>(points.xs.size());
   const ClipRect& clip = points.clip;
+  // Before the rings' index, so the sort's list is gone when that is made.
+  const std::vector<int32_t> groupSizes = GroupSizes(points);
   CellRings rings(diagram.CellSides(), points.xs.data(), points.ys.data(), count, clip.minX, clip.maxX,
                   clip.minY, clip.maxY);
-  const std::vector<int32_t> groupSizes = GroupSizes(points);
   // One ring's vertices in input units, reused from cell to cell.
   std::vector<double> ringXs, ringYs;
 
@@ -77,12 +85,20 @@ bool WalkCells(const VoronoiSweep& diagram, const PointSet& points, ClipMask* ma
     return mask->Locate(*minX, *minY, *maxX, *maxY);
   };
   PolygonParts parts;
+  // Input order is random to the sides' order, so nearly every side a ring
+  // reads is a cache miss: the entries of a cell some way ahead are asked for,
+  // and the sides of a nearer one, so the misses of many cells overlap.
+  const auto prefetch = [&](int32_t k) {
+    if (k + EntriesAhead < count) rings.PrefetchEntries(k + EntriesAhead);
+    if (k + SidesAhead < count) rings.PrefetchSides(k + SidesAhead);
+  };
 
   std::vector<double> areas(static_cast<size_t>(count), 0.0);
   std::vector<PolygonParts> cuts;
   std::vector<RingPoint> ring;
   double total = 0;
   for (int32_t k = 0; k < count; ++k) {
+    prefetch(k);
     if (groupSizes[static_cast<size_t>(k)] == 0 || !rings.Ring(k, ring)) continue;
     double area = MapBack(ring, points.frame, ringXs, ringYs);
     const ClipMask::Place where = place();
@@ -100,6 +116,7 @@ bool WalkCells(const VoronoiSweep& diagram, const PointSet& points, ClipMask* ma
   int32_t withoutCell = 0;
   size_t nextCut = 0;
   for (int32_t k = 0; k < count; ++k) {
+    prefetch(k);
     const int32_t pointsHere = groupSizes[static_cast<size_t>(k)];
     if (pointsHere == 0) continue;
     const double area = areas[static_cast<size_t>(k)];

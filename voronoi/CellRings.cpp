@@ -54,7 +54,7 @@ constexpr size_t ShortList = 16;
 
 }  // namespace
 
-CellRings::CellRings(const std::vector<CellSide>& sides, const float* xs, const float* ys,
+CellRings::CellRings(const CellSideList& sides, const float* xs, const float* ys,
                      int32_t count, float minX, float maxX, float minY, float maxY)
     : sides(sides),
       minX(std::min(minX, maxX)),
@@ -157,6 +157,17 @@ int32_t CellRings::StepFromBorder(double position) const {
                                 std::make_pair(position, std::numeric_limits<int32_t>::min()));
   if (found == byBorder.end()) found = byBorder.begin();
   return found->second;
+}
+
+void CellRings::PrefetchEntries(int32_t site) const {
+  __builtin_prefetch(&entries[static_cast<size_t>(firstEntry[static_cast<size_t>(site)])]);
+}
+
+void CellRings::PrefetchSides(int32_t site) const {
+  const int32_t end = firstEntry[static_cast<size_t>(site) + 1];
+  for (int32_t e = firstEntry[static_cast<size_t>(site)]; e < end; ++e) {
+    __builtin_prefetch(&sides[static_cast<size_t>(entries[static_cast<size_t>(e)] / 2)]);
+  }
 }
 
 bool CellRings::Ring(int32_t site, std::vector<RingPoint>& ring) {

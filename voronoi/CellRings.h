@@ -30,12 +30,19 @@ struct RingPoint {
 class CellRings {
  public:
   // `xs`, `ys` and `count`: the points given to Generate; the rectangle as given.
-  CellRings(const std::vector<CellSide>& sides, const float* xs, const float* ys, int32_t count,
+  CellRings(const CellSideList& sides, const float* xs, const float* ys, int32_t count,
             float minX, float maxX, float minY, float maxY);
 
   // False, with `ring` empty, when the site has no cell with sides in the rectangle.
   // Not const: the walk reuses the object's own scratch lists from ring to ring.
   bool Ring(int32_t site, std::vector<RingPoint>& ring);
+
+  // Hints for a walk that knows which sites come next: each asks the memory for
+  // what Ring(site) reads, so the misses of several cells overlap. Sides reads
+  // the site's entries, so it pays when Entries was asked for that site a few
+  // cells before.
+  void PrefetchEntries(int32_t site) const;
+  void PrefetchSides(int32_t site) const;
 
  private:
   struct Step {  // a side as one cell walks it
@@ -50,10 +57,11 @@ class CellRings {
   int32_t StepFromBorder(double position) const;
   int32_t NearestToCentre(const float* xs, const float* ys, int32_t count) const;
 
-  const std::vector<CellSide>& sides;
+  const CellSideList& sides;
   float minX, maxX, minY, maxY;
-  std::vector<int32_t> firstEntry;  // per site, into entries; one more at the end
-  std::vector<int32_t> entries;     // side index * 2, + 1 when walked backwards
+  // In huge pages, like the sides: read once per cell, in no order.
+  std::vector<int32_t, LargeAllocator<int32_t>> firstEntry;  // per site, into entries; one more at the end
+  std::vector<int32_t, LargeAllocator<int32_t>> entries;     // side index * 2, + 1 when walked backwards
   int32_t wholeRectangleSite = -1;
   // The current cell's steps, and where each can be found from the one before:
   // by its first vertex, or by its place on the border (sorted where many).

@@ -115,7 +115,7 @@ class SweepState {
   void ResetIterator();
   bool NextEdge(Edge& edge);
   int32_t MergedSiteCount() const { return mergedSiteCount; }
-  const std::vector<CellSide>& CellSides() const { return cellSides; }
+  const CellSideList& CellSides() const { return cellSides; }
 
  private:
   friend struct VoronoiSweepProbe;  // white-box tests of the internal operations
@@ -212,7 +212,7 @@ class SweepState {
   PoolBlock* blocks = nullptr;
   PoolBlock* lastBlock = nullptr;
   DiagramParts parts;
-  std::vector<CellSide> cellSides;
+  CellSideList cellSides;
   int32_t vertexCount = 0;                // vertices numbered so far
   SegmentBlock* segments = nullptr;       // newest block of the result
   SegmentBlock* segmentCursor = nullptr;  // block of the next segment NextEdge reads

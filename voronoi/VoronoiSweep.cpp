@@ -16,6 +16,6 @@ void VoronoiSweep::ResetIterator() { state->ResetIterator(); }
 
 bool VoronoiSweep::NextEdge(Edge& edge) { return state->NextEdge(edge); }
 
-const std::vector<CellSide>& VoronoiSweep::CellSides() const { return state->CellSides(); }
+const CellSideList& VoronoiSweep::CellSides() const { return state->CellSides(); }
 
 int32_t VoronoiSweep::MergedSiteCount() const { return state->MergedSiteCount(); }

@@ -27,6 +27,8 @@
 #include <memory>
 #include <vector>
 
+#include "LargeMemory.h"
+
 // One edge of the diagram inside the rectangle, from (x1, y1) to (x2, y2).
 // `left` and `right` are the indices of the sites on either side, walking from
 // the first end to the second; of an edge of length 0 the smaller index is
@@ -47,6 +49,10 @@ struct CellSide {
   int32_t left, right;
   int32_t vertex1, vertex2;
 };
+
+// In huge pages: a million points' sides are a hundred megabytes, written once
+// and then read in no order.
+using CellSideList = std::vector<CellSide, LargeAllocator<CellSide>>;
 
 enum class DiagramParts { Edges, EdgeLines, CellSides };
 
@@ -71,7 +77,7 @@ class VoronoiSweep {
   void ResetIterator();
   bool NextEdge(Edge& edge);
   // Every cell side of the last Generate, for a generator made for them.
-  const std::vector<CellSide>& CellSides() const;
+  const CellSideList& CellSides() const;
 
   // Finite input points that coincided with another one and were merged into it
   // by the last Generate.
