@@ -160,7 +160,9 @@ int32_t CellRings::StepFromBorder(double position) const {
 }
 
 void CellRings::PrefetchEntries(int32_t site) const {
-  __builtin_prefetch(&entries[static_cast<size_t>(firstEntry[static_cast<size_t>(site)])]);
+  // A site without sides may start at the list's end, or the list be empty:
+  // only the address is formed, never an element read.
+  __builtin_prefetch(entries.data() + firstEntry[static_cast<size_t>(site)]);
 }
 
 void CellRings::PrefetchSides(int32_t site) const {
