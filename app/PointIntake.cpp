@@ -9,6 +9,7 @@
 #include "FileSet.h"
 #include "GdalPointIntake.h"
 #include "Messages.h"
+#include "PlainPointRecords.h"
 #include "PointPlacement.h"
 #include "RecordIndex.h"
 #include "RunProgress.h"
@@ -47,7 +48,19 @@ struct GiveBack {
 };
 using ReadShape = std::unique_ptr<SHPObject, GiveBack>;
 
-// Reads record `index`, keeping a Point's coordinates as read; false ends the run.
+// Keeps a point read from `record`, unless a coordinate is not a finite number.
+void KeepPoint(double x, double y, int record, ReadPointList& read) {
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    Report(Message::SkippedInvalidCoordinates, record);
+    return;
+  }
+  read.xs.push_back(x);
+  read.ys.push_back(y);
+  read.records.push_back(record);
+}
+
+// Reads record `index` through shapelib, keeping a Point's coordinates as read;
+// false ends the run.
 bool TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int record,
                 ReadPointList& read) {
   ForgetEarlierFailures();
@@ -73,13 +86,7 @@ bool TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int r
     DebugPrint("\tCoordinates: X = %12.3f, Y = %12.f, Z = %12.3f, M = %12.3f\n", x, y,
                shape->padfZ[0], shape->padfM[0]);
   }
-  if (!std::isfinite(x) || !std::isfinite(y)) {
-    Report(Message::SkippedInvalidCoordinates, record);
-    return true;
-  }
-  read.xs.push_back(x);
-  read.ys.push_back(y);
-  read.records.push_back(record);
+  KeepPoint(x, y, record, read);
   return true;
 }
 
@@ -111,12 +118,20 @@ bool ReadPoints(const Options& options, PointSet& points) {
   }
 
   const RecordIndex index(input.get());
+  PlainPointRecords plain(input.get());
   ReadPointList read;
   read.xs.reserve(static_cast<size_t>(entityCount));
   read.ys.reserve(static_cast<size_t>(entityCount));
   read.records.reserve(static_cast<size_t>(entityCount));
   for (int record = 0; record < entityCount; ++record) {
-    if (!TakeRecord(input.get(), options.debugMode, index, record, read)) return false;
+    // Debug mode dumps each record as shapelib reads it.
+    double x;
+    double y;
+    if (!options.debugMode && !index.IsMisplaced(record) && plain.Take(record, x, y)) {
+      KeepPoint(x, y, record, read);
+    } else if (!TakeRecord(input.get(), options.debugMode, index, record, read)) {
+      return false;
+    }
     ShowProgress(Phase::Reading, static_cast<double>(record + 1) / entityCount);
   }
   points.recordCount = entityCount;

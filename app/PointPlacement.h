@@ -17,9 +17,9 @@
 
 // The usable points as read, in input units, before the frame is known.
 struct ReadPointList {
-  std::vector<double> xs;
-  std::vector<double> ys;
-  std::vector<int32_t> records;
+  PointArray<double> xs;
+  PointArray<double> ys;
+  PointArray<int32_t> records;
 };
 
 // Whether the x and y bounds (entries 0 and 1) and their extents are finite.
