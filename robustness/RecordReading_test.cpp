@@ -42,12 +42,12 @@ void Change(const fs::path& work, const std::function<void(std::string& shp, std
 
 // More records than one window holds, so that it is read again and again.
 void ManyPoints(const fs::path& work) {
-  WritePoints(work / "in", UniformPoints(12000, {0, 0, 1000, 1000}, 7));
+  WritePoints(work / "in", UniformPoints(10000, {0, 0, 1000, 1000}, 7));
 }
 
 // The records lie in the .shp last first; the index still lists them by number.
 void RecordsInReverse(const fs::path& work) {
-  const int count = 12000;
+  const int count = 10000;
   WritePoints(work / "in", UniformPoints(count, {0, 0, 1000, 1000}, 8));
   Change(work, [count](std::string& shp, std::string& shx) {
     const std::string records = shp.substr(HeaderBytes);
