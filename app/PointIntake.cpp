@@ -2,7 +2,6 @@
 // rectangle.
 #include "PointIntake.h"
 
-#include <cmath>
 #include <memory>
 
 #include "Console.h"
@@ -48,17 +47,6 @@ struct GiveBack {
 };
 using ReadShape = std::unique_ptr<SHPObject, GiveBack>;
 
-// Keeps a point read from `record`, unless a coordinate is not a finite number.
-void KeepPoint(double x, double y, int record, ReadPointList& read) {
-  if (!std::isfinite(x) || !std::isfinite(y)) {
-    Report(Message::SkippedInvalidCoordinates, record);
-    return;
-  }
-  read.xs.push_back(x);
-  read.ys.push_back(y);
-  read.records.push_back(record);
-}
-
 // Reads record `index` through shapelib, keeping a Point's coordinates as read;
 // false ends the run.
 bool TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int record,
@@ -86,7 +74,7 @@ bool TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int r
     DebugPrint("\tCoordinates: X = %12.3f, Y = %12.f, Z = %12.3f, M = %12.3f\n", x, y,
                shape->padfZ[0], shape->padfM[0]);
   }
-  KeepPoint(x, y, record, read);
+  KeepPoint(read, x, y, record);
   return true;
 }
 
@@ -128,7 +116,7 @@ bool ReadPoints(const Options& options, PointSet& points) {
     double x;
     double y;
     if (!options.debugMode && !index.IsMisplaced(record) && plain.Take(record, x, y)) {
-      KeepPoint(x, y, record, read);
+      KeepPoint(read, x, y, record);
     } else if (!TakeRecord(input.get(), options.debugMode, index, record, read)) {
       return false;
     }

@@ -27,6 +27,16 @@ LocalFrame FrameOfPoints(const PointArray<double>& xs, const PointArray<double>&
 
 }  // namespace
 
+void KeepPoint(ReadPointList& read, double x, double y, int32_t record) {
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    Report(Message::SkippedInvalidCoordinates, record);
+    return;
+  }
+  read.xs.push_back(x);
+  read.ys.push_back(y);
+  read.records.push_back(record);
+}
+
 bool AreUsableBounds(const double minBound[2], const double maxBound[2]) {
   return std::isfinite(minBound[0]) && std::isfinite(minBound[1]) &&
          std::isfinite(maxBound[0]) && std::isfinite(maxBound[1]) &&
