@@ -3,7 +3,6 @@
 
 #include <cpl_error.h>
 
-#include <cmath>
 
 #include "Console.h"
 #include "Messages.h"
@@ -32,13 +31,7 @@ void TakeFeature(OGRFeatureH feature, int32_t index, bool declaredPoints, bool d
   const double x = OGR_G_GetX(geometry, 0);
   const double y = OGR_G_GetY(geometry, 0);
   if (debugMode) DebugPrint("Feature: %d, X = %12.3f, Y = %12.3f\n", index, x, y);
-  if (!std::isfinite(x) || !std::isfinite(y)) {
-    Report(Message::SkippedInvalidCoordinates, index);
-    return;
-  }
-  read.xs.push_back(x);
-  read.ys.push_back(y);
-  read.records.push_back(index);
+  KeepPoint(read, x, y, index);
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 // rectangle.
 #include "PointIntake.h"
 
-#include <cmath>
 #include <memory>
 
 #include "Console.h"
 #include "FileSet.h"
 #include "GdalPointIntake.h"
 #include "Messages.h"
+#include "PlainPointRecords.h"
 #include "PointPlacement.h"
 #include "RecordIndex.h"
 #include "RunProgress.h"
@@ -47,7 +47,8 @@ struct GiveBack {
 };
 using ReadShape = std::unique_ptr<SHPObject, GiveBack>;
 
-// Reads record `index`, keeping a Point's coordinates as read; false ends the run.
+// Reads record `index` through shapelib, keeping a Point's coordinates as read;
+// false ends the run.
 bool TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int record,
                 ReadPointList& read) {
   ForgetEarlierFailures();
@@ -73,13 +74,7 @@ bool TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int r
     DebugPrint("\tCoordinates: X = %12.3f, Y = %12.f, Z = %12.3f, M = %12.3f\n", x, y,
                shape->padfZ[0], shape->padfM[0]);
   }
-  if (!std::isfinite(x) || !std::isfinite(y)) {
-    Report(Message::SkippedInvalidCoordinates, record);
-    return true;
-  }
-  read.xs.push_back(x);
-  read.ys.push_back(y);
-  read.records.push_back(record);
+  KeepPoint(read, x, y, record);
   return true;
 }
 
@@ -111,12 +106,20 @@ bool ReadPoints(const Options& options, PointSet& points) {
   }
 
   const RecordIndex index(input.get());
+  PlainPointRecords plain(input.get());
   ReadPointList read;
   read.xs.reserve(static_cast<size_t>(entityCount));
   read.ys.reserve(static_cast<size_t>(entityCount));
   read.records.reserve(static_cast<size_t>(entityCount));
   for (int record = 0; record < entityCount; ++record) {
-    if (!TakeRecord(input.get(), options.debugMode, index, record, read)) return false;
+    // Debug mode dumps each record as shapelib reads it.
+    double x;
+    double y;
+    if (!options.debugMode && !index.IsMisplaced(record) && plain.Take(record, x, y)) {
+      KeepPoint(read, x, y, record);
+    } else if (!TakeRecord(input.get(), options.debugMode, index, record, read)) {
+      return false;
+    }
     ShowProgress(Phase::Reading, static_cast<double>(record + 1) / entityCount);
   }
   points.recordCount = entityCount;

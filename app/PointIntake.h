@@ -7,7 +7,9 @@
 // type and points with a coordinate that is not a finite number are skipped with
 // a warning; a clip rectangle that floats cannot hold in the points' frame is
 // refused. In debug mode the header, every record and the margins are dumped in
-// the input's own values. Returns false, with its message written, when the run
+// the input's own values. Plain Point records are read a window at a time
+// (PlainPointRecords); any other record, and every record in debug mode, is
+// read through shapelib. Returns false, with its message written, when the run
 // cannot go on: the input cannot be opened (or is no regular file) or read (a
 // record is damaged or misplaced: RecordIndex), is not of type Point, has bad
 // bounds or a point with several vertices. Memory running out, inside shapelib

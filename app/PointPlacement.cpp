@@ -17,7 +17,7 @@ constexpr float MarginFactor = 0.01f;
 // The frame of the points themselves: a header that does not fit them (stale,
 // or a whole zone around one town) would leave them at coordinates where floats
 // no longer tell them apart. Without points the header's bounds serve.
-LocalFrame FrameOfPoints(const std::vector<double>& xs, const std::vector<double>& ys,
+LocalFrame FrameOfPoints(const PointArray<double>& xs, const PointArray<double>& ys,
                          const double minBound[2], const double maxBound[2]) {
   if (xs.empty()) return LocalFrame::ForBounds(minBound[0], minBound[1], maxBound[0], maxBound[1]);
   const auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
@@ -26,6 +26,16 @@ LocalFrame FrameOfPoints(const std::vector<double>& xs, const std::vector<double
 }
 
 }  // namespace
+
+void KeepPoint(ReadPointList& read, double x, double y, int32_t record) {
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    Report(Message::SkippedInvalidCoordinates, record);
+    return;
+  }
+  read.xs.push_back(x);
+  read.ys.push_back(y);
+  read.records.push_back(record);
+}
 
 bool AreUsableBounds(const double minBound[2], const double maxBound[2]) {
   return std::isfinite(minBound[0]) && std::isfinite(minBound[1]) &&

@@ -17,10 +17,14 @@
 
 // The usable points as read, in input units, before the frame is known.
 struct ReadPointList {
-  std::vector<double> xs;
-  std::vector<double> ys;
-  std::vector<int32_t> records;
+  PointArray<double> xs;
+  PointArray<double> ys;
+  PointArray<int32_t> records;
 };
+
+// Keeps the point of input record `record` as read, unless a coordinate is not
+// a finite number: that record is skipped with a warning.
+void KeepPoint(ReadPointList& read, double x, double y, int32_t record);
 
 // Whether the x and y bounds (entries 0 and 1) and their extents are finite.
 bool AreUsableBounds(const double minBound[2], const double maxBound[2]);

@@ -9,7 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "LargeMemory.h"
 #include "LocalFrame.h"
+
+// A value per point: a million points fill megabytes of fresh memory, which huge
+// pages map with a five hundredth of the faults.
+template <typename T>
+using PointArray = std::vector<T, LargeAllocator<T>>;
 
 // The clip rectangle in the local frame, in the order Generate takes it.
 struct ClipRect {
@@ -20,9 +26,9 @@ struct ClipRect {
 };
 
 struct PointSet {
-  std::vector<float> xs;
-  std::vector<float> ys;
-  std::vector<int32_t> records;
+  PointArray<float> xs;
+  PointArray<float> ys;
+  PointArray<int32_t> records;
   int32_t recordCount = 0;  // of the input, the skipped ones included
   LocalFrame frame;
   ClipRect clip;

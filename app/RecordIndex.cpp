@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint64_t FileHeaderBytes = 100;
-constexpr uint64_t RecordHeaderBytes = 8;
 
 uint64_t Start(SHPHandle shapes, int index) { return shapes->panRecOffset[index]; }
 
@@ -61,14 +60,18 @@ RecordIndex::RecordIndex(SHPHandle shapes) : shapes(shapes) {
   misplaced = Misplaced(shapes, count, [&byOffset](int k) { return byOffset[static_cast<size_t>(k)]; });
 }
 
+bool HeaderAgrees(SHPHandle shapes, int index, const unsigned char header[RecordHeaderBytes]) {
+  return BigEndian32(header) == static_cast<uint32_t>(index) + 1 &&
+         uint64_t{BigEndian32(header + 4)} * 2 == shapes->panRecSize[index];
+}
+
 bool RecordIndex::IsSound(int index) const {
-  if (misplaced[static_cast<size_t>(index)]) return false;
+  if (IsMisplaced(index)) return false;
   unsigned char header[RecordHeaderBytes];
   const SAHooks& hooks = shapes->sHooks;
   if (hooks.FSeek(shapes->fpSHP, Start(shapes, index), SEEK_SET) != 0 ||
       hooks.FRead(header, RecordHeaderBytes, 1, shapes->fpSHP) != 1) {
     return false;
   }
-  return BigEndian32(header) == static_cast<uint32_t>(index) + 1 &&
-         uint64_t{BigEndian32(header + 4)} * 2 == shapes->panRecSize[index];
+  return HeaderAgrees(shapes, index, header);
 }

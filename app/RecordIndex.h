@@ -12,7 +12,14 @@
 
 #include <shapefil.h>
 
+#include <cstdint>
 #include <vector>
+
+constexpr uint64_t RecordHeaderBytes = 8;
+
+// Whether a record header read at record `index`'s offset agrees with its .shx
+// entry: record number index + 1, the same content length.
+bool HeaderAgrees(SHPHandle shapes, int index, const unsigned char header[RecordHeaderBytes]);
 
 class RecordIndex {
  public:
@@ -20,6 +27,8 @@ class RecordIndex {
   explicit RecordIndex(SHPHandle shapes);
   // Reads the header of record `index` through the handle's own file hooks.
   bool IsSound(int index) const;
+  // Whether record `index` starts in the file header or inside another record.
+  bool IsMisplaced(int index) const { return misplaced[static_cast<size_t>(index)]; }
 
  private:
   SHPHandle shapes;
