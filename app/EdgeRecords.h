@@ -45,14 +45,32 @@ class EdgeRecords {
   // record count.
   void Finish(SHPHandle shapes, DBFHandle table);
 
+  // The index entries and table records of edges up to number `count`, which
+  // depend on nothing but the edges' numbers, ahead of their shapes: called,
+  // from one thread at a time, while the generator still runs, before any
+  // WriteShape. Only for a table without the sites' fields; a call for the
+  // other does nothing. Writing ahead stops at the first refused write, and
+  // WriteShape or WriteRecord of that edge then gives false, as it would have
+  // had it written the bytes itself.
+  void WriteAhead(SHPHandle shapes, DBFHandle table, int64_t count);
+
  private:
   static constexpr int IdWidth = 10;
   static constexpr int CommentWidth = 64;
   static constexpr int FidWidth = 10;
 
+  // Whether shape `number` lies within the 4 GiB a shapefile's offsets reach.
+  static bool FitsTheFile(uint32_t number);
+  // The index entry of the next edge that has none.
+  bool WriteEntry(SHPHandle shapes);
+  bool RefusedAhead(uint32_t number, bool inIndex) const;
+
   bool withSiteRecords;
 
   uint32_t shapeCount = 0;
+  uint32_t entryCount = 0;
+  int64_t refusedAhead = -1;    // the edge whose entry or record was refused ahead
+  bool refusedInIndex = false;  // its entry, else its record
   // Min x, min y, max x, max y of every vertex so far, as SHPWriteObject keeps them.
   double bounds[4] = {0, 0, 0, 0};
   int32_t tableRecords = 0;
