@@ -9,16 +9,17 @@
 // numbers): the very bytes that SHPCreateSimpleObject, SHPComputeExtents and
 // SHPWriteObject, DBFWriteIntegerAttribute and DBFWriteStringAttribute, and
 // SHPClose and DBFClose write. Every such shape has the same size, so its .shx
-// entry follows from its number and goes out with it; the file bounds are kept
+// entry follows from its number and goes out with it or ahead of it, as the
+// record may (WriteAhead); the file bounds are kept
 // here; Finish writes both headers, so that SHPClose, which sees a shapefile it
 // never wrote to, leaves every byte as it is. The table's header goes out through
 // shapelib before the first record (DBFUpdateHeader); its records follow it
 // in order, and Finish hands the count to the table, whose DBFClose writes it.
 //
 // Contract: for a shapefile and a table just created (SHPCreate, DBFCreate and
-// AddFields) and nothing else written to them, WriteShape and WriteRecord append
-// edge after edge (WriteRecord's `index` is the number of records written
-// before), and Finish once after the last. A write the file hooks refuse makes
+// AddFields) and nothing else written to them, WriteAhead as often as wanted,
+// then WriteShape and WriteRecord edge after edge (WriteRecord's `index` is the
+// number of edges before), and Finish once after the last. A write the file hooks refuse makes
 // its call return false; bytes refused in Finish are known to whoever watches
 // the files (WatchWrites), as bytes refused at close are.
 #pragma once
