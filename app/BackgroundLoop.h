@@ -5,7 +5,9 @@
 // constructor's return until the destructor, which lets the step under way end,
 // calls none after it and waits for the thread. Whatever the step shares with
 // the owner's thread is the owner's to keep apart; after the destructor returns
-// everything the step wrote is visible to the owner.
+// everything the step wrote is visible to the owner. The thread never takes the
+// ending signals (EndingSignals). A thread that cannot be had throws
+// std::system_error.
 #pragma once
 
 #include <atomic>
