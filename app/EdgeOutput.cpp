@@ -1,6 +1,8 @@
 // EdgeOutput: the output set's fields, then one shape and record per edge.
 #include "EdgeOutput.h"
 
+#include <system_error>
+
 #include "EdgeWalk.h"
 #include "Messages.h"
 #include "ShapeFileHooks.h"
@@ -15,6 +17,17 @@ bool EdgeOutput::Open() {
     return false;
   }
   return true;
+}
+
+std::unique_ptr<BackgroundLoop> EdgeOutput::WriteAhead(const VoronoiSweep& diagram, bool masked) {
+  if (masked || options.withSiteRecords) return nullptr;
+  try {
+    return std::make_unique<BackgroundLoop>([this, &diagram] {
+      records.WriteAhead(output.Shapes(), output.Table(), diagram.EdgesSoFar());
+    });
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
 }
 
 bool EdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {

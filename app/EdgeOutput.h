@@ -9,6 +9,9 @@
 // names are then untouched.
 #pragma once
 
+#include <memory>
+
+#include "BackgroundLoop.h"
 #include "EdgeRecords.h"
 #include "Options.h"
 #include "OutputSet.h"
@@ -21,6 +24,12 @@ class EdgeOutput {
  public:
   explicit EdgeOutput(const Options& options);
   bool Open();
+  // While the generator runs: the index entries and table records of the edges
+  // it has stored so far, on another thread, which the returned loop owns (see
+  // EdgeRecords::WriteAhead). Null where they depend on more than the edges'
+  // numbers (a mask cuts edges into pieces, -fid adds their sites) or no thread
+  // can be had; Write then writes them all.
+  std::unique_ptr<BackgroundLoop> WriteAhead(const VoronoiSweep& diagram, bool masked);
   // With a mask, every piece of an edge inside it is a shape of its own.
   bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask);
 

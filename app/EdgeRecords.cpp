@@ -72,14 +72,10 @@ bool EdgeRecords::AddFields(DBFHandle table) const {
 }
 
 bool EdgeRecords::WriteShape(SHPHandle shapes, const double xs[2], const double ys[2]) {
-  const uint64_t offset = FileHeaderBytes + uint64_t{shapeCount} * ArcRecordBytes;
-  if (offset > UINT32_MAX - ArcRecordBytes) return false;
+  if (!FitsTheFile(shapeCount)) return false;
   const SAHooks& hooks = shapes->sHooks;
-  // Both files are written in order from just past their headers.
-  if (shapeCount == 0 && (hooks.FSeek(shapes->fpSHP, FileHeaderBytes, SEEK_SET) != 0 ||
-                          hooks.FSeek(shapes->fpSHX, FileHeaderBytes, SEEK_SET) != 0)) {
-    return false;
-  }
+  // The shapes are written in order from just past the header.
+  if (shapeCount == 0 && hooks.FSeek(shapes->fpSHP, FileHeaderBytes, SEEK_SET) != 0) return false;
 
   // The extents as SHPComputeExtents takes them, from the first vertex on.
   const double extents[4] = {Least(xs[0], xs[1]), Least(ys[0], ys[1]), Most(xs[0], xs[1]),
@@ -96,13 +92,10 @@ bool EdgeRecords::WriteShape(SHPHandle shapes, const double xs[2], const double 
     PutLittleDouble(shape + 56 + 16 * v, xs[v]);
     PutLittleDouble(shape + 64 + 16 * v, ys[v]);
   }
-  unsigned char entry[IndexEntryBytes];
-  PutBig32(entry, static_cast<uint32_t>(offset / 2));
-  PutBig32(entry + 4, ArcContentWords);
-  if (hooks.FWrite(shape, ArcRecordBytes, 1, shapes->fpSHP) != 1 ||
-      hooks.FWrite(entry, IndexEntryBytes, 1, shapes->fpSHX) != 1) {
-    return false;
-  }
+  if (hooks.FWrite(shape, ArcRecordBytes, 1, shapes->fpSHP) != 1) return false;
+  // The entry goes out after the shape, or went out ahead of it.
+  if (RefusedAhead(shapeCount, true)) return false;
+  if (entryCount == shapeCount && !WriteEntry(shapes)) return false;
 
   // SHPWriteObject starts the bounds afresh from a shape's first vertex while
   // they are all zero, then widens them by every vertex.
@@ -120,8 +113,42 @@ bool EdgeRecords::WriteShape(SHPHandle shapes, const double xs[2], const double 
   return true;
 }
 
+bool EdgeRecords::FitsTheFile(uint32_t number) {
+  return FileHeaderBytes + uint64_t{number} * ArcRecordBytes <= UINT32_MAX - ArcRecordBytes;
+}
+
+bool EdgeRecords::WriteEntry(SHPHandle shapes) {
+  const SAHooks& hooks = shapes->sHooks;
+  // The entries are written in order from just past the header.
+  if (entryCount == 0 && hooks.FSeek(shapes->fpSHX, FileHeaderBytes, SEEK_SET) != 0) return false;
+  unsigned char entry[IndexEntryBytes];
+  PutBig32(entry, static_cast<uint32_t>((FileHeaderBytes + uint64_t{entryCount} * ArcRecordBytes) / 2));
+  PutBig32(entry + 4, ArcContentWords);
+  if (hooks.FWrite(entry, IndexEntryBytes, 1, shapes->fpSHX) != 1) return false;
+  ++entryCount;
+  return true;
+}
+
+bool EdgeRecords::RefusedAhead(uint32_t number, bool inIndex) const {
+  return refusedAhead == static_cast<int64_t>(number) && refusedInIndex == inIndex;
+}
+
+void EdgeRecords::WriteAhead(SHPHandle shapes, DBFHandle table, int64_t count) {
+  if (withSiteRecords || refusedAhead >= 0) return;
+  while (entryCount < count && FitsTheFile(entryCount)) {
+    const uint32_t number = entryCount;
+    if (!WriteEntry(shapes) || !WriteRecord(table, static_cast<int32_t>(number))) {
+      refusedAhead = number;
+      refusedInIndex = entryCount == number;
+      return;
+    }
+  }
+}
+
 bool EdgeRecords::WriteRecord(DBFHandle table, int32_t index, int32_t leftRecord,
                               int32_t rightRecord) {
+  if (RefusedAhead(static_cast<uint32_t>(index), false)) return false;
+  if (index < tableRecords) return true;  // written ahead
   PutWholeNumber(record + 1, IdWidth, index);
   if (withSiteRecords) {
     char* const left = record + 1 + IdWidth + CommentWidth;

@@ -94,12 +94,16 @@ void WritePlainly(const std::string& stem, const std::vector<ArcVertices>& edges
   DBFClose(set.table);
 }
 
+// With `ahead` edges' index entries and table records written ahead of the
+// shapes, in two steps, as the tool writes them while the sweep runs.
 void WriteThroughEdgeRecords(const std::string& stem, const std::vector<ArcVertices>& edges,
-                             bool withSites, bool buffered) {
+                             bool withSites, bool buffered, int64_t ahead) {
   const OutputSet set = CreateOutputSet(stem, buffered);
   if (set.shapes == nullptr || set.table == nullptr) return;
   EdgeRecords records(withSites);
   EXPECT_TRUE(records.AddFields(set.table));
+  records.WriteAhead(set.shapes, set.table, ahead / 3);
+  records.WriteAhead(set.shapes, set.table, ahead);
   for (int i = 0; i < static_cast<int>(edges.size()); ++i) {
     const ArcVertices& e = edges[static_cast<size_t>(i)];
     EXPECT_TRUE(records.WriteShape(set.shapes, e.xs, e.ys));
@@ -114,19 +118,22 @@ class EdgeSet : public testing::TestWithParam<EdgeSetCase> {};
 
 TEST_P(EdgeSet, IsTheBytesOfThePlainCalls) {
   const EdgeSetCase& row = GetParam();
+  const auto count = static_cast<int64_t>(row.edges.size());
   for (const bool withSites : {false, true}) {
     for (const bool buffered : {false, true}) {
-      ScratchDir scratch;
-      WritePlainly(scratch.File("plain"), row.edges, withSites);
-      WriteThroughEdgeRecords(scratch.File("records"), row.edges, withSites, buffered);
-      for (const std::string extension : {".shp", ".shx", ".dbf"}) {
-        const std::string expected = ReadFile(scratch.File("plain" + extension));
-        const std::string actual = ReadFile(scratch.File("records" + extension));
-        EXPECT_GT(expected.size(), 0u) << extension;
-        EXPECT_TRUE(actual == expected)
-            << extension << (withSites ? " with" : " without") << " site records, "
-            << (buffered ? "buffered" : "stdio") << " hooks: " << actual.size()
-            << " bytes written, " << expected.size() << " expected";
+      for (const int64_t ahead : {int64_t{0}, count / 2, count}) {
+        ScratchDir scratch;
+        WritePlainly(scratch.File("plain"), row.edges, withSites);
+        WriteThroughEdgeRecords(scratch.File("records"), row.edges, withSites, buffered, ahead);
+        for (const std::string extension : {".shp", ".shx", ".dbf"}) {
+          const std::string expected = ReadFile(scratch.File("plain" + extension));
+          const std::string actual = ReadFile(scratch.File("records" + extension));
+          EXPECT_GT(expected.size(), 0u) << extension;
+          EXPECT_TRUE(actual == expected)
+              << extension << (withSites ? " with" : " without") << " site records, "
+              << (buffered ? "buffered" : "stdio") << " hooks, " << ahead << " written ahead: "
+              << actual.size() << " bytes written, " << expected.size() << " expected";
+        }
       }
     }
   }
@@ -152,5 +159,63 @@ INSTANTIATE_TEST_SUITE_P(
                      {{-Tiny, 0.0}, {DBL_MIN, -DBL_MIN}}}},
         EdgeSetCase{"TenThousandAndOneEdges", FloatBitPatternEdges(10001)}),
     RowName());
+
+// A file that refuses the first write past `refusedFrom`, and only that one: a
+// refusal must stay the edge's failure even where writing it again would go
+// through (a buffered file drops what it could not write).
+SAFile refusingFile = nullptr;
+SAOffset refusedFrom = 0;
+
+SAOffset RefusingWrite(void* bytes, SAOffset size, SAOffset count, SAFile file) {
+  FILE* stream = reinterpret_cast<FILE*>(file);
+  if (file == refusingFile && static_cast<SAOffset>(std::ftell(stream)) + size * count > refusedFrom) {
+    refusingFile = nullptr;
+    return 0;
+  }
+  return std::fwrite(bytes, size, count, stream);
+}
+
+// The first edge whose shape or record was refused, and which: "shape k" or
+// "record k"; "none" when every write went through.
+std::string FirstRefusal(const std::string& stem, int edges, bool inIndex, SAOffset limit, int64_t ahead) {
+  SAHooks hooks;
+  SASetupDefaultHooks(&hooks);
+  hooks.FWrite = RefusingWrite;
+  SHPHandle shapes = SHPCreateLL((stem + ".shp").c_str(), SHPT_ARC, &hooks);
+  DBFHandle table = DBFCreateLL((stem + ".dbf").c_str(), "LDID/87", &hooks);
+  EdgeRecords records(false);
+  EXPECT_TRUE(records.AddFields(table));
+  refusingFile = inIndex ? shapes->fpSHX : table->fp;
+  refusedFrom = limit;
+  records.WriteAhead(shapes, table, ahead);
+  std::string refusal = "none";
+  for (int i = 0; i < edges && refusal == "none"; ++i) {
+    const double xs[2] = {0, 1.0 * i};
+    const double ys[2] = {2.0 * i, 3};
+    if (!records.WriteShape(shapes, xs, ys)) refusal = "shape " + std::to_string(i);
+    else if (!records.WriteRecord(table, i)) refusal = "record " + std::to_string(i);
+  }
+  refusingFile = nullptr;
+  SHPClose(shapes);
+  DBFClose(table);
+  return refusal;
+}
+
+// A refused index entry fails its edge's shape, a refused table record its
+// record, at the same edge whether they were written ahead or not.
+TEST(EdgeRecords, RefusalAheadFailsTheSameEdge) {
+  struct Refusal {
+    bool inIndex;
+    SAOffset limit;
+    const char* expected;
+  };
+  for (const Refusal& row : {Refusal{true, 100 + 8 * 37 + 4, "shape 37"}, Refusal{false, 2000, "record 25"}}) {
+    for (const int64_t ahead : {0, 10, 60}) {
+      ScratchDir scratch;
+      EXPECT_EQ(FirstRefusal(scratch.File("out"), 60, row.inIndex, row.limit, ahead), row.expected)
+          << (row.inIndex ? "index" : "table") << ", " << ahead << " ahead";
+    }
+  }
+}
 
 }  // namespace

@@ -70,10 +70,10 @@ void RemoveListedAndEnd(int signal) {
 
 HeldSignals::HeldSignals() {
   const sigset_t set = EndingSignalSet();
-  sigprocmask(SIG_BLOCK, &set, &saved);
+  pthread_sigmask(SIG_BLOCK, &set, &saved);
 }
 
-HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &saved, nullptr); }
+HeldSignals::~HeldSignals() { pthread_sigmask(SIG_SETMASK, &saved, nullptr); }
 
 void ArmRemovalOnSignal() {
   listedCount = 0;

@@ -16,7 +16,8 @@
 
 #include <string>
 
-// Holds the ending signals off for its lifetime.
+// Holds the ending signals off the calling thread for its lifetime; a thread
+// started meanwhile keeps them held off.
 class HeldSignals {
  public:
   HeldSignals();

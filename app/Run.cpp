@@ -48,13 +48,26 @@ bool ReadMask(const Options& options, ClipMask& mask, PointSet& points) {
   return UseClipRectangle(points, mask.MinX(), mask.MinY(), mask.MaxX(), mask.MaxY());
 }
 
+// A shapefile's parts that depend on the edges' numbers alone go out on another
+// core while the sweep runs.
+bool GenerateFor(EdgeOutput& output, VoronoiSweep& diagram, const PointSet& points, const ClipMask* mask) {
+  const std::unique_ptr<BackgroundLoop> ahead = output.WriteAhead(diagram, mask != nullptr);
+  return Generate(diagram, points);
+}
+
+bool GenerateFor(GdalEdgeOutput&, VoronoiSweep& diagram, const PointSet& points, const ClipMask*) {
+  return Generate(diagram, points);
+}
+
 // The output is created and checked before the diagram is computed.
 template <typename Output>
 bool WriteEdges(const Options& options, const PointSet& points, ClipMask* mask) {
   Output output(options);
   // Only the table's site fields need each edge's sites.
   VoronoiSweep diagram(options.withSiteRecords ? DiagramParts::Edges : DiagramParts::EdgeLines);
-  if (!output.Open() || !Generate(diagram, points) || !output.Write(diagram, points, mask)) return false;
+  if (!output.Open() || !GenerateFor(output, diagram, points, mask) || !output.Write(diagram, points, mask)) {
+    return false;
+  }
   ShowProgress(Phase::Writing, 1);
   return true;
 }

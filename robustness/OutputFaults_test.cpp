@@ -11,6 +11,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "FolderFiles.h"
@@ -190,32 +191,38 @@ TEST(Faults, FullDiskLeavesTheEarlierOutput) {
 }
 
 // Killed while it writes a large output: the temporary files go with it, and the
-// earlier output stays.
+// earlier output stays. The table is written while the diagram is computed, on
+// a second thread; the shapes after it.
 TEST(Faults, TerminatedMidWriteLeavesTheEarlierOutput) {
   if (std::getenv("CELLQUILL_TOOL_WRAPPER") != nullptr) {
     GTEST_SKIP() << "the signal would reach the wrapper, not the tool";
   }
-  ScratchDir scratch;
-  InputAndEarlierOutput(scratch.Work(), 300000);
-  const auto before = FolderState(scratch.Work());
-  const pid_t tool = StartTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work());
-  // Some megabytes of shapes written tell that writing is under way.
-  bool writing = false;
-  while (!writing) {
-    for (const auto& entry : fs::directory_iterator(scratch.Work())) {
-      const std::string name = entry.path().filename().string();
-      std::error_code unknown;
-      writing = writing || (name.rfind(".out-", 0) == 0 && entry.path().extension() == ".shp" &&
-                            fs::file_size(entry.path(), unknown) > (4u << 20) && !unknown);
+  struct Stage {
+    const char* extension;
+    std::uintmax_t bytes;  // written to the staged file of this extension
+  };
+  for (const Stage stage : {Stage{".dbf", 1u << 20}, Stage{".shp", 4u << 20}}) {
+    ScratchDir scratch;
+    InputAndEarlierOutput(scratch.Work(), 300000);
+    const auto before = FolderState(scratch.Work());
+    const pid_t tool = StartTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work());
+    bool writing = false;
+    while (!writing) {
+      for (const auto& entry : fs::directory_iterator(scratch.Work())) {
+        const std::string name = entry.path().filename().string();
+        std::error_code unknown;
+        writing = writing || (name.rfind(".out-", 0) == 0 && entry.path().extension() == stage.extension &&
+                              fs::file_size(entry.path(), unknown) > stage.bytes && !unknown);
+      }
+      if (waitpid(tool, nullptr, WNOHANG) != 0) break;  // ended already: the test fails below
+      usleep(1000);
     }
-    if (waitpid(tool, nullptr, WNOHANG) != 0) break;  // ended already: the test fails below
-    usleep(1000);
+    ASSERT_TRUE(writing) << "the run ended before it was seen writing its " << stage.extension;
+    kill(tool, SIGTERM);
+    const ProgramResult result = FinishProgram(tool, scratch.Work());
+    EXPECT_EQ(result.signal, SIGTERM) << stage.extension;
+    EXPECT_EQ(FolderState(scratch.Work()), before) << stage.extension;
   }
-  ASSERT_TRUE(writing) << "the run ended before it was seen writing";
-  kill(tool, SIGTERM);
-  const ProgramResult result = FinishProgram(tool, scratch.Work());
-  EXPECT_EQ(result.signal, SIGTERM);
-  EXPECT_EQ(FolderState(scratch.Work()), before);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -88,6 +88,7 @@ void SweepState::PushSegment(float x1, float y1, float x2, float y2, const Bisec
   if (segments == nullptr || segments->count == segments->capacity) NewSegmentBlock();
   const int32_t slot = segments->count++;
   segments->ends[slot] = SegmentEnds{x1, y1, x2, y2};
+  storedEdges.store(storedEdges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   if (segments->sites == nullptr) return;
   const Site* s0 = e->region[0];
   const Site* s1 = e->region[1];
@@ -125,6 +126,7 @@ void SweepState::ClearSegments() {
   }
   segmentCursor = nullptr;
   segmentCursorIndex = 0;
+  storedEdges.store(0, std::memory_order_relaxed);
 }
 
 void SweepState::ResetIterator() {

@@ -23,6 +23,7 @@
 //   blocks, heap growth and the result's blocks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -115,6 +116,7 @@ class SweepState {
   void ResetIterator();
   bool NextEdge(Edge& edge);
   int32_t MergedSiteCount() const { return mergedSiteCount; }
+  int64_t EdgesSoFar() const { return storedEdges.load(std::memory_order_relaxed); }
   const CellSideList& CellSides() const { return cellSides; }
 
  private:
@@ -215,6 +217,9 @@ class SweepState {
   CellSideList cellSides;
   int32_t vertexCount = 0;                // vertices numbered so far
   SegmentBlock* segments = nullptr;       // newest block of the result
+  // Segments in the result. Read from other threads while the sweep runs: it
+  // only counts up, and the readers take nothing else from the result.
+  std::atomic<int64_t> storedEdges{0};
   SegmentBlock* segmentCursor = nullptr;  // block of the next segment NextEdge reads
   int32_t segmentCursorIndex = 0;         // that segment's index + 1 in its block
   int32_t mergedSiteCount = 0;

@@ -19,3 +19,5 @@ bool VoronoiSweep::NextEdge(Edge& edge) { return state->NextEdge(edge); }
 const CellSideList& VoronoiSweep::CellSides() const { return state->CellSides(); }
 
 int32_t VoronoiSweep::MergedSiteCount() const { return state->MergedSiteCount(); }
+
+int64_t VoronoiSweep::EdgesSoFar() const { return state->EdgesSoFar(); }

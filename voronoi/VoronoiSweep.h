@@ -83,6 +83,12 @@ class VoronoiSweep {
   // by the last Generate.
   int32_t MergedSiteCount() const;
 
+  // How many edges Generate has stored so far; another thread may ask while it
+  // runs. The count only grows until Generate returns, and NextEdge then hands
+  // out that many edges, so whatever depends on an edge's number alone can be
+  // written before the sweep ends (a Generate that fails hands out none).
+  int64_t EdgesSoFar() const;
+
  private:
   std::unique_ptr<SweepState> state;
 };
