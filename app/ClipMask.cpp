@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "FileSet.h"
-#include "GdalMaskPolygons.h"
+#include "GdalModule.h"
 #include "MaskPolygon.h"
 #include "Messages.h"
 #include "ShapeFileHooks.h"
@@ -30,6 +30,11 @@ double TwiceSignedArea(const double* xs, const double* ys, int count) {
 }
 
 bool IsPolygonType(int type) { return type == SHPT_POLYGON || type == SHPT_POLYGONZ || type == SHPT_POLYGONM; }
+
+bool ReadGdalMask(const std::string& name, const GeosContext& geos, std::vector<Geometry>& polygons) {
+  const GdalEntryPoints* gdal = Gdal();
+  return gdal != nullptr && gdal->readMaskPolygons(name, geos, polygons);
+}
 
 }  // namespace
 
@@ -120,7 +125,7 @@ bool ClipMask::ReadShapes(const std::string& name, std::vector<Geometry>& polygo
 
 bool ClipMask::Read(const std::string& name) {
   std::vector<Geometry> owned;
-  if (!(IsShapefileName(name) ? ReadShapes(name, owned) : ReadGdalMaskPolygons(name, geos, owned))) return false;
+  if (IsShapefileName(name) ? !ReadShapes(name, owned) : !ReadGdalMask(name, geos, owned)) return false;
   GEOSContextHandle_t h = geos.Handle();
   std::vector<GEOSGeometry*> polygons;
   for (Geometry& polygon : owned) polygons.push_back(polygon.release());

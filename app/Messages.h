@@ -52,6 +52,7 @@ enum class Message {
   NotOneFile,
   OutputNameDefault,
   AttributesNotCopied,
+  NoGdalModule,
 };
 
 enum class Severity { Error, Warning };
@@ -109,6 +110,7 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::OutputNameDefault, Severity::Warning, "Output File name is missing! Will use '{}' instead!"},
     {Message::AttributesNotCopied, Severity::Warning,
      "The cells' shapefile gets no attributes from a source read through GDAL; -f writes them: {}"},
+    {Message::NoGdalModule, Severity::Error, "Unable to load the GDAL module: {}"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

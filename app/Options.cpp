@@ -1,6 +1,8 @@
 // Options: the switches read into a value.
 #include "Options.h"
 
+#include <strings.h>
+
 #include "CmdLine.h"
 #include "Messages.h"
 #include "ToolTexts.h"
@@ -62,4 +64,8 @@ std::optional<Options> ReadOptions(const CmdLine& switches) {
   options.spatialIndex = switches.Has("-index");
   options.showProgress = switches.Has("-progress");
   return options;
+}
+
+bool IsGdalOutput(const Options& options) {
+  return !options.outputFormat.empty() && strcasecmp(options.outputFormat.c_str(), "ESRI Shapefile") != 0;
 }

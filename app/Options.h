@@ -27,5 +27,9 @@ struct Options {
   bool showProgress = false;     // -progress
 };
 
+// Whether the run writes through GDAL: a format is named, and it is not the
+// shapefile (in any case), which the tool's own writers write.
+bool IsGdalOutput(const Options& options);
+
 // nullopt when the run ends here (version text written, or the input name missing).
 std::optional<Options> ReadOptions(const CmdLine& switches);

@@ -6,7 +6,7 @@
 
 #include "Console.h"
 #include "FileSet.h"
-#include "GdalPointIntake.h"
+#include "GdalModule.h"
 #include "Messages.h"
 #include "PlainPointRecords.h"
 #include "PointPlacement.h"
@@ -81,7 +81,10 @@ bool TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int r
 }  // namespace
 
 bool ReadPoints(const Options& options, PointSet& points) {
-  if (!IsShapefileName(options.inputName)) return ReadGdalPoints(options, points);
+  if (!IsShapefileName(options.inputName)) {
+    const GdalEntryPoints* gdal = Gdal();
+    return gdal != nullptr && gdal->readPoints(options, points);
+  }
   const ShapesHandle input(OpenShapes(options.inputName.c_str()));
   if (input == nullptr) {
     ThrowIfOutOfMemory();

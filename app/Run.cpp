@@ -9,10 +9,9 @@
 #include "CellOutput.h"
 #include "ClipMask.h"
 #include "CmdLine.h"
+#include "ComputeDiagram.h"
 #include "EdgeOutput.h"
-#include "GdalCellOutput.h"
-#include "GdalEdgeOutput.h"
-#include "GdalRunLayer.h"
+#include "GdalModule.h"
 #include "MaskSystem.h"
 #include "Messages.h"
 #include "Options.h"
@@ -25,19 +24,6 @@
 
 namespace {
 
-bool Generate(VoronoiSweep& diagram, const PointSet& points) {
-  const ClipRect& clip = points.clip;
-  ShowProgress(Phase::Computing, 0);
-  if (!diagram.Generate(points.xs.data(), points.ys.data(), static_cast<int32_t>(points.xs.size()),
-                        clip.minX, clip.maxX, clip.minY, clip.maxY)) {
-    Report(Message::OutOfMemory);
-    return false;
-  }
-  ShowProgress(Phase::Computing, 1);
-  if (diagram.MergedSiteCount() > 0) Report(Message::MergedPoints, diagram.MergedSiteCount());
-  return true;
-}
-
 // The mask's bounds become the rectangle the generator clips to; a mask in
 // another coordinate system than the input is most likely in other units.
 bool ReadMask(const Options& options, ClipMask& mask, PointSet& points) {
@@ -48,41 +34,39 @@ bool ReadMask(const Options& options, ClipMask& mask, PointSet& points) {
   return UseClipRectangle(points, mask.MinX(), mask.MinY(), mask.MaxX(), mask.MaxY());
 }
 
-// A shapefile's parts that depend on the edges' numbers alone go out on another
-// core while the sweep runs.
-bool GenerateFor(EdgeOutput& output, VoronoiSweep& diagram, const PointSet& points, const ClipMask* mask) {
-  const std::unique_ptr<BackgroundLoop> ahead = output.WriteAhead(diagram, mask != nullptr);
-  return Generate(diagram, points);
-}
-
-bool GenerateFor(GdalEdgeOutput&, VoronoiSweep& diagram, const PointSet& points, const ClipMask*) {
-  return Generate(diagram, points);
-}
-
-// The output is created and checked before the diagram is computed.
-template <typename Output>
+// The output is created and checked before the diagram is computed; the parts
+// of it that depend on the edges' numbers alone go out on another core while
+// the sweep runs.
 bool WriteEdges(const Options& options, const PointSet& points, ClipMask* mask) {
-  Output output(options);
+  EdgeOutput output(options);
   // Only the table's site fields need each edge's sites.
   VoronoiSweep diagram(options.withSiteRecords ? DiagramParts::Edges : DiagramParts::EdgeLines);
-  if (!output.Open() || !GenerateFor(output, diagram, points, mask) || !output.Write(diagram, points, mask)) {
-    return false;
+  if (!output.Open()) return false;
+  {
+    const std::unique_ptr<BackgroundLoop> ahead = output.WriteAhead(diagram, mask != nullptr);
+    if (!ComputeDiagram(diagram, points)) return false;
   }
+  if (!output.Write(diagram, points, mask)) return false;
   ShowProgress(Phase::Writing, 1);
   return true;
 }
 
 // The output is opened and checked before the diagram is computed.
-template <typename Output>
-bool WriteCells(Output& output, const PointSet& points, ClipMask* mask) {
+bool WriteCells(const Options& options, const PointSet& points, ClipMask* mask) {
+  CellOutput output(options);
   VoronoiSweep diagram(DiagramParts::CellSides);
-  if (!Generate(diagram, points) || !output.Write(diagram, points, mask)) return false;
+  if (!output.Open(points) || !ComputeDiagram(diagram, points) || !output.Write(diagram, points, mask)) return false;
   ShowProgress(Phase::Writing, 1);
   return true;
 }
 
+// A run written through GDAL, or one with GDAL's bar, loads the module first;
+// a source or mask read through GDAL loads it where it is read.
 bool RunWith(const Options& options) {
-  const RunProgress progress(options.showProgress);
+  const bool throughGdal = IsGdalOutput(options) || options.showProgress;
+  const GdalEntryPoints* gdal = throughGdal ? Gdal() : nullptr;
+  if (throughGdal && gdal == nullptr) return false;
+  const RunProgress progress(options.showProgress ? gdal->showBar : nullptr);
   PointSet points;
   if (!ReadPoints(options, points)) return false;
   std::unique_ptr<ClipMask> mask;
@@ -90,17 +74,10 @@ bool RunWith(const Options& options) {
     mask = std::make_unique<ClipMask>();
     if (!ReadMask(options, *mask, points)) return false;
   }
-  if (options.cells && IsGdalOutput(options)) {
-    GdalCellOutput output(options);
-    return output.Open(points, mask != nullptr) && WriteCells(output, points, mask.get());
-  }
-  if (options.cells) {
-    CellOutput output(options);
-    return output.Open(points) && WriteCells(output, points, mask.get());
-  }
-  if (IsGdalOutput(options)) return WriteEdges<GdalEdgeOutput>(options, points, mask.get());
+  if (IsGdalOutput(options)) return (options.cells ? gdal->writeCells : gdal->writeEdges)(options, points, mask.get());
+  if (options.cells) return WriteCells(options, points, mask.get());
   if (options.spatialIndex) Report(Message::NoSpatialIndex, "ESRI Shapefile");
-  return WriteEdges<EdgeOutput>(options, points, mask.get());
+  return WriteEdges(options, points, mask.get());
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
-// RunProgress: the phases' shares of one GDALTermProgress bar.
+// RunProgress: the phases' shares of one GDAL terminal bar.
 #include "RunProgress.h"
-
-#include <cpl_progress.h>
 
 #include <unistd.h>
 
@@ -12,7 +10,7 @@
 
 namespace {
 
-bool shown = false;
+void (*shownBar)(double) = nullptr;
 bool finished = false;
 
 struct Span {
@@ -33,7 +31,7 @@ void ShowOnStandardError(double whole) {
     if (savedOutput >= 0) close(savedOutput);
     return;
   }
-  GDALTermProgress(whole, nullptr, nullptr);
+  shownBar(whole);
   std::fflush(stdout);
   dup2(savedOutput, STDOUT_FILENO);
   close(savedOutput);
@@ -41,20 +39,20 @@ void ShowOnStandardError(double whole) {
 
 }  // namespace
 
-RunProgress::RunProgress(bool show) {
-  shown = show;
+RunProgress::RunProgress(void (*bar)(double)) {
+  shownBar = bar;
   finished = false;
   shownTick = -1;
 }
 
 RunProgress::~RunProgress() {
-  if (shown && !finished) ErrorLine();
-  shown = false;
+  if (shownBar != nullptr && !finished) ErrorLine();
+  shownBar = nullptr;
 }
 
 
 void ShowProgress(Phase phase, double done) {
-  if (!shown) return;
+  if (shownBar == nullptr) return;
   const Span& span = Spans[static_cast<int>(phase)];
   const double whole = span.start + span.share * std::clamp(done, 0.0, 1.0);
   const int tick = static_cast<int>(whole * Ticks);

@@ -13,7 +13,9 @@ enum class Phase { Reading, Computing, Writing };
 
 class RunProgress {
  public:
-  explicit RunProgress(bool shown);
+  // `bar` draws GDAL's bar at a share of the whole to standard output; null
+  // shows none.
+  explicit RunProgress(void (*bar)(double whole));
   ~RunProgress();
   RunProgress(const RunProgress&) = delete;
   RunProgress& operator=(const RunProgress&) = delete;

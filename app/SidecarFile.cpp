@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "FileSet.h"
-#include "InputSpatialReference.h"
+#include "GdalModule.h"
 #include "Messages.h"
 
 namespace {
@@ -50,7 +50,10 @@ bool ReadSidecar(const std::string& inputName, const std::string& extension,
   // A source read through GDAL has no sidecars; its layer knows its system.
   if (!IsShapefileName(inputName)) {
     text.reset();
-    if (extension == ".prj") text = SourceProjectionText(inputName);
+    if (extension != ".prj") return true;
+    const GdalEntryPoints* gdal = Gdal();
+    if (gdal == nullptr) return false;
+    text = gdal->projectionText(inputName);
     return true;
   }
   text.reset();

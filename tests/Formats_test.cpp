@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <regex>
 
 #include "CellFixtures.h"
 #include "FolderFiles.h"
@@ -494,6 +495,34 @@ TEST_P(Refusal, SaysWhyAndChangesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, Refusal, testing::ValuesIn(Refusals),
                          [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// GDAL is loaded only by a run that reads or writes through it: a copy of the
+// tool without its module still writes shapefiles, clipped by a shapefile mask,
+// and each run through GDAL stops with the loader's reason, changing no file.
+TEST(GdalModule, IsLoadedOnlyByRunsThroughGdal) {
+  ScratchDir scratch;
+  const fs::path tool = scratch.Root() / "cellquill";
+  fs::copy_file(ToolPath(), tool);
+  PointFile(scratch.Work());
+  PointLayer(scratch.Work());
+  WriteShapes(scratch.Work() / "mask", SHPT_POLYGON, {Record{SHPT_POLYGON, {0, 0, 10, 10, 0}, {0, 10, 10, 0, 0}}});
+  const ProgramResult shapefiles =
+      RunProgram(tool.string(), {"-i", "in.shp", "-o", "out.shp", "-clip", "mask.shp"}, scratch.Work());
+  EXPECT_EQ(shapefiles.err, "");
+  EXPECT_EQ(shapefiles.status, 0);
+
+  const auto before = FolderState(scratch.Work());
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-i", "in.gpkg", "-o", "gdal.shp"},
+                                               {"-i", "in.shp", "-o", "gdal.shp", "-clip", "in.gpkg"},
+                                               {"-i", "in.shp", "-o", "gdal.geojson", "-f", "GeoJSON"},
+                                               {"-i", "in.shp", "-o", "gdal.shp", "-progress"}}) {
+    const ProgramResult refused = RunProgram(tool.string(), args, scratch.Work());
+    EXPECT_EQ(refused.status, 1) << args[3];
+    EXPECT_TRUE(std::regex_match(refused.err, std::regex("Unable to load the GDAL module: .*cellquill-gdal\\.so.*\n")))
+        << refused.err;
+    EXPECT_EQ(FolderState(scratch.Work()), before) << args[3];
+  }
+}
 
 class WriteFailure : public testing::TestWithParam<FormatCase> {};
 

@@ -1,6 +1,7 @@
 // Installing: `cmake --install` into a scratch prefix, and the Debian package
 // unpacked into a scratch root, each give a cellquill that runs on the bundled
-// example as the built one does, and the manual page beside it.
+// example as the built one does, through its GDAL module too, and the manual
+// page beside it.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -13,15 +14,21 @@ namespace {
 const fs::path SourceDir = SOURCE_DIR;
 const fs::path BuildDir = BUILD_DIR;
 const fs::path ExampleInput = SourceDir / "examples" / "points.shp";
+const std::string InstalledModule = INSTALLED_MODULE;
 
-// The files of the example's output set, run by `program` in `work`.
+// The files of the example's output set, and its edges written through GDAL,
+// run by `program` in `work`.
 std::string ExampleEdges(const std::string& program, const fs::path& work) {
-  const ProgramResult run =
-      RunProgram(program, {"-sf", "5", "-i", ExampleInput.string(), "-o", "edges.shp"}, work);
-  EXPECT_EQ(run.err, "") << program;
-  EXPECT_EQ(run.status, 0) << program;
-  return ReadFile(work / "edges.shp") + ReadFile(work / "edges.shx") +
-         ReadFile(work / "edges.dbf") + ReadFile(work / "edges.prj");
+  for (const std::vector<std::string>& output :
+       {std::vector<std::string>{"-o", "edges.shp"}, {"-o", "edges.geojson", "-f", "GeoJSON"}}) {
+    std::vector<std::string> words = {"-sf", "5", "-i", ExampleInput.string()};
+    words.insert(words.end(), output.begin(), output.end());
+    const ProgramResult run = RunProgram(program, words, work);
+    EXPECT_EQ(run.err, "") << program;
+    EXPECT_EQ(run.status, 0) << program;
+  }
+  return ReadFile(work / "edges.shp") + ReadFile(work / "edges.shx") + ReadFile(work / "edges.dbf") +
+         ReadFile(work / "edges.prj") + ReadFile(work / "edges.geojson");
 }
 
 // What the installed `program` must do: answer --help with status 0 and write
@@ -41,19 +48,19 @@ void ExpectWorkingTool(const fs::path& program, const ScratchDir& scratch) {
   EXPECT_TRUE(installed == ExampleEdges(ToolPath(), builtRun));
 }
 
-TEST(Install, PutsToolInBinAndManPageInSection1) {
+TEST(Install, PutsToolInBinModuleInLibAndManPageInSection1) {
   ScratchDir scratch;
   const fs::path prefix = scratch.Root() / "prefix";
   const ProgramResult install = RunProgram(
       CMAKE_BINARY, {"--install", BuildDir.string(), "--prefix", prefix.string()}, scratch.Work());
   ASSERT_EQ(install.status, 0) << install.out << install.err;
   EXPECT_EQ(ListFiles(prefix),
-            (std::vector<std::string>{"bin/cellquill", "share/man/man1/cellquill.1"}));
+            (std::vector<std::string>{"bin/cellquill", InstalledModule, "share/man/man1/cellquill.1"}));
   EXPECT_TRUE(ReadFile(prefix / "share/man/man1/cellquill.1") == ReadFile(BuildDir / "doc" / "cellquill.1"));
   ExpectWorkingTool(prefix / "bin" / "cellquill", scratch);
 }
 
-TEST(DebianPackage, InstallsToolAndManPageAndDependsOnShapelib) {
+TEST(DebianPackage, InstallsToolModuleAndManPageAndDependsOnTheirLibraries) {
   ScratchDir scratch;
   const fs::path packages = scratch.Root() / "packages";
   const ProgramResult pack = RunProgram(
@@ -75,13 +82,15 @@ TEST(DebianPackage, InstallsToolAndManPageAndDependsOnShapelib) {
   ASSERT_FALSE(shapelib.empty()) << "shapelib's library belongs to no Debian package here";
   EXPECT_TRUE(std::regex_search(depends.out, std::regex("(^|, )" + shapelib + "( \\(|,|\n)")))
       << depends.out;
+  // The module's libraries: GDAL's runtime package, whatever its number.
+  EXPECT_TRUE(std::regex_search(depends.out, std::regex("(^|, )libgdal[0-9]+( \\(|,|\n|$)"))) << depends.out;
 
   const fs::path root = scratch.Root() / "root";
   const ProgramResult unpack =
       RunProgram(DPKG_DEB_BINARY, {"-x", deb.string(), root.string()}, scratch.Work());
   ASSERT_EQ(unpack.status, 0) << unpack.err;
   EXPECT_EQ(ListFiles(root),
-            (std::vector<std::string>{"usr/bin/cellquill", "usr/share/man/man1/cellquill.1"}));
+            (std::vector<std::string>{"usr/bin/cellquill", "usr/" + InstalledModule, "usr/share/man/man1/cellquill.1"}));
   ExpectWorkingTool(root / "usr" / "bin" / "cellquill", scratch);
 }
 

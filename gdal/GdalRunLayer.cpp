@@ -1,16 +1,12 @@
 // GdalRunLayer: the format, the name and the system of a run's GDAL layer.
 #include "GdalRunLayer.h"
 
-#include <cpl_string.h>
-
 #include <utility>
 
 #include "InputSpatialReference.h"
 #include "Messages.h"
 
 namespace {
-
-constexpr const char* ShapefileDriver = "ESRI Shapefile";
 
 // The name without -o: "voronoi" with the driver's own extension, if it has one.
 std::string DefaultOutputName(const std::string& driverName) {
@@ -20,10 +16,6 @@ std::string DefaultOutputName(const std::string& driverName) {
 }
 
 }  // namespace
-
-bool IsGdalOutput(const Options& options) {
-  return !options.outputFormat.empty() && !EQUAL(options.outputFormat.c_str(), ShapefileDriver);
-}
 
 bool OpenRunLayer(const Options& options, OGRwkbGeometryType geometryType, std::vector<FieldDefinition> fields,
                   OGRFeatureDefnH copiedFields, GdalOutput& output) {

@@ -1,0 +1,12 @@
+// ComputeDiagram: the diagram of the run's points, in the rectangle they clip
+// to, as every writer of the run computes it.
+//
+// The progress bar ticks as the sweep starts and as it ends; points the sweep
+// merged are noted ("Merged N coincident points."). False, with its message
+// written, when memory runs out.
+#pragma once
+
+#include "PointSet.h"
+#include "VoronoiSweep.h"
+
+bool ComputeDiagram(VoronoiSweep& diagram, const PointSet& points);

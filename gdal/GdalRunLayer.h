@@ -1,0 +1,16 @@
+// GdalRunLayer: the output layer of a run written through GDAL (-f).
+//
+// OpenRunLayer opens the layer every GDAL writer of the run writes: the driver
+// of -f, the output's name (without -o "voronoi" with the driver's extension,
+// with a warning), the input's coordinate system (InputSpatialReference), the
+// spatial index only with -index, the geometry type and the fields given. False,
+// with its message written, on every failure.
+#pragma once
+
+#include <vector>
+
+#include "GdalOutput.h"
+#include "Options.h"
+
+bool OpenRunLayer(const Options& options, OGRwkbGeometryType geometryType, std::vector<FieldDefinition> fields,
+                  OGRFeatureDefnH copiedFields, GdalOutput& output);
