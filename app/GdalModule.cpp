@@ -1,7 +1,10 @@
-// GdalModule: dlopen once, by name through the tool's run path.
+// GdalModule: dlopen once, by its path beside the tool's own file.
 #include "GdalModule.h"
 
 #include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
 
 #include "CellquillVersion.h"
 #include "Messages.h"
@@ -10,10 +13,21 @@ namespace {
 
 using EntryPointsOf = const GdalEntryPoints* (*)(const char*);
 
-// Resolved at once (RTLD_NOW), so that a module missing a symbol fails here,
-// with the reason, and not halfway through writing.
+// The module is opened by its whole path, not searched through the tool's run
+// path: the loader searches the run path of the code that calls dlopen, which
+// under a sanitizer is the sanitizer's library. /proc/self/exe names the
+// running file with every link resolved. Resolved at once (RTLD_NOW), so that a
+// module missing a symbol fails here, with the reason, and not halfway through
+// writing.
 const GdalEntryPoints* Load() {
-  void* module = dlopen(CELLQUILL_GDAL_MODULE, RTLD_NOW | RTLD_LOCAL);
+  std::error_code failed;
+  const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (failed) {
+    Report(Message::NoGdalModule, "the tool's own file is unknown (" + failed.message() + ")");
+    return nullptr;
+  }
+  const std::string path = (tool.parent_path() / CELLQUILL_GDAL_MODULE).lexically_normal().string();
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     Report(Message::NoGdalModule, dlerror());
     return nullptr;
@@ -22,7 +36,7 @@ const GdalEntryPoints* Load() {
   const auto entryPointsOf = reinterpret_cast<EntryPointsOf>(dlsym(module, "CellquillGdalEntryPoints"));
   const GdalEntryPoints* entryPoints = entryPointsOf == nullptr ? nullptr : entryPointsOf(CELLQUILL_VERSION_LINE);
   if (entryPoints == nullptr) {
-    Report(Message::NoGdalModule, std::string(CELLQUILL_GDAL_MODULE) + " is not this release's");
+    Report(Message::NoGdalModule, path + " is not this release's");
   }
   return entryPoints;
 }

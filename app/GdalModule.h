@@ -3,11 +3,11 @@
 //
 // GDAL brings over a hundred shared libraries; loading them costs a run about
 // a tenth of a second and 30 MB before it reads a byte. A run of shapefiles
-// needs none of them, so that part lives in a module of its own
-// (cellquill-gdal.so, beside the tool in its build folder, in
-// lib/<arch>/cellquill when installed), found through the tool's run path. The
-// module runs on the tool's own code (messages, staged files, the diagram),
-// which the tool exports to it.
+// needs none of them, so that part lives in a module of its own,
+// cellquill-gdal.so. It is found relative to the tool's own file, at
+// ../lib/cellquill (../lib/<arch>/cellquill under /usr) from the tool's folder,
+// in the build folder as when installed. The module runs on the tool's own code
+// (messages, staged files, the diagram), which the tool exports to it.
 //
 // GdalEntryPoints are what the run asks of GDAL: a source or a mask that is not
 // a shapefile, the systems of either, -f and -progress. Gdal() loads the module

@@ -501,7 +501,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, Refusal, testing::ValuesIn(Refusals),
 // and each run through GDAL stops with the loader's reason, changing no file.
 TEST(GdalModule, IsLoadedOnlyByRunsThroughGdal) {
   ScratchDir scratch;
-  const fs::path tool = scratch.Root() / "cellquill";
+  const fs::path tool = scratch.Root() / "bin" / "cellquill";
+  fs::create_directories(tool.parent_path());
   fs::copy_file(ToolPath(), tool);
   PointFile(scratch.Work());
   PointLayer(scratch.Work());
