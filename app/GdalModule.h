@@ -43,6 +43,6 @@ struct GdalEntryPoints {
 
 const GdalEntryPoints* Gdal();
 
-// The module's one exported symbol: its entry points, or null when `release`
-// is not the release it was built for.
+// The module's symbol the tool looks up: its entry points, or null when
+// `release` is not the release it was built for.
 extern "C" const GdalEntryPoints* CellquillGdalEntryPoints(const char* release);
