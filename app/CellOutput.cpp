@@ -17,7 +17,7 @@ CellOutput::CellOutput(const Options& options) : options(options) {
 
 bool CellOutput::Open(const PointSet& points) {
   if (!table.OpenInput(options.inputName, points.recordCount)) return false;
-  if (!output.Prepare(options.inputName, options.outputName, SHPT_POLYGON, {".prj", ".cpg"},
+  if (!output.Prepare(options.inputName, options.clipName, options.outputName, SHPT_POLYGON, {".prj", ".cpg"},
                       table.CodePage())) {
     return false;
   }

@@ -11,7 +11,7 @@ EdgeOutput::EdgeOutput(const Options& options)
     : options(options), records(options.withSiteRecords) {}
 
 bool EdgeOutput::Open() {
-  if (!output.Prepare(options.inputName, options.outputName, SHPT_ARC, {".prj"})) return false;
+  if (!output.Prepare(options.inputName, options.clipName, options.outputName, SHPT_ARC, {".prj"})) return false;
   if (!records.AddFields(output.Table())) {
     Report(Message::CantAddField);
     return false;

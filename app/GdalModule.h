@@ -31,6 +31,9 @@ struct GdalEntryPoints {
   bool (*readPoints)(const Options& options, PointSet& points);
   // The .prj text for a GDAL source's system; nullopt when it has none.
   std::optional<std::string> (*projectionText)(const std::string& inputName);
+  // The files GDAL reads for the source or mask `name` (a folder's, a VRT's
+  // sources); empty when it cannot be opened.
+  std::vector<std::string> (*datasetFiles)(const std::string& name);
   bool (*readMaskPolygons)(const std::string& maskName, const GeosContext& geos, std::vector<Geometry>& polygons);
   // Whether the mask's system is another than the input's, where either is not a shapefile.
   bool (*isMaskInOtherSystem)(const std::string& inputName, const std::string& maskName, bool& other);

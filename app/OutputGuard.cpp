@@ -7,6 +7,7 @@
 
 #include "FileSet.h"
 #include "Messages.h"
+#include "SourceFiles.h"
 
 namespace {
 
@@ -21,10 +22,23 @@ bool IsFolder(const std::string& name) {
   return lstat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// A shapefile input is its whole set; any other input is the one file named.
-std::vector<std::string> InputFileNames(const std::string& inputName) {
-  if (IsShapefileName(inputName)) return SetFileNames(LayerStem(inputName));
-  return {inputName};
+// A FIFO, a socket or a device, or a link to one: a rename over the name would
+// replace the system's entry (run as root, /dev/null itself), a removal unlink
+// it. A link to a regular file or a folder is replaced alone, and a dangling
+// one names nothing yet.
+bool IsSpecialFile(const std::string& name) {
+  struct stat status;
+  if (lstat(name.c_str(), &status) != 0) return false;
+  if (S_ISLNK(status.st_mode) && stat(name.c_str(), &status) != 0) return false;
+  return !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+// Every file the source and the mask read (SourceFiles).
+std::vector<std::string> InputFileNames(const std::string& inputName, const std::string& clipName) {
+  std::vector<std::string> names = ReadFileNames(inputName);
+  const std::vector<std::string> maskNames = ReadFileNames(clipName);
+  names.insert(names.end(), maskNames.begin(), maskNames.end());
+  return names;
 }
 
 std::vector<std::string> TouchedNames(const std::string& outputStem) {
@@ -59,8 +73,8 @@ std::vector<std::string> StaleSidecars(const std::string& outputStem,
   return names;
 }
 
-bool IsOutputClear(const std::string& inputName, const std::string& outputStem) {
-  const std::vector<std::string> inputNames = InputFileNames(inputName);
+bool IsOutputClear(const std::string& inputName, const std::string& clipName, const std::string& outputStem) {
+  const std::vector<std::string> inputNames = InputFileNames(inputName, clipName);
   const std::vector<std::string> touched = TouchedNames(outputStem);
   for (const std::string& name : touched) {
     if (IsInputFile(inputNames, name)) {
@@ -69,8 +83,8 @@ bool IsOutputClear(const std::string& inputName, const std::string& outputStem) 
     }
   }
   for (const std::string& name : touched) {
-    if (!IsFolder(name)) continue;
-    if (name == outputStem + ".dbf") {
+    if (!IsFolder(name) && !IsSpecialFile(name)) continue;
+    if (name == outputStem + ".dbf" && IsFolder(name)) {
       Report(Message::CantCreateTable);
     } else {
       Report(Message::UnableToOpen, name);
@@ -80,12 +94,13 @@ bool IsOutputClear(const std::string& inputName, const std::string& outputStem) 
   return true;
 }
 
-bool IsOneFileOutputClear(const std::string& inputName, const std::string& outputName) {
-  if (IsInputFile(InputFileNames(inputName), outputName)) {
+bool IsOneFileOutputClear(const std::string& inputName, const std::string& clipName,
+                          const std::string& outputName) {
+  if (IsInputFile(InputFileNames(inputName, clipName), outputName)) {
     Report(Message::WouldOverwriteInput);
     return false;
   }
-  if (IsFolder(outputName) || outputName.empty() || outputName.back() == '/') {
+  if (IsFolder(outputName) || IsSpecialFile(outputName) || outputName.empty() || outputName.back() == '/') {
     Report(Message::UnableToOpen, outputName);
     return false;
   }

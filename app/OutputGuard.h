@@ -6,10 +6,12 @@
 // (WrittenExtensions), and removes the sidecars an earlier output of that name may
 // have left, which would describe the new output wrongly: a projection or code
 // page (where none is written), spatial indexes, each in either spelling
-// (StaleSidecars). None of these may be a file of the input's set, under whatever
-// name, through links or upper-case spellings; and none may be a folder, which no
-// file replaces. An input read through GDAL is its one file, and so is an output
-// written through GDAL (IsOneFileOutputClear).
+// (StaleSidecars). None of these may be a file that the source or the mask
+// reads (SourceFiles: a shapefile's set, what GDAL reads for any other name,
+// the sidecars of either), under whatever name, through links, hard links or
+// upper-case spellings; and none may be a folder, which no file replaces, nor a
+// FIFO, socket or device, which the run must not replace. An output written
+// through GDAL is its one file (IsOneFileOutputClear).
 #pragma once
 
 #include <string>
@@ -23,10 +25,13 @@ std::vector<std::string> StaleSidecars(const std::string& outputStem,
 
 // False, with its message written, when the output set cannot be written: "Output
 // would overwrite the input! Can't proceed!", "Can't create DBF-File!" for a
-// folder in the table's place, "Unable to open: NAME" for one in another's.
-bool IsOutputClear(const std::string& inputName, const std::string& outputStem);
+// folder in the table's place, "Unable to open: NAME" for one in another's or
+// for a FIFO, socket or device anywhere. `clipName` is empty without a mask.
+bool IsOutputClear(const std::string& inputName, const std::string& clipName, const std::string& outputStem);
 
 // For an output of one file under its name as given: false, with its message
-// written, when it is a file of the input ("Output would overwrite the input!
-// Can't proceed!") or a folder ("Unable to open: NAME").
-bool IsOneFileOutputClear(const std::string& inputName, const std::string& outputName);
+// written, when it is a file the source or mask reads ("Output would overwrite
+// the input! Can't proceed!"), or a folder, FIFO, socket or device ("Unable to
+// open: NAME").
+bool IsOneFileOutputClear(const std::string& inputName, const std::string& clipName,
+                          const std::string& outputName);

@@ -32,12 +32,12 @@ std::string SettledName(const std::string& outputName) {
 
 }  // namespace
 
-bool OutputSet::Prepare(const std::string& inputName, const std::string& requestedName,
+bool OutputSet::Prepare(const std::string& inputName, const std::string& clipName, const std::string& requestedName,
                         int shapeType, const std::vector<std::string>& copied,
                         const char* codePage) {
   const std::string outputName = SettledName(requestedName);
   outputStem = LayerStem(outputName);
-  if (!IsOutputClear(inputName, outputStem)) return false;
+  if (!IsOutputClear(inputName, clipName, outputStem)) return false;
   for (const std::string& extension : copied) {
     std::optional<std::string> text;
     if (!ReadSidecar(inputName, extension, text)) return false;

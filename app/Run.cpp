@@ -19,6 +19,7 @@
 #include "PointPlacement.h"
 #include "PointSet.h"
 #include "RunProgress.h"
+#include "SourceFiles.h"
 #include "ToolTexts.h"
 #include "VoronoiSweep.h"
 
@@ -67,6 +68,8 @@ bool RunWith(const Options& options) {
   const GdalEntryPoints* gdal = throughGdal ? Gdal() : nullptr;
   if (throughGdal && gdal == nullptr) return false;
   const RunProgress progress(options.showProgress ? gdal->showBar : nullptr);
+  // Before any reader opens a name: GDAL would block on a FIFO for good.
+  if (!AreSourceEntriesPlain(options.inputName) || !AreSourceEntriesPlain(options.clipName)) return false;
   PointSet points;
   if (!ReadPoints(options, points)) return false;
   std::unique_ptr<ClipMask> mask;

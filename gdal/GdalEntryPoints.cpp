@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CellquillVersion.h"
+#include "DatasetFiles.h"
 #include "GdalMaskPolygons.h"
 #include "GdalMaskSystem.h"
 #include "GdalModule.h"
@@ -16,7 +17,7 @@ namespace {
 void ShowTermBar(double whole) { GDALTermProgress(whole, nullptr, nullptr); }
 
 constexpr GdalEntryPoints EntryPoints = {
-    ReadGdalPoints, SourceProjectionText, ReadGdalMaskPolygons, IsMaskInOtherGdalSystem,
+    ReadGdalPoints, SourceProjectionText, DatasetFiles,   ReadGdalMaskPolygons, IsMaskInOtherGdalSystem,
     WriteGdalEdges, WriteGdalCells,       ShowTermBar,
 };
 

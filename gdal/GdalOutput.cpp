@@ -95,7 +95,7 @@ bool GdalOutput::Open(const LayerRequest& request) {
     Report(Message::UnknownFormat, driverName);
     return false;
   }
-  if (!IsOneFileOutputClear(request.inputName, outputName)) return false;
+  if (!IsOneFileOutputClear(request.inputName, request.clipName, outputName)) return false;
   if (!staged.Reserve(outputName)) {
     Report(Message::UnableToOpen, outputName);
     return false;

@@ -5,7 +5,7 @@
 // replaced), the layer's geometry type (wkbLineString, or wkbPolygon) and its
 // fields, and the coordinate system to record. Before anything is created it
 // checks that the driver exists and can create vector data, and that the output
-// is no file of the input (IsOneFileOutputClear). The dataset is written in a
+// is no file the input or the mask reads (IsOneFileOutputClear). The dataset is written in a
 // private folder beside the output (StagedFolder), its layer named after the
 // file (its name without folder and extension), with the driver's spatial index
 // only when asked for. Drivers that can write in one transaction (GeoPackage) do
@@ -46,6 +46,7 @@ struct FieldDefinition {
 struct LayerRequest {
   std::string driverName;
   std::string inputName;   // only to refuse an output that would replace it
+  std::string clipName;    // likewise; empty without a mask
   std::string outputName;
   OGRwkbGeometryType geometryType = wkbLineString;
   std::vector<FieldDefinition> fields;

@@ -3,8 +3,11 @@
 
 #include <cpl_error.h>
 
+#include <algorithm>
+#include <cstdint>
 
 #include "Console.h"
+#include "DatasetFiles.h"
 #include "Messages.h"
 #include "PointPlacement.h"
 #include "RunProgress.h"
@@ -32,6 +35,16 @@ void TakeFeature(OGRFeatureH feature, int32_t index, bool declaredPoints, bool d
   const double y = OGR_G_GetY(geometry, 0);
   if (debugMode) DebugPrint("Feature: %d, X = %12.3f, Y = %12.3f\n", index, x, y);
   KeepPoint(read, x, y, index);
+}
+
+// The room taken ahead for the points. The layer's count is the file's claim (a
+// GeoPackage's feature_count may say anything); a point takes at least its two
+// coordinates' 16 bytes in any binary file, so the files' size bounds what is
+// taken, and a text file's points beyond it grow the lists as they arrive.
+size_t ReservedPoints(GIntBig expected, GDALDatasetH source) {
+  constexpr uint64_t MinPointBytes = 16;
+  if (expected <= 0) return 0;
+  return static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(expected), DatasetBytes(source) / MinPointBytes));
 }
 
 }  // namespace
@@ -73,11 +86,10 @@ bool ReadGdalPoints(const Options& options, PointSet& points) {
   }
 
   ReadPointList read;
-  if (expected > 0) {
-    read.xs.reserve(static_cast<size_t>(expected));
-    read.ys.reserve(static_cast<size_t>(expected));
-    read.records.reserve(static_cast<size_t>(expected));
-  }
+  const size_t reserved = ReservedPoints(expected, source.get());
+  read.xs.reserve(reserved);
+  read.ys.reserve(reserved);
+  read.records.reserve(reserved);
   bool otherGeometry = false;
   int32_t index = 0;
   OGR_L_ResetReading(layer);

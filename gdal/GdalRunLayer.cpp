@@ -23,6 +23,7 @@ bool OpenRunLayer(const Options& options, OGRwkbGeometryType geometryType, std::
   LayerRequest request;
   request.driverName = options.outputFormat;
   request.inputName = options.inputName;
+  request.clipName = options.clipName;
   request.outputName = options.outputName;
   if (request.outputName.empty()) {
     request.outputName = DefaultOutputName(options.outputFormat);
