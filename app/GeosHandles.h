@@ -2,7 +2,8 @@
 // by the one object that owns it.
 //
 // GEOS reports failures through handlers that would print; the run says what
-// failed in its own words, so the context's handlers write nothing.
+// failed in its own words, so the context's handlers write nothing. Memory
+// running out inside GEOS is thrown on as std::bad_alloc, as everywhere in the run.
 #pragma once
 
 #include <geos_c.h>

@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 
@@ -59,7 +60,12 @@ bool StagedFiles::Reserve(const std::string& stem, const std::vector<std::string
   finalStem = stem;
   extensions = wanted;
   const std::string folder = FolderPart(stem);
-  const std::string base = stem.substr(folder.size());
+  // The temporary name adds 10 bytes to the stem ("." and "-" with 8 random
+  // letters): the stem is cut so that it fits NAME_MAX with the longest
+  // extension wherever the final names fit it.
+  size_t longest = 0;
+  for (const std::string& extension : extensions) longest = std::max(longest, extension.size());
+  const std::string base = stem.substr(folder.size(), NAME_MAX - std::min<size_t>(NAME_MAX, 10 + longest));
   std::random_device seed;
   std::mt19937 random(seed());
   HeldSignals held;

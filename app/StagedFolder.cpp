@@ -2,6 +2,7 @@
 // one rename.
 #include "StagedFolder.h"
 
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,7 +54,9 @@ bool StagedFolder::Reserve(const std::string& name) {
   finalName = name;
   const std::string parent = FolderPart(name);
   const std::string base = name.substr(parent.size());
-  std::string pattern = parent + "." + base + "-XXXXXX";
+  // The folder's name adds 8 bytes to the file's ("." and "-XXXXXX"): cut to
+  // NAME_MAX wherever the file's name fits it.
+  std::string pattern = parent + "." + base.substr(0, NAME_MAX - 8) + "-XXXXXX";
   HeldSignals held;
   ArmRemovalOnSignal();
   reserved = true;

@@ -4,10 +4,29 @@
 #include <cpl_conv.h>
 #include <cpl_error.h>
 
+#include <atomic>
+#include <new>
+
+namespace {
+
+std::atomic<bool> ranOutOfMemory{false};
+
+// Quiet, as CPLQuietErrorHandler, but memory running out is kept in mind: GDAL
+// calls the handler from any thread and from C code, where nothing may be thrown.
+void NoteOutOfMemory(CPLErr, CPLErrorNum number, const char*) {
+  if (number == CPLE_OutOfMemory) ranOutOfMemory = true;
+}
+
+}  // namespace
+
+void ThrowIfGdalOutOfMemory() {
+  if (ranOutOfMemory.exchange(false)) throw std::bad_alloc();
+}
+
 void UseGdal() {
   static const bool ready = [] {
     GDALAllRegister();
-    CPLSetErrorHandler(CPLQuietErrorHandler);
+    CPLSetErrorHandler(NoteOutOfMemory);
     // WKT (as CSV writes geometries) with 17 significant digits and none of
     // them trimmed gives every double back; by default GDAL writes 15 and cuts
     // a trailing run of zeros and a last digit, which moves a vertex.
@@ -19,6 +38,7 @@ void UseGdal() {
 }
 
 std::string GdalErrorText(const std::string& fallback) {
+  ThrowIfGdalOutOfMemory();
   const char* text = CPLGetLastErrorMsg();
   return text != nullptr && *text != '\0' ? text : fallback;
 }

@@ -2,7 +2,11 @@
 //
 // UseGdal registers the drivers once, has WKT written to the last bit, and
 // silences GDAL's own error lines: the run tells the user in its own words
-// (Messages), with GDAL's text as the detail where it helps. The owners of GDAL's objects live here too, so that every
+// (Messages), with GDAL's text as the detail where it helps. Memory running out
+// inside GDAL comes as a failure of its own kind (CPLE_OutOfMemory), noted as
+// it happens: ThrowIfGdalOutOfMemory, called where a failure of GDAL is about
+// to be reported, throws std::bad_alloc then, as memory running out does
+// everywhere in the run, and the run says "Fatal error! Out of memory!". The owners of GDAL's objects live here too, so that every
 // dataset, feature, geometry and reference is released by exactly one owner.
 #pragma once
 
@@ -15,7 +19,10 @@
 
 void UseGdal();
 
-// GDAL's last error text, or `fallback` when it said nothing.
+void ThrowIfGdalOutOfMemory();
+
+// GDAL's last error text, or `fallback` when it said nothing; throws
+// std::bad_alloc when GDAL ran out of memory.
 std::string GdalErrorText(const std::string& fallback);
 
 struct CloseDataset {

@@ -86,6 +86,7 @@ bool ReadGdalMaskPolygons(const std::string& name, const GeosContext& geos, std:
     if (!TakeFeature(geos, geometry, index, polygons)) return false;
   }
   // The end of the layer and a feature that cannot be read both come as null.
+  ThrowIfGdalOutOfMemory();
   if (CPLGetLastErrorType() >= CE_Failure) {
     Report(Message::UnreadableMaskShape, index);
     return false;

@@ -7,6 +7,8 @@
 #include <cpl_string.h>
 #include <ogr_feature.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "Messages.h"
@@ -20,6 +22,18 @@ std::string LayerName(const std::string& outputName) {
   const std::string file = slash == std::string::npos ? outputName : outputName.substr(slash + 1);
   const size_t dot = file.find_last_of('.');
   return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+}
+
+// The layer's name with what a driver may refuse at its start removed: a
+// GeoPackage takes no table name that begins with a dash, a dot or another sign
+// ("-dash.gpkg", ".hidden.gpkg"). Only letters, digits, '_' and the bytes of
+// other scripts stay at the start; a name of signs alone becomes "voronoi".
+std::string PlainLayerName(const std::string& name) {
+  const size_t start = std::find_if(name.begin(), name.end(), [](char c) {
+                         const auto byte = static_cast<unsigned char>(c);
+                         return std::isalnum(byte) || byte == '_' || byte >= 0x80;
+                       }) - name.begin();
+  return start == name.size() ? "voronoi" : name.substr(start);
 }
 
 bool IsYes(const char* value) { return value != nullptr && EQUAL(value, "YES"); }
@@ -112,6 +126,7 @@ bool GdalOutput::Open(const LayerRequest& request) {
     dataset.reset(GDALCreate(driver, staged.DatasetName().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
   }
   if (dataset == nullptr) {
+    ThrowIfGdalOutOfMemory();
     Report(Message::UnableToOpen, outputName);
     return false;
   }
@@ -130,8 +145,15 @@ bool GdalOutput::CreateLayer(const LayerRequest& request) {
   if (HasLayerOption(driver, "SIGNIFICANT_FIGURES")) options.SetNameValue("SIGNIFICANT_FIGURES", "17");
   // CSV writes no geometry unless asked; as WKT it is one column a reader takes back.
   if (HasLayerOption(driver, "GEOMETRY")) options.SetNameValue("GEOMETRY", "AS_WKT");
-  layer = GDALDatasetCreateLayer(dataset.get(), LayerName(outputName).c_str(), request.spatialReference,
-                                 request.geometryType, options.List());
+  // The file's own name where the driver takes it, as it always had.
+  const std::string name = LayerName(outputName);
+  layer = GDALDatasetCreateLayer(dataset.get(), name.c_str(), request.spatialReference, request.geometryType,
+                                 options.List());
+  if (layer == nullptr && PlainLayerName(name) != name) {
+    CPLErrorReset();
+    layer = GDALDatasetCreateLayer(dataset.get(), PlainLayerName(name).c_str(), request.spatialReference,
+                                   request.geometryType, options.List());
+  }
   if (layer == nullptr) {
     Report(Message::CantWriteOutput, GdalErrorText(outputName));
     return false;

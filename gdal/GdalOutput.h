@@ -7,7 +7,8 @@
 // checks that the driver exists and can create vector data, and that the output
 // is no file the input or the mask reads (IsOneFileOutputClear). The dataset is written in a
 // private folder beside the output (StagedFolder), its layer named after the
-// file (its name without folder and extension), with the driver's spatial index
+// file (its name without folder and extension; where the driver refuses that
+// name, without the signs it starts with), with the driver's spatial index
 // only when asked for. Drivers that can write in one transaction (GeoPackage) do
 // so; SQLite's journal and syncs are off, since a file that fails halfway is
 // discarded whole, never opened.

@@ -51,7 +51,9 @@ size_t ReservedPoints(GIntBig expected, GDALDatasetH source) {
 
 Dataset OpenSource(const std::string& name) {
   UseGdal();
-  return Dataset(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+  Dataset source(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+  if (source == nullptr) ThrowIfGdalOutOfMemory();
+  return source;
 }
 
 OGRLayerH FindPointLayer(GDALDatasetH source) {
@@ -100,6 +102,7 @@ bool ReadGdalPoints(const Options& options, PointSet& points) {
     if (expected > 0) ShowProgress(Phase::Reading, static_cast<double>(index + 1) / expected);
   }
   // The end of the layer and a feature that cannot be read both come as null.
+  ThrowIfGdalOutOfMemory();
   if (CPLGetLastErrorType() >= CE_Failure) {
     Report(Message::UnreadableShape, index);
     return false;
