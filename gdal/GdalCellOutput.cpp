@@ -36,6 +36,7 @@ bool GdalCellOutput::Open(const PointSet& points, bool masked) {
     return false;
   }
   if (!attributes.Open(options.inputName)) return false;
+  if (!deleted.Open(options.inputName, attributes.Layer())) return false;
   OGRFeatureDefnH inputFields = attributes.Fields();
   std::vector<std::string> inputNames;
   for (int field = 0; field < OGR_FD_GetFieldCount(inputFields); ++field) {
@@ -55,7 +56,7 @@ bool GdalCellOutput::Open(const PointSet& points, bool masked) {
 bool GdalCellOutput::Write(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
   std::vector<VertexRun> runs;
   const auto writeCell = [&](const CellValues& cell, const CellShape& shape) {
-    OGRFeatureH record = attributes.Fetch(cell.record);
+    OGRFeatureH record = deleted.IsDeleted(cell.record) ? deleted.Read(cell.record) : attributes.Fetch(cell.record);
     if (record == nullptr || !output.CopyFields(record)) return false;
     output.SetInteger(InputFid, cell.record);
     output.SetInteger(Points, cell.points);

@@ -20,6 +20,7 @@ class SourceAttributes {
  public:
   bool Open(const std::string& inputName);
   OGRFeatureDefnH Fields() const { return OGR_L_GetLayerDefn(layer); }
+  OGRLayerH Layer() const { return layer; }
   OGRFeatureH Fetch(int32_t record);
 
  private:
