@@ -65,6 +65,8 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
       setrlimit(RLIMIT_AS, &limit);
     }
     for (int fd : setup.closedDescriptors) close(fd);
+    // The alarm outlives exec, and its default action ends the program.
+    if (setup.timeoutSeconds > 0) alarm(setup.timeoutSeconds);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
