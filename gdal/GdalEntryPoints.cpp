@@ -17,7 +17,7 @@ namespace {
 void ShowTermBar(double whole) { GDALTermProgress(whole, nullptr, nullptr); }
 
 constexpr GdalEntryPoints EntryPoints = {
-    ReadGdalPoints, SourceProjectionText, DatasetFiles,   ReadGdalMaskPolygons, IsMaskInOtherGdalSystem,
+    ReadGdalPoints, SourceProjectionText, DatasetFiles, ReadGdalMaskPolygons, IsMaskInOtherGdalSystem,
     WriteGdalEdges, WriteGdalCells,       ShowTermBar,
 };
 

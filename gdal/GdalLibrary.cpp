@@ -3,6 +3,7 @@
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
+#include <string.h>
 
 #include <atomic>
 #include <new>
@@ -12,9 +13,13 @@ namespace {
 std::atomic<bool> ranOutOfMemory{false};
 
 // Quiet, as CPLQuietErrorHandler, but memory running out is kept in mind: GDAL
-// calls the handler from any thread and from C code, where nothing may be thrown.
-void NoteOutOfMemory(CPLErr, CPLErrorNum number, const char*) {
-  if (number == CPLE_OutOfMemory) ranOutOfMemory = true;
+// calls the handler from any thread and from C code, where nothing may be
+// thrown. SQLite's failures come as GDAL's general kind, with SQLite's "out of
+// memory" in their text.
+void NoteOutOfMemory(CPLErr, CPLErrorNum number, const char* text) {
+  if (number == CPLE_OutOfMemory || (text != nullptr && strcasestr(text, "out of memory") != nullptr)) {
+    ranOutOfMemory = true;
+  }
 }
 
 }  // namespace
@@ -25,13 +30,15 @@ void ThrowIfGdalOutOfMemory() {
 
 void UseGdal() {
   static const bool ready = [] {
-    GDALAllRegister();
+    // Quiet from the start: registering the drivers may run out of memory too.
     CPLSetErrorHandler(NoteOutOfMemory);
+    GDALAllRegister();
     // WKT (as CSV writes geometries) with 17 significant digits and none of
     // them trimmed gives every double back; by default GDAL writes 15 and cuts
     // a trailing run of zeros and a last digit, which moves a vertex.
     CPLSetConfigOption("OGR_WKT_PRECISION", "17");
     CPLSetConfigOption("OGR_WKT_ROUND", "NO");
+    ThrowIfGdalOutOfMemory();
     return true;
   }();
   (void)ready;

@@ -149,10 +149,11 @@ bool GdalOutput::CreateLayer(const LayerRequest& request) {
   const std::string name = LayerName(outputName);
   layer = GDALDatasetCreateLayer(dataset.get(), name.c_str(), request.spatialReference, request.geometryType,
                                  options.List());
-  if (layer == nullptr && PlainLayerName(name) != name) {
+  const std::string plainName = PlainLayerName(name);
+  if (layer == nullptr && plainName != name) {
     CPLErrorReset();
-    layer = GDALDatasetCreateLayer(dataset.get(), PlainLayerName(name).c_str(), request.spatialReference,
-                                   request.geometryType, options.List());
+    layer = GDALDatasetCreateLayer(dataset.get(), plainName.c_str(), request.spatialReference, request.geometryType,
+                                   options.List());
   }
   if (layer == nullptr) {
     Report(Message::CantWriteOutput, GdalErrorText(outputName));
