@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "FileSet.h"
 #include "Messages.h"
@@ -22,15 +24,37 @@ bool IsFolder(const std::string& name) {
   return lstat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// A FIFO, a socket or a device, or a link to one: a rename over the name would
-// replace the system's entry (run as root, /dev/null itself), a removal unlink
-// it. A link to a regular file or a folder is replaced alone, and a dangling
-// one names nothing yet.
+bool IsSystemName(const std::filesystem::path& path) {
+  const std::string text = path.string();
+  return text.rfind("/dev/", 0) == 0 || text.rfind("/proc/", 0) == 0;
+}
+
+// Whether a link on the way from the name to its file is one of the system's
+// (/dev/stdout, /proc/self/fd/1): it leads to whatever file the process has
+// open, a regular one when the output stream is redirected.
+bool PassesSystemLink(const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code failed;
+  fs::path path = fs::absolute(name, failed);
+  for (int hop = 0; hop < 40 && !failed; ++hop) {
+    const fs::path entry = fs::weakly_canonical(path.parent_path(), failed) / path.filename();
+    if (failed || !fs::is_symlink(entry, failed)) return false;
+    if (IsSystemName(entry)) return true;
+    const fs::path target = fs::read_symlink(entry, failed);
+    path = target.is_absolute() ? target : entry.parent_path() / target;
+  }
+  return false;
+}
+
+// A FIFO, a socket or a device, or a link to one or through the system's
+// links: a rename over the name would replace the system's entry (run as root,
+// /dev/null or /dev/stdout itself), a removal unlink it. A link to a regular
+// file or a folder is replaced alone, and a dangling one names nothing yet.
 bool IsSpecialFile(const std::string& name) {
   struct stat status;
   if (lstat(name.c_str(), &status) != 0) return false;
   if (S_ISLNK(status.st_mode) && stat(name.c_str(), &status) != 0) return false;
-  return !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+  return (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) || PassesSystemLink(name);
 }
 
 // Every file the source and the mask read (SourceFiles).

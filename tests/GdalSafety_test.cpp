@@ -117,6 +117,14 @@ const SafetyCase Cases[] = {
        fs::create_symlink("/dev/null", w / "null.gpkg");
      },
      {"-f", "GPKG", "-i", "pts.shp", "-o", "null.gpkg"}, "Unable to open: null.gpkg\n", 1, {}},
+    // The tool's standard output is a regular file here, which the link reaches
+    // through /proc, as /dev/stdout does.
+    {"OutputLinksThroughTheSystem",
+     [](const fs::path& w) {
+       PointFile(w);
+       fs::create_symlink("/proc/self/fd/1", w / "out.gpkg");
+     },
+     {"-f", "GPKG", "-i", "pts.shp", "-o", "out.gpkg"}, "Unable to open: out.gpkg\n", 1, {}},
     {"OutputIsAFifo",
      [](const fs::path& w) {
        PointFile(w);

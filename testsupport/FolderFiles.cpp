@@ -26,7 +26,9 @@ std::vector<std::string> ListFiles(const fs::path& dir) {
 std::map<std::string, std::string> FolderState(const fs::path& dir) {
   std::map<std::string, std::string> state;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    const std::string name = fs::relative(entry.path(), dir).string();
+    // Lexically: a link's target is not followed, which may lead nowhere this
+    // process can resolve (a link through /proc to another's descriptor).
+    const std::string name = entry.path().lexically_relative(dir).string();
     if (entry.is_symlink()) {
       state[name] = "link to " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_regular_file()) {
