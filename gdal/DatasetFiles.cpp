@@ -4,11 +4,28 @@
 #include <cpl_string.h>
 #include <sys/stat.h>
 
+#include <map>
+
 #include "GdalPointIntake.h"
 
+namespace {
+
+std::map<std::string, std::vector<std::string>>& KnownFiles() {
+  static std::map<std::string, std::vector<std::string>> known;
+  return known;
+}
+
+}  // namespace
+
 std::vector<std::string> DatasetFiles(const std::string& name) {
+  const auto known = KnownFiles().find(name);
+  if (known != KnownFiles().end()) return known->second;
   const Dataset source = OpenSource(name);
   return source == nullptr ? std::vector<std::string>{} : ListedFiles(source.get());
+}
+
+void NoteDatasetFiles(const std::string& name, GDALDatasetH dataset) {
+  if (KnownFiles().count(name) == 0) KnownFiles().emplace(name, ListedFiles(dataset));
 }
 
 std::vector<std::string> ListedFiles(GDALDatasetH dataset) {

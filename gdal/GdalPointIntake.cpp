@@ -52,7 +52,11 @@ size_t ReservedPoints(GIntBig expected, GDALDatasetH source) {
 Dataset OpenSource(const std::string& name) {
   UseGdal();
   Dataset source(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-  if (source == nullptr) ThrowIfGdalOutOfMemory();
+  if (source == nullptr) {
+    ThrowIfGdalOutOfMemory();
+  } else {
+    NoteDatasetFiles(name, source.get());
+  }
   return source;
 }
 
