@@ -23,8 +23,9 @@
 namespace {
 
 const std::string Overwrite = "Output would overwrite the input! Can't proceed!\n";
-// Long enough for any run here; a run blocked on a FIFO ends by it.
-constexpr unsigned Timeout = 60;
+// Long enough for any run here, under a memory checker too: only a run blocked
+// on a FIFO waits for it, and ends by it.
+constexpr unsigned Timeout = 300;
 
 Points SomePoints() { return UniformPoints(20, {0, 0, 100, 100}, 7); }
 
