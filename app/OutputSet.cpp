@@ -32,8 +32,8 @@ std::string SettledName(const std::string& outputName) {
 
 }  // namespace
 
-bool OutputSet::Prepare(const std::string& inputName, const std::string& clipName, const std::string& requestedName,
-                        int shapeType, const std::vector<std::string>& copied,
+bool OutputSet::Prepare(const std::string& inputName, const std::string& clipName,
+                        const std::string& requestedName, int shapeType, const std::vector<std::string>& copied,
                         const char* codePage) {
   const std::string outputName = SettledName(requestedName);
   outputStem = LayerStem(outputName);

@@ -25,7 +25,8 @@ class OutputSet {
   // `clipName`: the mask, empty without one; `copied`: the lower-case
   // extensions of the input's sidecars to copy, where the input has them;
   // `codePage`: the table's code page mark ("LDID/n"), null for shapelib's own.
-  bool Prepare(const std::string& inputName, const std::string& clipName, const std::string& outputName, int shapeType,
+  bool Prepare(const std::string& inputName, const std::string& clipName, const std::string& outputName,
+               int shapeType,
                const std::vector<std::string>& copied, const char* codePage = nullptr);
   SHPHandle Shapes() const { return files.Shapes(); }
   DBFHandle Table() const { return files.Table(); }

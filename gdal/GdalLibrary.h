@@ -3,11 +3,13 @@
 // UseGdal registers the drivers once, has WKT written to the last bit, and
 // silences GDAL's own error lines: the run tells the user in its own words
 // (Messages), with GDAL's text as the detail where it helps. Memory running out
-// inside GDAL comes as a failure of its own kind (CPLE_OutOfMemory), noted as
-// it happens: ThrowIfGdalOutOfMemory, called where a failure of GDAL is about
-// to be reported, throws std::bad_alloc then, as memory running out does
-// everywhere in the run, and the run says "Fatal error! Out of memory!". The owners of GDAL's objects live here too, so that every
-// dataset, feature, geometry and reference is released by exactly one owner.
+// inside GDAL comes as a failure of its own kind (CPLE_OutOfMemory, or
+// SQLite's "out of memory"), noted as it happens: ThrowIfGdalOutOfMemory,
+// called where a failure of GDAL is about to be reported, throws std::bad_alloc
+// then, as memory running out does everywhere in the run, and the run says
+// "Fatal error! Out of memory!". The owners of GDAL's objects live here too, so
+// that every dataset, feature, geometry and reference is released by exactly
+// one owner.
 #pragma once
 
 #include <gdal.h>
