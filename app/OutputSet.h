@@ -26,8 +26,7 @@ class OutputSet {
   // extensions of the input's sidecars to copy, where the input has them;
   // `codePage`: the table's code page mark ("LDID/n"), null for shapelib's own.
   bool Prepare(const std::string& inputName, const std::string& clipName, const std::string& outputName,
-               int shapeType,
-               const std::vector<std::string>& copied, const char* codePage = nullptr);
+               int shapeType, const std::vector<std::string>& copied, const char* codePage = nullptr);
   SHPHandle Shapes() const { return files.Shapes(); }
   DBFHandle Table() const { return files.Table(); }
   bool Complete();
