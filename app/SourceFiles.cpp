@@ -40,9 +40,11 @@ std::string FolderPart(const std::string& name) {
 // followed by its name; empty when there is none.
 template <typename Counts>
 std::string FirstBlockingEntry(const std::string& folder, Counts counts) {
+  // A folder that cannot be listed blocks nothing: its entries are not opened either.
   std::error_code failed;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, failed)) {
-    const std::string file = entry.path().filename().string();
+  for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, failed), end;
+       !failed && entry != end; entry.increment(failed)) {
+    const std::string file = entry->path().filename().string();
     if (counts(file) && !IsPlainEntry(folder + file)) return folder + file;
   }
   return "";
