@@ -40,7 +40,7 @@ std::string FolderPart(const std::string& name) {
 // followed by its name; empty when there is none.
 template <typename Counts>
 std::string FirstBlockingEntry(const std::string& folder, Counts counts) {
-  // A folder that cannot be listed blocks nothing: its entries are not opened either.
+  // A folder that cannot be listed is checked no further; a failed step ends the list.
   std::error_code failed;
   for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, failed), end;
        !failed && entry != end; entry.increment(failed)) {
