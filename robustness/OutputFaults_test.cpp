@@ -208,11 +208,12 @@ TEST(Faults, TerminatedMidWriteLeavesTheEarlierOutput) {
     const pid_t tool = StartTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work());
     bool writing = false;
     while (!writing) {
+      // The set is staged in a hidden folder beside the output.
       for (const auto& entry : fs::directory_iterator(scratch.Work())) {
-        const std::string name = entry.path().filename().string();
+        const fs::path staged = entry.path() / (std::string("out") + stage.extension);
         std::error_code unknown;
-        writing = writing || (name.rfind(".out-", 0) == 0 && entry.path().extension() == stage.extension &&
-                              fs::file_size(entry.path(), unknown) > stage.bytes && !unknown);
+        writing = writing || (entry.path().filename().string().rfind(".out-", 0) == 0 &&
+                              fs::file_size(staged, unknown) > stage.bytes && !unknown);
       }
       if (waitpid(tool, nullptr, WNOHANG) != 0) break;  // ended already: the test fails below
       usleep(1000);

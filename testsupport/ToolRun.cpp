@@ -65,6 +65,7 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
       setrlimit(RLIMIT_AS, &limit);
     }
     for (int fd : setup.closedDescriptors) close(fd);
+    for (const std::string& variable : setup.environment) putenv(const_cast<char*>(variable.c_str()));
     execv(program.c_str(), argv.data());
     _exit(127);
   }

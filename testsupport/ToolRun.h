@@ -25,11 +25,13 @@ struct ProgramResult {
 // What a child gets besides its words. A positive `fileSizeLimit` caps the size
 // of every file it writes, as a full disk would (with SIGXFSZ ignored, as a
 // shell's `ulimit -f` does not); a positive `addressSpaceLimit` caps its memory,
-// as `ulimit -v` does. `closedDescriptors` are closed before it starts.
+// as `ulimit -v` does. `closedDescriptors` are closed before it starts;
+// `environment` ("NAME=value") is added to what it inherits.
 struct ChildSetup {
   off_t fileSizeLimit = 0;
   std::vector<int> closedDescriptors;
   size_t addressSpaceLimit = 0;
+  std::vector<std::string> environment;
 };
 
 // Starts `program` with `args` in `workDir` and returns at once; FinishProgram
