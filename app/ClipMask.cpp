@@ -116,8 +116,6 @@ void ClipMask::ReadShape(const SHPObject& shape, int index, std::vector<Geometry
       holesOf[static_cast<size_t>(best)].push_back(static_cast<int>(&hole - holes.data()));
     }
   }
-  preparedOuters.clear();
-  outerPolygons.clear();
   for (size_t k = 0; k < outers.size(); ++k) {
     Geometry shell = Ring(shape.padfX + outers[k].start, shape.padfY + outers[k].start, outers[k].count);
     std::vector<GEOSGeometry*> inner;
@@ -134,8 +132,51 @@ void ClipMask::ReadShape(const SHPObject& shape, int index, std::vector<Geometry
     if (!made) {
       for (GEOSGeometry* ring : inner) GEOSGeom_destroy_r(h, ring);
     }
-    if (!KeepValidPolygon(geos, std::move(polygon), index, polygons)) ++invalid;
+    const bool quicklyValid = k < shells && polygon != nullptr && !holesOf[k].empty() &&
+                              IsValidByParts(outerPolygons[k].get(), preparedOuters[k].get(), polygon.get());
+    if (quicklyValid) {
+      polygons.push_back(std::move(polygon));
+    } else if (!KeepValidPolygon(geos, std::move(polygon), index, polygons)) {
+      ++invalid;
+    }
   }
+}
+
+// GEOS's validity check finds each hole in its shell by walking the whole
+// shell, unindexed: many holes in a long shell cost holes x vertices. So a
+// polygon with holes is first judged in parts: the shell alone is valid, every
+// hole lies in the (prepared) shell without touching it, and the holes are
+// valid together inside the shell's bounding box, which checks them among
+// themselves (crossings, nesting, a disconnected interior) as the shell would.
+// Holes that do not touch the shell meet nothing else of it, so the parts hold
+// exactly when the whole does. Anything else is left to the whole check.
+bool ClipMask::IsValidByParts(const GEOSGeometry* shell, const GEOSPreparedGeometry* preparedShell,
+                              const GEOSGeometry* polygon) const {
+  GEOSContextHandle_t h = geos.Handle();
+  if (shell == nullptr || preparedShell == nullptr || GEOSisValid_r(h, shell) != 1) return false;
+  const int holeCount = GEOSGetNumInteriorRings_r(h, polygon);
+  std::vector<GEOSGeometry*> holes;
+  bool inside = true;
+  for (int k = 0; k < holeCount && inside; ++k) {
+    const GEOSGeometry* hole = GEOSGetInteriorRingN_r(h, polygon, k);
+    inside = hole != nullptr && GEOSPreparedContainsProperly_r(h, preparedShell, hole) == 1;
+    if (inside) holes.push_back(GEOSGeom_clone_r(h, hole));
+  }
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  if (!inside || GEOSGeom_getExtent_r(h, shell, &minX, &minY, &maxX, &maxY) != 1) {
+    for (GEOSGeometry* hole : holes) GEOSGeom_destroy_r(h, hole);
+    return false;
+  }
+  const Geometry box = Own(geos, GEOSGeom_createRectangle_r(h, minX, minY, maxX, maxY));
+  GEOSGeometry* frame = box == nullptr ? nullptr : GEOSGeom_clone_r(h, GEOSGetExteriorRing_r(h, box.get()));
+  const Geometry holesInBox = Own(geos, frame == nullptr ? nullptr
+                                                         : GEOSGeom_createPolygon_r(h, frame, holes.data(),
+                                                                                    static_cast<unsigned>(holes.size())));
+  if (holesInBox == nullptr) {
+    for (GEOSGeometry* hole : holes) GEOSGeom_destroy_r(h, hole);
+    return false;
+  }
+  return GEOSisValid_r(h, holesInBox.get()) == 1;
 }
 
 bool ClipMask::ReadShapes(const std::string& name, std::vector<Geometry>& polygons) const {

@@ -72,6 +72,8 @@ class ClipMask {
  private:
   bool ReadShapes(const std::string& name, std::vector<Geometry>& polygons) const;
   void ReadShape(const SHPObject& shape, int index, std::vector<Geometry>& polygons, int& invalid) const;
+  bool IsValidByParts(const GEOSGeometry* shell, const GEOSPreparedGeometry* preparedShell,
+                      const GEOSGeometry* polygon) const;
   void BuildGrid();
   // The mask where it can meet the box: its part in the grid square around the
   // box, or, for a box over several squares, its part in the box itself.

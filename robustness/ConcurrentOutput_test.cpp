@@ -185,6 +185,20 @@ const std::vector<PlacementRow>& PlacementRows() {
        "Invalid polygon in the clip mask: shape 2 (Self-intersection[25 5])\n"
        "2 polygons of the clip mask are invalid; ogr2ogr -makevalid can repair them.\n",
        1},
+      // Holes judged quickly only when they keep off their shell; the rest by
+      // the whole polygon's check, with its reason.
+      {"HoleTouchingItsShell", CellsInMask, nullptr, "", 0,
+       [](const fs::path& w) { WritePolygonShapes(w / "mask", {{Frame, {{20, 40}, {20, 60}, {0, 50}, {20, 40}}, Pond}}); }},
+      {"HolesCrossingEachOther", CellsInMask,
+       [](const fs::path& w, Surroundings&) {
+         WritePolygonShapes(w / "mask", {{Frame, Lake, {{55, 55}, {75, 55}, {75, 75}, {55, 75}, {55, 55}}}});
+       },
+       "Invalid polygon in the clip mask: shape 0 (Self-intersection[60 55])\n", 1},
+      {"HoleCrossingItsShell", CellsInMask,
+       [](const fs::path& w, Surroundings&) {
+         WritePolygonShapes(w / "mask", {{Frame, {{90, 40}, {110, 40}, {110, 60}, {90, 60}, {90, 40}}}});
+       },
+       "Invalid polygon in the clip mask: shape 0 (Self-intersection[100 40])\n", 1},
       // Rings in any order: each hole goes to the smallest outer ring around
       // it, so the cells are those of the mask with each shell before its holes.
       {"HolesInTheirSmallestShell", CellsInMask,
