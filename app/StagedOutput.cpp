@@ -21,9 +21,13 @@
 
 namespace {
 
-// Room in a folder's name for "." before the name and "-PID-XXXXXX" after it,
-// with the longest process id Linux gives (pid_max is at most 2^22, 7 digits).
-constexpr size_t NameRoom = 1 + 1 + 7 + 7;
+// Marks a staged folder's name, so that no folder of the user's that merely
+// ends in "-NUMBER-XXXXXX" is ever taken for one.
+constexpr const char* StagedTag = "-staged-";
+// Room in a folder's name for "." before the name and "-staged-PID-XXXXXX"
+// after it, with the longest process id Linux gives (pid_max is at most 2^22,
+// 7 digits).
+constexpr size_t NameRoom = 1 + 8 + 7 + 7;
 constexpr size_t UniqueLength = 6;  // mkdtemp's XXXXXX
 
 // The folder part with its '/', or empty for a name in the working folder.
@@ -43,7 +47,7 @@ std::string NamePrefix(const std::string& base) {
 // The process id in a staged folder's name made for `prefix`, or 0 when the
 // entry is no such folder's name.
 pid_t OwnerOf(const std::string& entry, const std::string& prefix) {
-  const std::string start = "." + prefix + "-";
+  const std::string start = "." + prefix + StagedTag;
   if (entry.size() < start.size() + 2 + UniqueLength || entry.compare(0, start.size(), start) != 0) return 0;
   const size_t dash = entry.size() - UniqueLength - 1;
   if (entry[dash] != '-' || dash == start.size()) return 0;
@@ -58,14 +62,15 @@ pid_t OwnerOf(const std::string& entry, const std::string& prefix) {
 bool IsRunning(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
 // Removes a staged folder whose run is gone: its process no longer runs and
-// nobody holds its lock, which is taken here and held while it goes.
+// nobody holds its lock, which is taken here and held while it goes. Only a
+// folder of the user the run is of is taken.
 void RemoveIfAbandoned(const std::string& path, pid_t owner) {
   if (IsRunning(owner)) return;
   const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folder < 0) return;
   struct stat opened, named;
-  if (flock(folder, LOCK_EX | LOCK_NB) == 0 && fstat(folder, &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
-      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+  if (flock(folder, LOCK_EX | LOCK_NB) == 0 && fstat(folder, &opened) == 0 && opened.st_uid == geteuid() &&
+      lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
   }
@@ -142,7 +147,7 @@ bool StagedOutput::Reserve(const std::string& name) {
   const std::string base = name.substr(parent.size());
   const std::string prefix = NamePrefix(base);
   RemoveAbandoned(parent, prefix);
-  std::string pattern = parent + "." + prefix + "-" + std::to_string(getpid()) + "-XXXXXX";
+  std::string pattern = parent + "." + prefix + StagedTag + std::to_string(getpid()) + "-XXXXXX";
   HeldSignals held;
   ArmRemovalOnSignal();
   reserved = true;

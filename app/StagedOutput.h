@@ -7,7 +7,7 @@
 // them and are locked (flock) by it while it runs, so a folder is taken only
 // when that process no longer runs and nothing holds its lock. A live run's
 // folder is never touched. It then makes the run's own folder with mkdtemp,
-// `.NAME-PID-XXXXXX` beside the final name (NAME shortened, at a character's
+// `.NAME-staged-PID-XXXXXX` beside the final name (NAME shortened, at a character's
 // start, so the folder's name stays within NAME_MAX for any final name that
 // fits it), and locks it. The output is written inside under the final name's
 // own file name (StagedName), so a writer that adds files of its own (journals,

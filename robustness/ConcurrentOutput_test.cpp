@@ -95,7 +95,7 @@ pid_t EndedProcess() {
 
 // A staged folder as a run of `pid` leaves it when killed, holding `file`.
 std::string LeftFolder(const fs::path& work, const std::string& output, pid_t pid, const std::string& file) {
-  const std::string name = "." + output + "-" + std::to_string(pid) + "-a1b2c3";
+  const std::string name = "." + output + "-staged-" + std::to_string(pid) + "-a1b2c3";
   fs::create_directory(work / name);
   WriteFile(work / name / file, "half written");
   return name;
@@ -165,6 +165,13 @@ const std::vector<PlacementRow>& PlacementRows() {
       {"OtherOutputsFolderKept", ToShapefile,
        [](const fs::path& w, Surroundings& a) {
          a.kept.push_back(LeftFolder(w, "outer", EndedProcess(), "outer.shp"));
+       },
+       "", 0},
+      {"UsersLookalikeFolderKept", ToShapefile,
+       [](const fs::path& w, Surroundings& a) {
+         a.kept.push_back(".out-2024-backup");
+         fs::create_directory(w / a.kept.back());
+         WriteFile(w / a.kept.back() / "out.shp", "the user's");
        },
        "", 0},
       {"OwnerlessTemporaryKept", ToShapefile,
