@@ -6,10 +6,10 @@
 // they were killed: their folders carry the process id of the run that made
 // them and are locked (flock) by it while it runs, so a folder is taken only
 // when that process no longer runs and nothing holds its lock. A live run's
-// folder is never touched. It then makes the run's own folder with mkdtemp,
-// `.NAME-staged-PID-XXXXXX` beside the final name (NAME shortened, at a character's
-// start, so the folder's name stays within NAME_MAX for any final name that
-// fits it), and locks it. The output is written inside under the final name's
+// folder is never touched, nor a folder of another user. It then makes the
+// run's own folder with mkdtemp, `.NAME-staged-PID-XXXXXX` beside the final
+// name (NAME shortened, at a character's start, so the folder's name stays
+// within NAME_MAX for any final name that fits it), and locks it. The output is written inside under the final name's
 // own file name (StagedName), so a writer that adds files of its own (journals,
 // index files) adds them there too.
 //
