@@ -38,36 +38,76 @@ bool ReadGdalMask(const std::string& name, const GeosContext& geos, std::vector<
 
 }  // namespace
 
+bool IsEveryPolygonValid(int invalid) {
+  if (invalid > 1) Report(Message::InvalidMaskShapes, invalid);
+  return invalid == 0;
+}
+
 Geometry ClipMask::Ring(const double* xs, const double* ys, int count) const {
   GEOSContextHandle_t h = geos.Handle();
   GEOSCoordSequence* sequence = GEOSCoordSeq_copyFromArrays_r(h, xs, ys, nullptr, nullptr, static_cast<unsigned>(count));
   return Own(geos, sequence != nullptr ? GEOSGeom_createLinearRing_r(h, sequence) : nullptr);
 }
 
-// One shape's rings as polygons, each hole in the smallest outer ring around it.
-bool ClipMask::ReadShape(const SHPObject& shape, int index, std::vector<Geometry>& polygons) const {
+// One shape's rings as polygons, each hole in the smallest outer ring around
+// it: the outer rings whose box holds the hole's first vertex are tried from the
+// smallest up, each prepared once, so a shell of many vertices with many holes
+// costs about what the shell alone does. Counts in `invalid` each polygon that
+// is not valid, with its message written.
+void ClipMask::ReadShape(const SHPObject& shape, int index, std::vector<Geometry>& polygons, int& invalid) const {
   GEOSContextHandle_t h = geos.Handle();
   struct RingOf {
     int start, count;
     double area;  // positive
+    double minX, minY, maxX, maxY;
   };
   std::vector<RingOf> outers, holes;
   for (int part = 0; part < shape.nParts; ++part) {
     const int start = shape.panPartStart[part];
     const int end = part + 1 < shape.nParts ? shape.panPartStart[part + 1] : shape.nVertices;
     const double twice = TwiceSignedArea(shape.padfX + start, shape.padfY + start, end - start);
-    (twice < 0 ? outers : holes).push_back({start, end - start, std::fabs(twice) / 2});
+    RingOf ring{start, end - start, std::fabs(twice) / 2, 0, 0, 0, 0};
+    if (ring.count > 0) {
+      const auto [minXAt, maxXAt] = std::minmax_element(shape.padfX + start, shape.padfX + end);
+      const auto [minYAt, maxYAt] = std::minmax_element(shape.padfY + start, shape.padfY + end);
+      ring.minX = *minXAt, ring.maxX = *maxXAt, ring.minY = *minYAt, ring.maxY = *maxYAt;
+    }
+    (twice < 0 ? outers : holes).push_back(ring);
   }
-  // A hole that no outer ring holds is an outer ring of the wrong turn.
-  std::vector<std::vector<int>> holesOf(outers.size());
-  for (const RingOf& hole : holes) {
-    int best = -1;
-    for (size_t k = 0; k < outers.size(); ++k) {
-      if (outers[k].area <= hole.area || (best >= 0 && outers[k].area >= outers[static_cast<size_t>(best)].area)) continue;
+  // The outer rings from the smallest, each made a prepared polygon when a hole
+  // first needs it.
+  std::vector<size_t> bySize(outers.size());
+  for (size_t k = 0; k < bySize.size(); ++k) bySize[k] = k;
+  std::stable_sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) { return outers[a].area < outers[b].area; });
+  std::vector<Geometry> outerPolygons;
+  std::vector<PreparedGeometry> preparedOuters;
+  for (size_t k = 0; k < outers.size(); ++k) {
+    outerPolygons.push_back(Own(geos, nullptr));
+    preparedOuters.emplace_back(nullptr, DestroyPrepared{h});
+  }
+  const auto holds = [&](size_t k, const GEOSGeometry* point) {
+    if (outerPolygons[k] == nullptr) {
       Geometry outer = Ring(shape.padfX + outers[k].start, shape.padfY + outers[k].start, outers[k].count);
-      Geometry polygon = Own(geos, outer ? GEOSGeom_createPolygon_r(h, outer.release(), nullptr, 0) : nullptr);
-      Geometry point = Own(geos, GEOSGeom_createPointFromXY_r(h, shape.padfX[hole.start], shape.padfY[hole.start]));
-      if (polygon && point && GEOSContains_r(h, polygon.get(), point.get()) == 1) best = static_cast<int>(k);
+      outerPolygons[k] = Own(geos, outer ? GEOSGeom_createPolygon_r(h, outer.release(), nullptr, 0) : nullptr);
+      if (outerPolygons[k] == nullptr) return false;
+      preparedOuters[k].reset(GEOSPrepare_r(h, outerPolygons[k].get()));
+    }
+    return preparedOuters[k] != nullptr && GEOSPreparedContains_r(h, preparedOuters[k].get(), point) == 1;
+  };
+  // A hole that no outer ring holds is an outer ring of the wrong turn.
+  const size_t shells = outers.size();
+  std::vector<std::vector<int>> holesOf(shells);
+  for (const RingOf& hole : holes) {
+    const double x = shape.padfX[hole.start], y = shape.padfY[hole.start];
+    const Geometry point = Own(geos, GEOSGeom_createPointFromXY_r(h, x, y));
+    int best = -1;
+    for (size_t k : bySize) {
+      const RingOf& outer = outers[k];
+      if (outer.area <= hole.area || x < outer.minX || x > outer.maxX || y < outer.minY || y > outer.maxY) continue;
+      if (point != nullptr && holds(k, point.get())) {
+        best = static_cast<int>(k);
+        break;
+      }
     }
     if (best < 0) {
       outers.push_back(hole);
@@ -92,9 +132,51 @@ bool ClipMask::ReadShape(const SHPObject& shape, int index, std::vector<Geometry
     if (!made) {
       for (GEOSGeometry* ring : inner) GEOSGeom_destroy_r(h, ring);
     }
-    if (!KeepValidPolygon(geos, std::move(polygon), index, polygons)) return false;
+    const bool quicklyValid = k < shells && polygon != nullptr && !holesOf[k].empty() &&
+                              IsValidByParts(outerPolygons[k].get(), preparedOuters[k].get(), polygon.get());
+    if (quicklyValid) {
+      polygons.push_back(std::move(polygon));
+    } else if (!KeepValidPolygon(geos, std::move(polygon), index, polygons)) {
+      ++invalid;
+    }
   }
-  return true;
+}
+
+// GEOS's validity check finds each hole in its shell by walking the whole
+// shell, unindexed: many holes in a long shell cost holes x vertices. So a
+// polygon with holes is first judged in parts: the shell alone is valid, every
+// hole lies in the (prepared) shell without touching it, and the holes are
+// valid together inside the shell's bounding box, which checks them among
+// themselves (crossings, nesting, a disconnected interior) as the shell would.
+// Holes that do not touch the shell meet nothing else of it, so the parts hold
+// exactly when the whole does. Anything else is left to the whole check.
+bool ClipMask::IsValidByParts(const GEOSGeometry* shell, const GEOSPreparedGeometry* preparedShell,
+                              const GEOSGeometry* polygon) const {
+  GEOSContextHandle_t h = geos.Handle();
+  if (shell == nullptr || preparedShell == nullptr || GEOSisValid_r(h, shell) != 1) return false;
+  const int holeCount = GEOSGetNumInteriorRings_r(h, polygon);
+  std::vector<GEOSGeometry*> holes;
+  bool inside = true;
+  for (int k = 0; k < holeCount && inside; ++k) {
+    const GEOSGeometry* hole = GEOSGetInteriorRingN_r(h, polygon, k);
+    inside = hole != nullptr && GEOSPreparedContainsProperly_r(h, preparedShell, hole) == 1;
+    if (inside) holes.push_back(GEOSGeom_clone_r(h, hole));
+  }
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  if (!inside || GEOSGeom_getExtent_r(h, shell, &minX, &minY, &maxX, &maxY) != 1) {
+    for (GEOSGeometry* hole : holes) GEOSGeom_destroy_r(h, hole);
+    return false;
+  }
+  const Geometry box = Own(geos, GEOSGeom_createRectangle_r(h, minX, minY, maxX, maxY));
+  GEOSGeometry* frame = box == nullptr ? nullptr : GEOSGeom_clone_r(h, GEOSGetExteriorRing_r(h, box.get()));
+  const Geometry holesInBox = Own(geos, frame == nullptr ? nullptr
+                                                         : GEOSGeom_createPolygon_r(h, frame, holes.data(),
+                                                                                    static_cast<unsigned>(holes.size())));
+  if (holesInBox == nullptr) {
+    for (GEOSGeometry* hole : holes) GEOSGeom_destroy_r(h, hole);
+    return false;
+  }
+  return GEOSisValid_r(h, holesInBox.get()) == 1;
 }
 
 bool ClipMask::ReadShapes(const std::string& name, std::vector<Geometry>& polygons) const {
@@ -104,7 +186,7 @@ bool ClipMask::ReadShapes(const std::string& name, std::vector<Geometry>& polygo
     Report(Message::UnableToOpen, name);
     return false;
   }
-  int count = 0, type = 0;
+  int count = 0, type = 0, invalid = 0;
   SHPGetInfo(shapes.get(), &count, &type, nullptr, nullptr);
   if (!IsPolygonType(type)) {
     Report(Message::MaskNotPolygons, name);
@@ -118,9 +200,9 @@ bool ClipMask::ReadShapes(const std::string& name, std::vector<Geometry>& polygo
       return false;
     }
     if (shape->nSHPType == SHPT_NULL || shape->nVertices == 0) continue;
-    if (!ReadShape(*shape, index, polygons)) return false;
+    ReadShape(*shape, index, polygons, invalid);
   }
-  return true;
+  return IsEveryPolygonValid(invalid);
 }
 
 bool ClipMask::Read(const std::string& name) {

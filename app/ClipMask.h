@@ -6,7 +6,8 @@
 // Each shape's rings make polygons as the format has them: clockwise rings are
 // outer rings, counter-clockwise ones holes of the smallest outer ring around
 // them (a hole that no outer ring holds counts as an outer ring, as GIS readers
-// take rings of the wrong turn); every polygon must be valid by GEOS. The mask
+// take rings of the wrong turn); every polygon must be valid by GEOS. Each one
+// that is not is reported, the whole mask read before the run stops. The mask
 // is the union of all of them, prepared once.
 //
 // Edges and cells are located by their bounding box first, against a grid over
@@ -31,6 +32,10 @@
 // Thrown when GEOS cannot cut a shape by the mask (a topology it cannot
 // resolve), so the run stops with its own message.
 struct MaskCutFailed {};
+
+// True when none of a mask's polygons was invalid. Else false; after several,
+// each reported on its own line, one more line counts them and names the repair.
+bool IsEveryPolygonValid(int invalid);
 
 // Polygons as a shapefile shape holds them: rings one after another, each
 // closed, starting at partStarts[k].
@@ -66,7 +71,9 @@ class ClipMask {
 
  private:
   bool ReadShapes(const std::string& name, std::vector<Geometry>& polygons) const;
-  bool ReadShape(const SHPObject& shape, int index, std::vector<Geometry>& polygons) const;
+  void ReadShape(const SHPObject& shape, int index, std::vector<Geometry>& polygons, int& invalid) const;
+  bool IsValidByParts(const GEOSGeometry* shell, const GEOSPreparedGeometry* preparedShell,
+                      const GEOSGeometry* polygon) const;
   void BuildGrid();
   // The mask where it can meet the box: its part in the grid square around the
   // box, or, for a box over several squares, its part in the box itself.

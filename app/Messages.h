@@ -53,6 +53,8 @@ enum class Message {
   OutputNameDefault,
   AttributesNotCopied,
   NoGdalModule,
+  OutputInUse,
+  InvalidMaskShapes,
 };
 
 enum class Severity { Error, Warning };
@@ -111,6 +113,9 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::AttributesNotCopied, Severity::Warning,
      "The cells' shapefile gets no attributes from a source read through GDAL; -f writes them: {}"},
     {Message::NoGdalModule, Severity::Error, "Unable to load the GDAL module: {}"},
+    {Message::OutputInUse, Severity::Error, "The output is open in another program: {}"},
+    {Message::InvalidMaskShapes, Severity::Error,
+     "{} polygons of the clip mask are invalid; ogr2ogr -makevalid can repair them."},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

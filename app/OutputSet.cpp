@@ -45,12 +45,12 @@ bool OutputSet::Prepare(const std::string& inputName, const std::string& clipNam
     copiedExtensions.push_back(extension);
     copiedTexts.push_back(std::move(*text));
   }
-  if (!staged.Reserve(outputStem, WrittenExtensions(copiedExtensions))) {
+  if (!staged.Reserve(outputStem)) {
     ThrowIfOutOfMemory();
     Report(Message::UnableToOpen, outputName);
     return false;
   }
-  const std::string& stem = staged.TemporaryStem();
+  const std::string& stem = staged.StagedName();
   if (!files.CreateShapes(stem + ".shp", shapeType)) {
     ThrowIfOutOfMemory();
     Report(Message::UnableToOpen, outputName);
@@ -82,8 +82,9 @@ bool OutputSet::Complete() {
     case OutputFiles::Outcome::Written:
       break;
   }
-  const std::string failed = staged.PutInPlace(StaleSidecars(outputStem, copiedExtensions));
-  if (!failed.empty()) {
+  std::string failed = outputStem + ".shp";
+  if (staged.PutInPlace(WrittenExtensions(copiedExtensions), StaleSidecars(outputStem, copiedExtensions), failed) !=
+      StagedOutput::Outcome::Placed) {
     Report(Message::UnableToOpen, failed);
     return false;
   }

@@ -4,10 +4,11 @@
 // table named after the name up to its last '.'), and before any computing checks
 // every file the run will write or remove (OutputGuard), reads the input's
 // sidecars to be copied (SidecarFile: its projection, and for cells its code
-// page) and creates the set under temporary names (StagedFiles): the shapefile
-// of the given type, the table and the sidecars' copies, in that order.
-// Complete closes the files, every byte checked, and only then puts the set in
-// place, stale sidecars of the output's name removed. Both return false, with
+// page) and creates the set in a private folder beside the output
+// (StagedOutput): the shapefile of the given type, the table and the sidecars'
+// copies, in that order. Complete closes the files, every byte checked, and
+// only then puts the set in place, stale sidecars of the output's name removed,
+// all under one lock, so two runs writing the same set leave one whole set. Both return false, with
 // their message written, on every failure; the temporary files then go with
 // the object, and no file under the output's names has changed.
 #pragma once
@@ -18,7 +19,7 @@
 #include <vector>
 
 #include "OutputFiles.h"
-#include "StagedFiles.h"
+#include "StagedOutput.h"
 
 class OutputSet {
  public:
@@ -35,6 +36,6 @@ class OutputSet {
   std::string outputStem;
   std::vector<std::string> copiedExtensions;  // of the sidecars the input has
   std::vector<std::string> copiedTexts;
-  StagedFiles staged;  // declared first, so the files are closed before their removal
+  StagedOutput staged;  // declared first, so the files are closed before their removal
   OutputFiles files;
 };

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "ClipMask.h"
 #include "GdalPointIntake.h"
 #include "MaskPolygon.h"
 #include "Messages.h"
@@ -34,17 +35,21 @@ Geometry ToGeos(const GeosContext& geos, OGRGeometryH geometry) {
   return Own(geos, GEOSGeomFromWKB_buf_r(geos.Handle(), wkb.data(), wkb.size()));
 }
 
-// Feature `index`'s polygons, each kept when valid.
-bool TakeFeature(const GeosContext& geos, OGRGeometryH geometry, int index, std::vector<Geometry>& polygons) {
+// Feature `index`'s polygons, each kept when valid; counts in `invalid` those
+// that are not, each with its message written.
+void TakeFeature(const GeosContext& geos, OGRGeometryH geometry, int index, std::vector<Geometry>& polygons,
+                 int& invalid) {
   GEOSContextHandle_t h = geos.Handle();
   const Geometry read = ToGeos(geos, geometry);
-  if (read == nullptr) return KeepValidPolygon(geos, Own(geos, nullptr), index, polygons);
+  if (read == nullptr) {
+    if (!KeepValidPolygon(geos, Own(geos, nullptr), index, polygons)) ++invalid;
+    return;
+  }
   for (int k = 0; k < GEOSGetNumGeometries_r(h, read.get()); ++k) {
     const GEOSGeometry* polygon = GEOSGetGeometryN_r(h, read.get(), k);
     if (GEOSisEmpty_r(h, polygon) == 1) continue;
-    if (!KeepValidPolygon(geos, Own(geos, GEOSGeom_clone_r(h, polygon)), index, polygons)) return false;
+    if (!KeepValidPolygon(geos, Own(geos, GEOSGeom_clone_r(h, polygon)), index, polygons)) ++invalid;
   }
-  return true;
 }
 
 }  // namespace
@@ -72,7 +77,7 @@ bool ReadGdalMaskPolygons(const std::string& name, const GeosContext& geos, std:
     Report(Message::MaskNotPolygons, name);
     return false;
   }
-  int index = 0;
+  int index = 0, invalid = 0;
   OGR_L_ResetReading(layer);
   CPLErrorReset();
   for (Feature feature(OGR_L_GetNextFeature(layer)); feature != nullptr;
@@ -83,7 +88,7 @@ bool ReadGdalMaskPolygons(const std::string& name, const GeosContext& geos, std:
       Report(Message::MaskNotPolygons, name);
       return false;
     }
-    if (!TakeFeature(geos, geometry, index, polygons)) return false;
+    TakeFeature(geos, geometry, index, polygons, invalid);
   }
   // The end of the layer and a feature that cannot be read both come as null.
   ThrowIfGdalOutOfMemory();
@@ -91,5 +96,5 @@ bool ReadGdalMaskPolygons(const std::string& name, const GeosContext& geos, std:
     Report(Message::UnreadableMaskShape, index);
     return false;
   }
-  return true;
+  return IsEveryPolygonValid(invalid);
 }

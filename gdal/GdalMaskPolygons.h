@@ -7,7 +7,8 @@
 // kinds); a source with neither is not of a polygon type. Each feature's
 // geometry is made 2-D, its curves straight (at GDAL's default step), and handed
 // to GEOS as WKB; each of its polygons must be valid (MaskPolygon), with the
-// feature's place in the layer, from 0, as its shape number. A feature without
+// feature's place in the layer, from 0, as its shape number: every polygon that
+// is not is reported before the reading fails. A feature without
 // geometry, or with an empty one, is skipped; one of another kind makes the
 // mask not of a polygon type. Returns false, with its message written, when the
 // mask cannot be read.

@@ -7,10 +7,15 @@
 #include <cpl_string.h>
 #include <ogr_feature.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
 
+#include "FileSet.h"
 #include "Messages.h"
 #include "OutputGuard.h"
 
@@ -97,6 +102,54 @@ bool HoldsEveryFeature(const std::string& name, const std::string& driverName, G
   return true;
 }
 
+// The logs SQLite keeps beside a database: a reader replays any of them it finds
+// into the file of that name, so those of an earlier file must go with it.
+std::vector<std::string> SqliteLogs(GDALDriverH driver, const std::string& name) {
+  const std::string shortName = GDALGetDriverShortName(driver);
+  if (shortName != "GPKG" && shortName != "SQLite") return {};
+  return {name + "-wal", name + "-shm", name + "-journal"};
+}
+
+// Whether another process holds a lock on the regular file `name`, as SQLite
+// does on a database (or its -shm) while it reads or writes it.
+bool IsLockedByOthers(const std::string& name) {
+  struct stat status;
+  if (stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  const int file = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return false;
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  const bool locked = fcntl(file, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  close(file);
+  return locked;
+}
+
+// False, with its message written, when the logs beside the output cannot be
+// removed: one is a file of the input, or no regular file or link, or SQLite in
+// another process has the output open.
+bool AreLogsRemovable(const std::string& inputName, const std::string& outputName,
+                      const std::vector<std::string>& logs) {
+  if (logs.empty()) return true;
+  for (const std::string& log : logs) {
+    struct stat status;
+    if (lstat(log.c_str(), &status) != 0) continue;
+    if (!inputName.empty() && IsSameFile(inputName, log)) {
+      Report(Message::WouldOverwriteInput);
+      return false;
+    }
+    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+      Report(Message::UnableToOpen, log);
+      return false;
+    }
+  }
+  if (IsLockedByOthers(outputName) || IsLockedByOthers(outputName + "-shm")) {
+    Report(Message::OutputInUse, outputName);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool GdalOutput::Open(const LayerRequest& request) {
@@ -110,6 +163,9 @@ bool GdalOutput::Open(const LayerRequest& request) {
     return false;
   }
   if (!IsOneFileOutputClear(request.inputName, request.clipName, outputName)) return false;
+  inputName = request.inputName;
+  staleLogs = SqliteLogs(driver, outputName);
+  if (!AreLogsRemovable(inputName, outputName, staleLogs)) return false;
   if (!staged.Reserve(outputName)) {
     Report(Message::UnableToOpen, outputName);
     return false;
@@ -123,7 +179,7 @@ bool GdalOutput::Open(const LayerRequest& request) {
     // a tenth as often as its default (measured: GeoPackage edges 10 % faster).
     const ScopedConfig pages("OGR_SQLITE_PRAGMA", "page_size=65536");
     CPLErrorReset();
-    dataset.reset(GDALCreate(driver, staged.DatasetName().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    dataset.reset(GDALCreate(driver, staged.StagedName().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
   }
   if (dataset == nullptr) {
     ThrowIfGdalOutOfMemory();
@@ -240,18 +296,22 @@ bool GdalOutput::Complete() {
     return false;
   }
   // SQLite reports every refused write, through the commit at the latest.
-  if (!inTransaction && !HoldsEveryFeature(staged.DatasetName(), driverName, written, lastSetFields)) {
+  if (!inTransaction && !HoldsEveryFeature(staged.StagedName(), driverName, written, lastSetFields)) {
     Report(Message::CantWriteOutput, outputName + " was cut short");
     return false;
   }
-  switch (staged.PutInPlace()) {
-    case StagedFolder::Outcome::NotOneFile:
+  // Checked again: the logs of an earlier file go just before the new one
+  // replaces it, and not while another program still works on that file.
+  if (!AreLogsRemovable(inputName, outputName, staleLogs)) return false;
+  std::string failed = outputName;
+  switch (staged.PutInPlace({""}, staleLogs, failed)) {
+    case StagedOutput::Outcome::NotExpectedFiles:
       Report(Message::NotOneFile, driverName);
       return false;
-    case StagedFolder::Outcome::NotPlaced:
-      Report(Message::UnableToOpen, outputName);
+    case StagedOutput::Outcome::NotPlaced:
+      Report(Message::UnableToOpen, failed);
       return false;
-    case StagedFolder::Outcome::Placed:
+    case StagedOutput::Outcome::Placed:
       break;
   }
   return true;

@@ -6,7 +6,7 @@
 // fields, and the coordinate system to record. Before anything is created it
 // checks that the driver exists and can create vector data, and that the output
 // is no file the input or the mask reads (IsOneFileOutputClear). The dataset is written in a
-// private folder beside the output (StagedFolder), its layer named after the
+// private folder beside the output (StagedOutput), its layer named after the
 // file (its name without folder and extension; where the driver refuses that
 // name, without the signs it starts with), with the driver's spatial index
 // only when asked for. Drivers that can write in one transaction (GeoPackage) do
@@ -19,7 +19,12 @@
 // and its vertex runs: a line is one run, a polygon's runs are its rings, the
 // outer one first, and a multipolygon's are its polygons' rings in turn. Complete commits, closes the
 // dataset, checks that GDAL reported no failure while doing so, and that the
-// driver wrote one file, and renames it over the output's name. Drivers that
+// driver wrote one file, and renames it over the output's name. A SQLite
+// output (GeoPackage, SQLite) replaces the logs beside its name too (-wal, -shm,
+// -journal), removed just before the rename, since SQLite would replay an
+// earlier file's log into the new one; while another process holds the earlier
+// file open (a lock of SQLite's on it or its -shm), the run is refused, at Open
+// and again before the rename. Drivers that
 // write without a transaction may drop a refused write silently (a full disk),
 // so their file is read back once before it is put in place: every feature
 // must be there with a geometry, the last one with a value in every field it was
@@ -35,7 +40,7 @@
 #include <vector>
 
 #include "GdalLibrary.h"
-#include "StagedFolder.h"
+#include "StagedOutput.h"
 
 struct FieldDefinition {
   std::string name;
@@ -85,8 +90,10 @@ class GdalOutput {
   bool CreateLayer(const LayerRequest& request);
 
   std::string driverName;
+  std::string inputName;
   std::string outputName;
-  StagedFolder staged;  // declared first, so the dataset is closed before its removal
+  std::vector<std::string> staleLogs;  // SQLite's logs beside the output's name
+  StagedOutput staged;  // declared first, so the dataset is closed before its removal
   Dataset dataset;
   OGRLayerH layer = nullptr;  // owned by the dataset
   Feature feature;            // reused for every feature, its geometry with it

@@ -73,21 +73,23 @@ TEST(GdalOutput, WritesPolygonsWithTheirRingsAndFields) {
 
 // The staged folder must hold the output alone; anything else a driver left
 // (here put there by hand) refuses the output and goes with the folder.
-TEST(StagedFolder, RefusesAndRemovesMoreThanOneFile) {
+TEST(StagedOutput, RefusesAndRemovesMoreThanOneFile) {
   ScratchDir scratch;
   const std::string name = scratch.File("out.dat");
   {
-    StagedFolder staged;
+    StagedOutput staged;
     ASSERT_TRUE(staged.Reserve(name));
-    std::ofstream(staged.DatasetName()) << "data";
-    std::ofstream(staged.DatasetName() + ".aux") << "more";
-    EXPECT_EQ(staged.PutInPlace(), StagedFolder::Outcome::NotOneFile);
+    std::ofstream(staged.StagedName()) << "data";
+    std::ofstream(staged.StagedName() + ".aux") << "more";
+    std::string failed;
+    EXPECT_EQ(staged.PutInPlace({""}, {}, failed), StagedOutput::Outcome::NotExpectedFiles);
   }
   EXPECT_TRUE(Entries(scratch.Work().string()).empty());
-  StagedFolder staged;
+  StagedOutput staged;
   ASSERT_TRUE(staged.Reserve(name));
-  std::ofstream(staged.DatasetName()) << "data";
-  EXPECT_EQ(staged.PutInPlace(), StagedFolder::Outcome::Placed);
+  std::ofstream(staged.StagedName()) << "data";
+  std::string failed;
+  EXPECT_EQ(staged.PutInPlace({""}, {}, failed), StagedOutput::Outcome::Placed);
   EXPECT_EQ(Entries(scratch.Work().string()), std::vector<std::string>{"out.dat"});
   EXPECT_EQ(ReadFile(name), "data");
 }

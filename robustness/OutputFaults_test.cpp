@@ -148,7 +148,7 @@ TEST_P(OutputFaultTest, EndsWithItsMessageAndChangesNoFile) {
   row.spoil(scratch.Work());
   const auto before = FolderState(scratch.Work());
   const ProgramResult result =
-      RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work(), {row.fileSizeLimit, {}});
+      RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work(), {row.fileSizeLimit, {}, 0, {}});
   EXPECT_EQ(result.err, row.err);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(FolderState(scratch.Work()), before);
@@ -208,11 +208,12 @@ TEST(Faults, TerminatedMidWriteLeavesTheEarlierOutput) {
     const pid_t tool = StartTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work());
     bool writing = false;
     while (!writing) {
+      // The set is staged in a hidden folder beside the output.
       for (const auto& entry : fs::directory_iterator(scratch.Work())) {
-        const std::string name = entry.path().filename().string();
+        const fs::path staged = entry.path() / (std::string("out") + stage.extension);
         std::error_code unknown;
-        writing = writing || (name.rfind(".out-", 0) == 0 && entry.path().extension() == stage.extension &&
-                              fs::file_size(entry.path(), unknown) > stage.bytes && !unknown);
+        writing = writing || (entry.path().filename().string().rfind(".out-", 0) == 0 &&
+                              fs::file_size(staged, unknown) > stage.bytes && !unknown);
       }
       if (waitpid(tool, nullptr, WNOHANG) != 0) break;  // ended already: the test fails below
       usleep(1000);
@@ -247,10 +248,10 @@ TEST(Faults, MemoryRunningOutAnywhereSaysSo) {
   for (size_t limit = 192 << 20; limit > 0; limit -= 512 << 10) {
     // Below some limit the libraries' own start-up (before main) runs out;
     // what the tool does not reach is no run of its own.
-    const ProgramResult start = RunTool({"-v"}, scratch.Work(), {0, {}, limit});
+    const ProgramResult start = RunTool({"-v"}, scratch.Work(), {0, {}, limit, {}});
     if (start.status != 1 || start.out.find("cellquill") == std::string::npos) break;
     const ProgramResult result =
-        RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work(), {0, {}, limit});
+        RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work(), {0, {}, limit, {}});
     SCOPED_TRACE("address space limit " + std::to_string(limit));
     if (result.status != 0) {
       EXPECT_EQ(result.err, "Fatal error! Out of memory!\n");
@@ -276,7 +277,7 @@ TEST(Faults, ClosedStandardStreamsTakeNoFile) {
     WritePoints(scratch.Work() / "in", points);
     ASSERT_EQ(RunTool({"-i", "in.shp", "-o", "plain.shp"}, scratch.Work()).status, 0);
     const ProgramResult result =
-        RunTool({"-debug", "-i", "in.shp", "-o", "out.shp"}, scratch.Work(), {0, closed});
+        RunTool({"-debug", "-i", "in.shp", "-o", "out.shp"}, scratch.Work(), {0, closed, 0, {}});
     EXPECT_EQ(result.status, 0);
     for (const std::string extension : {".shp", ".shx", ".dbf"}) {
       EXPECT_TRUE(ReadFile(scratch.Work() / ("out" + extension)) ==

@@ -126,3 +126,23 @@ std::string Describe(const std::vector<Segment>& segments) {
   }
   return text.str();
 }
+
+void WritePolygonShapes(const fs::path& stem, const std::vector<std::vector<MaskRing>>& shapes) {
+  SHPHandle file = SHPCreate(stem.c_str(), SHPT_POLYGON);
+  for (const auto& rings : shapes) {
+    std::vector<double> xs, ys;
+    std::vector<int> starts;
+    for (const MaskRing& ring : rings) {
+      starts.push_back(static_cast<int>(xs.size()));
+      for (const auto& p : ring) {
+        xs.push_back(p[0]);
+        ys.push_back(p[1]);
+      }
+    }
+    SHPObject* shape = SHPCreateObject(SHPT_POLYGON, -1, static_cast<int>(starts.size()), starts.data(), nullptr,
+                                       static_cast<int>(xs.size()), xs.data(), ys.data(), nullptr, nullptr);
+    SHPWriteObject(file, -1, shape);
+    SHPDestroyObject(shape);
+  }
+  SHPClose(file);
+}

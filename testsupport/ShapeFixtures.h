@@ -25,6 +25,11 @@ Record NullRecord();
 // Writes `<stem>.shp` and `.shx` of shape type `fileType` holding `records`, with
 // header bounds that enclose every vertex (std::min/max order: NaN never widens).
 void WriteShapes(const fs::path& stem, int fileType, const std::vector<Record>& records);
+// A polygon's ring as the format wants it: closed, outer rings clockwise,
+// holes counter-clockwise.
+using MaskRing = std::vector<std::array<double, 2>>;
+// Writes a Polygon file of shapes, each its rings in the order given.
+void WritePolygonShapes(const fs::path& stem, const std::vector<std::vector<MaskRing>>& shapes);
 // Writes a Point file of the given points.
 void WritePoints(const fs::path& stem, const Points& points);
 // The points of a Point file, in file order; empty when it cannot be read.

@@ -67,6 +67,7 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
     for (int fd : setup.closedDescriptors) close(fd);
     // The alarm outlives exec, and its default action ends the program.
     if (setup.timeoutSeconds > 0) alarm(setup.timeoutSeconds);
+    for (const std::string& variable : setup.environment) putenv(const_cast<char*>(variable.c_str()));
     execv(program.c_str(), argv.data());
     _exit(127);
   }

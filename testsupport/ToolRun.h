@@ -25,14 +25,16 @@ struct ProgramResult {
 // What a child gets besides its words. A positive `fileSizeLimit` caps the size
 // of every file it writes, as a full disk would (with SIGXFSZ ignored, as a
 // shell's `ulimit -f` does not); a positive `addressSpaceLimit` caps its memory,
-// as `ulimit -v` does. `closedDescriptors` are closed before it starts. A
-// positive `timeoutSeconds` ends it with SIGALRM when it runs that long: a
-// program that would block for good (on a FIFO) ends, and the test says so.
+// as `ulimit -v` does. `closedDescriptors` are closed before it starts;
+// `environment` ("NAME=value") is added to what it inherits. A positive
+// `timeoutSeconds` ends it with SIGALRM when it runs that long: a program that
+// would block for good (on a FIFO) ends, and the test says so.
 struct ChildSetup {
   off_t fileSizeLimit = 0;
   std::vector<int> closedDescriptors;
   size_t addressSpaceLimit = 0;
   unsigned timeoutSeconds = 0;
+  std::vector<std::string> environment;
 };
 
 // Starts `program` with `args` in `workDir` and returns at once; FinishProgram
