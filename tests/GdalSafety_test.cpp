@@ -11,6 +11,7 @@
 #include <shapefil.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -240,6 +241,46 @@ TEST(GdalSafety, DeletedRecordIsCopiedByEveryWriter) {
   EXPECT_EQ(shapefile.size(), points.size());
   EXPECT_EQ(shapefile.at(3), "point 3");
   EXPECT_EQ(NamesByRecord(scratch.Work() / "cells.gpkg"), shapefile);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
+// Cutting 300 cells by a circle of 100000 vertices takes GEOS most of the run's
+// memory: under ever smaller address-space limits (as `ulimit -v` sets) the run
+// either finishes or says that memory ran out, never that the mask could not
+// cut, until the program can no longer even start.
+TEST(GdalSafety, MemoryRunningOutInGeosSaysSo) {
+  if (std::getenv("CELLQUILL_TOOL_WRAPPER") != nullptr || UnderAddressSanitizer) {
+    GTEST_SKIP() << "a memory checker needs more address space than the limits leave";
+  }
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "in", UniformPoints(300, {0, 0, 1000, 1000}, 11));
+  Record circle{SHPT_POLYGON, {}, {}};
+  constexpr int Vertices = 100000;
+  for (int k = 0; k <= Vertices; ++k) {
+    const double turn = 2 * M_PI * (k % Vertices) / Vertices;  // clockwise: an outer ring
+    circle.xs.push_back(500 + 450 * std::cos(turn));
+    circle.ys.push_back(500 - 450 * std::sin(turn));
+  }
+  WriteShapes(scratch.Work() / "mask", SHPT_POLYGON, {circle});
+  int outOfMemory = 0;
+  for (size_t limit = 40 << 20; limit > 0; limit -= 1 << 20) {
+    const ProgramResult start = RunTool({"-v"}, scratch.Work(), {0, {}, limit});
+    if (start.status != 1 || start.out.find("cellquill") == std::string::npos) break;
+    const ProgramResult result =
+        RunTool({"-cells", "-i", "in.shp", "-clip", "mask.shp", "-o", "out.shp"}, scratch.Work(), {0, {}, limit});
+    SCOPED_TRACE("address space limit " + std::to_string(limit));
+    if (result.status != 0) {
+      EXPECT_EQ(result.err, "Fatal error! Out of memory!\n");
+      EXPECT_EQ(result.status, 1);
+      ++outOfMemory;
+    }
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit made memory run out";
 }
 
 }  // namespace
