@@ -192,6 +192,17 @@ const std::vector<PlacementRow>& PlacementRows() {
        "Invalid polygon in the clip mask: shape 2 (Self-intersection[25 5])\n"
        "2 polygons of the clip mask are invalid; ogr2ogr -makevalid can repair them.\n",
        1},
+      {"SeveralInvalidGdalMaskPolygons", {"-i", "in.shp", "-o", "out.shp", "-clip", "mask.gpkg"},
+       [](const fs::path& w, Surroundings& a) {
+         WritePolygonShapes(a.aside / "mask", {{Bowtie(0)}, {Square}, {Bowtie(20)}});
+         const ProgramResult converted = RunProgram(
+             "/usr/bin/ogr2ogr", {"-f", "GPKG", (w / "mask.gpkg").string(), (a.aside / "mask.shp").string()}, a.aside);
+         ASSERT_EQ(converted.status, 0) << "ogr2ogr (gdal-bin) is needed: " << converted.err;
+       },
+       "Invalid polygon in the clip mask: shape 0 (Self-intersection[5 5])\n"
+       "Invalid polygon in the clip mask: shape 2 (Self-intersection[25 5])\n"
+       "2 polygons of the clip mask are invalid; ogr2ogr -makevalid can repair them.\n",
+       1},
       // Holes judged quickly only when they keep off their shell; the rest by
       // the whole polygon's check, with its reason.
       {"HoleTouchingItsShell", CellsInMask, nullptr, "", 0,
