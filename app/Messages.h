@@ -53,6 +53,8 @@ enum class Message {
   OutputNameDefault,
   AttributesNotCopied,
   NoGdalModule,
+  UnknownSwitch,
+  NameOfOtherFormat,
 };
 
 enum class Severity { Error, Warning };
@@ -111,6 +113,8 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::AttributesNotCopied, Severity::Warning,
      "The cells' shapefile gets no attributes from a source read through GDAL; -f writes them: {}"},
     {Message::NoGdalModule, Severity::Error, "Unable to load the GDAL module: {}"},
+    {Message::UnknownSwitch, Severity::Warning, "Unknown switch {} is ignored."},
+    {Message::NameOfOtherFormat, Severity::Error, "The output's name says another format than -f: {}"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

@@ -94,6 +94,10 @@ int RunTool(int argc, const char* const argv[]) {
       WriteHelp();
       return 0;
     }
+    if (AsksForVersion(switches)) {
+      WriteVersion();
+      return 0;
+    }
     const std::optional<Options> options = ReadOptions(switches);
     return options && RunWith(*options) ? 0 : 1;
   } catch (const std::bad_alloc&) {

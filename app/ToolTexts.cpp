@@ -28,13 +28,15 @@ bool AsksForHelp(const CmdLine& switches) {
   return switches.Has("-h") || switches.Has("--help");
 }
 
+bool AsksForVersion(const CmdLine& switches) { return switches.Has("--version"); }
+
 void WriteHelp() {
   const char* const lines[] = {
       "cellquill: the Voronoi diagram of a point shapefile, as a shapefile of its edges.",
       "",
       "Usage: cellquill -i input.shp [-o output.shp] [-sf percent | -clip mask.shp]",
       "                 [-fid] [-cells] [-debug] [-f format [-index]] [-progress]",
-      "       cellquill -v",
+      "       cellquill -v | --version",
       "       cellquill -h | --help",
       "",
       "  -i input.shp   the input: an ESRI shapefile of type Point (required), or",
@@ -72,12 +74,25 @@ void WriteHelp() {
       "                 FlatGeobuf, GeoJSON and CSV (geometry as WKT); each keeps",
       "                 every coordinate to the bit, except that CSV keeps 17",
       "                 decimals below 1. -f \"ESRI Shapefile\" is the default writer.",
+      "                 Without -f, a name ending in .gpkg, .fgb, .geojson, .json,",
+      "                 .geojsonl, .geojsons, .csv, .sqlite, .xlsx or .ods is",
+      "                 written in that format; -f with a name of another",
+      "                 format's extension (or .shp) stops.",
       "  -index         with -f, have the format's spatial index written",
       "                 (GeoPackage, FlatGeobuf); off by default.",
       "  -progress      show GDAL's progress bar on standard error.",
+      "  -l layer       the source's layer to read, by name; needed when it has",
+      "                 several point layers.",
+      "  -clipsrclayer layer  the mask's layer, by name; needed when it has",
+      "                 several polygon layers.",
+      "  -nln name      the output layer's name (default: the file's name).",
+      "  -update        add the layer to an existing dataset beside its other",
+      "                 layers (one of the same name is replaced).",
+      "  -overwrite     replace an existing dataset whole, its other layers too.",
       "  -debug         print the input's header, every record, the margins and",
       "                 every edge on standard output.",
-      "  -v             print the version text and stop.",
+      "  -v             print the version text and stop (status 1).",
+      "  --version      print the version text and stop (status 0).",
       "  -h, --help     print this help and stop.",
       "",
       "Output: one two-vertex line (shape type Arc) per Voronoi edge, clipped to",
@@ -86,7 +101,7 @@ void WriteHelp() {
       "with -f, or from a GDAL input, its coordinate system goes with the output.",
       "",
       "Exit status: 0 when the output was written (warnings may have been",
-      "printed) and for this help; 1 for the usage and version texts and for",
+      "printed), for this help and --version; 1 for the usage text, -v and for",
       "every error. Errors and warnings go to standard error; the manual page",
       "cellquill(1) lists them all.",
       "",
