@@ -6,6 +6,7 @@
 #include <gdal.h>
 #include <ogr_api.h>
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <memory>
 #include <random>
@@ -113,5 +114,70 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},
         NameCase{"FormatInAnyCase", {"-o", "a.gpkg", "-f", "gpkg"}, 0, "", "a.gpkg", "GPKG"}),
     RowName());
+
+// --- Points with Z or M, and multipoints ----------------------------------
+
+// The LEFT_FID and RIGHT_FID of every edge, as "left,right".
+std::vector<std::string> SiteFids(const fs::path& dbf) {
+  std::vector<std::string> fids;
+  DBFHandle table = DBFOpen(dbf.c_str(), "rb");
+  if (table == nullptr) return fids;
+  const int left = DBFGetFieldIndex(table, "LEFT_FID");
+  const int right = DBFGetFieldIndex(table, "RIGHT_FID");
+  for (int i = 0; i < DBFGetRecordCount(table); ++i) {
+    fids.push_back(std::to_string(DBFReadIntegerAttribute(table, i, left)) + "," +
+                   std::to_string(DBFReadIntegerAttribute(table, i, right)));
+  }
+  DBFClose(table);
+  return fids;
+}
+
+// Z and M are dropped, the same edges come out; each point of a multipoint is a
+// site under its record's number (a null record among them keeps its number).
+TEST(Gis, PointKindsWithZMAndMultipoints) {
+  ScratchDir scratch;
+  const Points points = Uniform(6, 0, 10, 7);
+  std::vector<Record> plain, withZ, withM;
+  for (const auto& p : points) {
+    plain.push_back(PointAt(p[0], p[1]));
+    withZ.push_back(Record{SHPT_POINTZ, {p[0]}, {p[1]}});
+    withM.push_back(Record{SHPT_POINTM, {p[0]}, {p[1]}});
+  }
+  WriteShapes(scratch.Work() / "plain", SHPT_POINT, plain);
+  WriteShapes(scratch.Work() / "z", SHPT_POINTZ, withZ);
+  WriteShapes(scratch.Work() / "m", SHPT_POINTM, withM);
+  const auto multi = [&](size_t from, size_t to) {
+    Record record{SHPT_MULTIPOINTZ, {}, {}};
+    for (size_t k = from; k < to; ++k) {
+      record.xs.push_back(points[k][0]);
+      record.ys.push_back(points[k][1]);
+    }
+    return record;
+  };
+  WriteShapes(scratch.Work() / "multi", SHPT_MULTIPOINTZ, {multi(0, 3), NullRecord(), multi(3, 4), multi(4, 6)});
+  const std::string multiFid[] = {"0", "0", "0", "2", "3", "3"};
+
+  for (const char* input : {"plain", "z", "m", "multi"}) {
+    const ProgramResult run = RunTool({"-fid", "-i", std::string(input) + ".shp", "-o", std::string(input) + "-out.shp"},
+                                      scratch.Work());
+    EXPECT_EQ(run.status, 0) << input;
+    EXPECT_EQ(run.err, std::string(input) == "multi" ? "Skipping Node No. 1 (no Point!).\n" : "") << input;
+  }
+  const fs::path work = scratch.Work();
+  for (const char* input : {"z", "m"}) {
+    for (const char* extension : {".shp", ".shx", ".dbf"}) {
+      EXPECT_EQ(ReadFile(work / (std::string(input) + "-out" + extension)), ReadFile(work / (std::string("plain-out") + extension)))
+          << input << extension;
+    }
+  }
+  EXPECT_EQ(ReadFile(work / "multi-out.shp"), ReadFile(work / "plain-out.shp"));
+  std::vector<std::string> expected;
+  for (const std::string& pair : SiteFids(work / "plain-out.dbf")) {
+    const size_t comma = pair.find(',');
+    expected.push_back(multiFid[std::stoi(pair.substr(0, comma))] + "," + multiFid[std::stoi(pair.substr(comma + 1))]);
+  }
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(SiteFids(work / "multi-out.dbf"), expected);
+}
 
 }  // namespace
