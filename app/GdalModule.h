@@ -39,6 +39,8 @@ struct GdalEntryPoints {
   bool (*writeCells)(const Options& options, const PointSet& points, ClipMask* mask);
   // GDAL's terminal bar at `whole` (0 to 1), written to standard output.
   void (*showBar)(double whole);
+  // The layers -l and -clipsrclayer name, for every later look-up (SourceLayer).
+  void (*nameLayers)(const std::string& pointLayer, const std::string& polygonLayer);
 };
 
 const GdalEntryPoints* Gdal();

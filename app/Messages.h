@@ -55,6 +55,9 @@ enum class Message {
   NoGdalModule,
   UnknownSwitch,
   NameOfOtherFormat,
+  NoSuchLayer,
+  SeveralLayers,
+  FidsDontFit,
 };
 
 enum class Severity { Error, Warning };
@@ -115,6 +118,10 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::NoGdalModule, Severity::Error, "Unable to load the GDAL module: {}"},
     {Message::UnknownSwitch, Severity::Warning, "Unknown switch {} is ignored."},
     {Message::NameOfOtherFormat, Severity::Error, "The output's name says another format than -f: {}"},
+    {Message::NoSuchLayer, Severity::Error, "No layer of that name: {}"},
+    {Message::SeveralLayers, Severity::Error, "Several layers fit; name one with {}"},
+    {Message::FidsDontFit, Severity::Error,
+     "Feature ids the FID fields cannot hold (0 to 2147483647, each once) in: {}"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

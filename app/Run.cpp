@@ -60,12 +60,15 @@ bool WriteCells(const Options& options, const PointSet& points, ClipMask* mask) 
   return true;
 }
 
-// A run written through GDAL, or one with GDAL's bar, loads the module first;
-// a source or mask read through GDAL loads it where it is read.
+// A run written through GDAL, one with GDAL's bar or one that names a layer
+// loads the module first; a source or mask read through GDAL loads it where it
+// is read.
 bool RunWith(const Options& options) {
-  const bool throughGdal = IsGdalOutput(options) || options.showProgress;
+  const bool namesLayers = !options.inputLayer.empty() || !options.clipLayer.empty();
+  const bool throughGdal = IsGdalOutput(options) || options.showProgress || namesLayers;
   const GdalEntryPoints* gdal = throughGdal ? Gdal() : nullptr;
   if (throughGdal && gdal == nullptr) return false;
+  if (namesLayers) gdal->nameLayers(options.inputLayer, options.clipLayer);
   const RunProgress progress(options.showProgress ? gdal->showBar : nullptr);
   PointSet points;
   if (!ReadPoints(options, points)) return false;

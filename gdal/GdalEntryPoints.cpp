@@ -10,6 +10,7 @@
 #include "GdalPointIntake.h"
 #include "GdalRun.h"
 #include "InputSpatialReference.h"
+#include "SourceLayer.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void ShowTermBar(double whole) { GDALTermProgress(whole, nullptr, nullptr); }
 
 constexpr GdalEntryPoints EntryPoints = {
     ReadGdalPoints, SourceProjectionText, ReadGdalMaskPolygons, IsMaskInOtherGdalSystem,
-    WriteGdalEdges, WriteGdalCells,       ShowTermBar,
+    WriteGdalEdges, WriteGdalCells,       ShowTermBar,         NameLayers,
 };
 
 }  // namespace

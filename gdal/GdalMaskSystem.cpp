@@ -11,7 +11,7 @@ namespace {
 bool ReadMaskSpatialReference(const std::string& maskName, SpatialReference& reference) {
   if (IsShapefileName(maskName)) return ReadInputSpatialReference(maskName, reference);
   const Dataset source = OpenSource(maskName);
-  OGRLayerH layer = source == nullptr ? nullptr : FindPolygonLayer(source.get());
+  OGRLayerH layer = source == nullptr ? nullptr : FindPolygonLayer(source.get(), maskName, false);
   OGRSpatialReferenceH found = layer == nullptr ? nullptr : OGR_L_GetSpatialRef(layer);
   reference.reset(found == nullptr ? nullptr : OSRClone(found));
   return true;

@@ -130,7 +130,8 @@ bool GdalOutput::CreateLayer(const LayerRequest& request) {
   if (HasLayerOption(driver, "SIGNIFICANT_FIGURES")) options.SetNameValue("SIGNIFICANT_FIGURES", "17");
   // CSV writes no geometry unless asked; as WKT it is one column a reader takes back.
   if (HasLayerOption(driver, "GEOMETRY")) options.SetNameValue("GEOMETRY", "AS_WKT");
-  layer = GDALDatasetCreateLayer(dataset.get(), LayerName(outputName).c_str(), request.spatialReference,
+  const std::string layerName = request.layerName.empty() ? LayerName(outputName) : request.layerName;
+  layer = GDALDatasetCreateLayer(dataset.get(), layerName.c_str(), request.spatialReference,
                                  request.geometryType, options.List());
   if (layer == nullptr) {
     Report(Message::CantWriteOutput, GdalErrorText(outputName));

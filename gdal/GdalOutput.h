@@ -6,8 +6,8 @@
 // fields, and the coordinate system to record. Before anything is created it
 // checks that the driver exists and can create vector data, and that the output
 // is no file of the input (IsOneFileOutputClear). The dataset is written in a
-// private folder beside the output (StagedFolder), its layer named after the
-// file (its name without folder and extension), with the driver's spatial index
+// private folder beside the output (StagedFolder), its layer named as asked
+// (-nln) or after the file (its name without folder and extension), with the driver's spatial index
 // only when asked for. Drivers that can write in one transaction (GeoPackage) do
 // so; SQLite's journal and syncs are off, since a file that fails halfway is
 // discarded whole, never opened.
@@ -47,6 +47,7 @@ struct LayerRequest {
   std::string driverName;
   std::string inputName;   // only to refuse an output that would replace it
   std::string outputName;
+  std::string layerName;  // empty: the file's name without folder and extension
   OGRwkbGeometryType geometryType = wkbLineString;
   std::vector<FieldDefinition> fields;
   OGRFeatureDefnH copiedFields = nullptr;  // borrowed; its fields follow `fields`, as they are

@@ -24,6 +24,7 @@ bool OpenRunLayer(const Options& options, OGRwkbGeometryType geometryType, std::
   request.driverName = options.outputFormat;
   request.inputName = options.inputName;
   request.outputName = options.outputName;
+  request.layerName = options.outputLayer;
   if (request.outputName.empty()) {
     request.outputName = DefaultOutputName(options.outputFormat);
     Report(Message::OutputNameDefault, request.outputName);

@@ -13,7 +13,7 @@ namespace {
 // The source's point layer's system, as a reference of its own.
 SpatialReference SourceReference(const std::string& inputName) {
   const Dataset source = OpenSource(inputName);
-  OGRLayerH layer = source == nullptr ? nullptr : FindPointLayer(source.get());
+  OGRLayerH layer = source == nullptr ? nullptr : FindPointLayer(source.get(), inputName, false);
   OGRSpatialReferenceH reference = layer == nullptr ? nullptr : OGR_L_GetSpatialRef(layer);
   return SpatialReference(reference == nullptr ? nullptr : OSRClone(reference));
 }

@@ -322,7 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
                   WriteGdalLayer(stem.string() + ".gpkg", "GPKG", wkbMultiPolygon,
                                  {"", "MULTIPOLYGON (((-9 -9,-9 -8,-8 -8,-9 -9)),((0 0,0 10,10 0,10 10,0 0)))"});
                 },
-                "Invalid polygon in the clip mask: shape 1 (Self-intersection[5 5])", "mask.gpkg"}),
+                // Named by its fid: a GeoPackage's count from 1.
+                "Invalid polygon in the clip mask: shape 2 (Self-intersection[5 5])", "mask.gpkg"}),
     [](const testing::TestParamInfo<BadMask>& info) { return std::string(info.param.name); });
 
 TEST(Clip, MarginAndOtherCoordinateSystemWarn) {

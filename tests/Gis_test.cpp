@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 
 #include "FolderFiles.h"
 #include "ShapeFixtures.h"
@@ -57,7 +59,7 @@ Points Uniform(int count, double origin, double extent, unsigned seed) {
 }
 
 ProgramResult Ogr2ogr(const std::vector<std::string>& args, const fs::path& work) {
-  return RunProgram("ogr2ogr", args, work);
+  return RunProgram(OGR2OGR_BINARY, args, work);
 }
 
 // --- The output's name says its format -------------------------------------
@@ -73,9 +75,9 @@ struct NameCase {
 
 void PrintTo(const NameCase& row, std::ostream* os) { *os << row.name; }
 
-class OutputName : public testing::TestWithParam<NameCase> {};
+class OutputNameSaysFormat : public testing::TestWithParam<NameCase> {};
 
-TEST_P(OutputName, SaysTheFormat) {
+TEST_P(OutputNameSaysFormat, SaysTheFormat) {
   const NameCase& row = GetParam();
   ScratchDir scratch;
   WritePoints(scratch.Work() / "in", Uniform(50, 0, 10, 1));
@@ -96,7 +98,7 @@ TEST_P(OutputName, SaysTheFormat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Gis, OutputName,
+    Gis, OutputNameSaysFormat,
     testing::Values(
         NameCase{"GeoPackageByName", {"-o", "edges.gpkg"}, 0, "", "edges.gpkg", "GPKG"},
         NameCase{"FlatGeobufByName", {"-o", "edges.FGB"}, 0, "", "edges.FGB", "FlatGeobuf"},
@@ -178,6 +180,155 @@ TEST(Gis, PointKindsWithZMAndMultipoints) {
   }
   EXPECT_FALSE(expected.empty());
   EXPECT_EQ(SiteFids(work / "multi-out.dbf"), expected);
+}
+
+// --- Feature ids are the source's own -------------------------------------
+
+// The one row of an ogrinfo -sql answer, as "name=value" lines.
+std::string SqlAnswer(const fs::path& work, const std::string& file, const std::string& sql) {
+  const ProgramResult answer = RunProgram(OGRINFO_BINARY, {"-ro", "-q", file, "-dialect", "sqlite", "-sql", sql}, work);
+  std::string lines;
+  std::istringstream text(answer.out);
+  for (std::string line; std::getline(text, line);) {
+    const size_t type = line.find(" (");
+    const size_t equals = line.find(" = ");
+    if (type != std::string::npos && equals != std::string::npos) {
+      lines += line.substr(line.find_first_not_of(' '), type - line.find_first_not_of(' ')) + "=" +
+               line.substr(equals + 3) + "\n";
+    }
+  }
+  return lines + answer.err;
+}
+
+// A GeoPackage of 60 points whose fids 1 to 3 were deleted, so that its fids
+// are not the features' places. The tool's cells and edges, from either
+// writer, are joined back to it on their FIDs: every point lies in its cell
+// (to the float the frame rounds it to: a point on the extent's side may lie a
+// millionth outside), and every edge is as far from its two points.
+TEST(Gis, FidsJoinBackToTheSource) {
+  ScratchDir scratch;
+  const fs::path work = scratch.Work();
+  WritePoints(work / "in", Uniform(60, 500000, 1000, 3));
+  ASSERT_EQ(Ogr2ogr({"-f", "GPKG", "src.gpkg", "in.shp", "-nln", "pts"}, work).status, 0);
+  ASSERT_EQ(RunProgram(OGRINFO_BINARY, {"-q", "src.gpkg", "-sql", "DELETE FROM pts WHERE fid IN (1, 2, 3)"}, work).status, 0);
+  for (const char* output : {"cells.gpkg", "cells.shp", "edges.gpkg", "edges.shp"}) {
+    const bool cells = std::string(output).rfind("cells", 0) == 0;
+    std::vector<std::string> args{"-i", "src.gpkg", "-o", output, cells ? "-cells" : "-fid"};
+    if (std::string(output).find(".shp") != std::string::npos) args.insert(args.end(), {"-f", "ESRI Shapefile"});
+    const ProgramResult run = RunTool(args, work);
+    ASSERT_EQ(run.status, 0) << output << run.err;
+    fs::copy_file(work / "src.gpkg", work / "joined.gpkg", fs::copy_options::overwrite_existing);
+    ASSERT_EQ(Ogr2ogr({"-update", "joined.gpkg", output, "-nln", "result"}, work).status, 0) << output;
+    if (cells) {
+      EXPECT_EQ(SqlAnswer(work, "joined.gpkg",
+                          "SELECT count(*) AS joined, sum(ST_Distance(p.geom, c.geom) < 1e-3) AS inside, min(c.INPUT_FID) AS "
+                          "lowest FROM result c JOIN pts p ON c.INPUT_FID = p.fid"),
+                "joined=57\ninside=57\nlowest=4\n")
+          << output;
+    } else {
+      const std::string count = SqlAnswer(work, "joined.gpkg", "SELECT count(*) AS edges FROM result");
+      EXPECT_EQ(SqlAnswer(work, "joined.gpkg",
+                          "SELECT count(*) AS edges FROM result e JOIN pts l ON e.LEFT_FID = l.fid JOIN pts r ON "
+                          "e.RIGHT_FID = r.fid WHERE abs(ST_Distance(l.geom, ST_Centroid(e.geom)) - "
+                          "ST_Distance(r.geom, ST_Centroid(e.geom))) < 1e-6 * 1000"),
+                count)
+          << output;
+    }
+  }
+}
+
+// Runs that must stop: the message names the feature by its FID, the layer by
+// its name, and no file is written.
+struct RefusalCase {
+  const char* name;
+  std::string source;  // a GeoJSON text, or "two" for a GeoPackage of two point layers
+  std::vector<std::string> args;
+  std::string err;
+};
+
+void PrintTo(const RefusalCase& row, std::ostream* os) { *os << row.name; }
+
+class GisRefusal : public testing::TestWithParam<RefusalCase> {};
+
+const std::string BadSecondCoordinate =
+    R"({"type":"FeatureCollection","features":[)"
+    R"({"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":[1,2]}},)"
+    R"({"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":["x",2]}},)"
+    R"({"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":[3,4]}}]})";
+const std::string BadMask =
+    R"({"type":"FeatureCollection","features":[)"
+    R"({"type":"Feature","properties":{},"geometry":{"type":"Polygon","coordinates":[[["x",0],[9,0],[9,9],[0,0]]]}}]})";
+const std::string HugeFid =
+    R"({"type":"FeatureCollection","features":[)"
+    R"({"type":"Feature","id":1,"properties":{},"geometry":{"type":"Point","coordinates":[1,2]}},)"
+    R"({"type":"Feature","id":4294967296,"properties":{},"geometry":{"type":"Point","coordinates":[3,4]}}]})";
+
+TEST_P(GisRefusal, SaysWhatAndWritesNothing) {
+  const RefusalCase& row = GetParam();
+  ScratchDir scratch;
+  const fs::path work = scratch.Work();
+  WritePoints(work / "in", Uniform(20, 0, 10, 5));
+  if (row.source == "two") {
+    ASSERT_EQ(Ogr2ogr({"-f", "GPKG", "src.gpkg", "in.shp", "-nln", "first"}, work).status, 0);
+    ASSERT_EQ(Ogr2ogr({"-update", "src.gpkg", "in.shp", "-nln", "second"}, work).status, 0);
+    ASSERT_EQ(Ogr2ogr({"-f", "GPKG", "mask.gpkg", "src.gpkg", "-nln", "a", "-dialect", "sqlite", "-sql",
+                       "SELECT ST_Buffer(ST_Union(geom), 1) AS geom FROM first"},
+                      work).status, 0);
+    ASSERT_EQ(Ogr2ogr({"-update", "mask.gpkg", "mask.gpkg", "a", "-nln", "b"}, work).status, 0);
+  } else {
+    std::ofstream(work / "src.geojson") << row.source;
+  }
+  const std::vector<std::string> before = ListFiles(work);
+  const ProgramResult run = RunTool(row.args, work);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, row.err);
+  EXPECT_EQ(ListFiles(work), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gis, GisRefusal,
+    testing::Values(
+        RefusalCase{"BadCoordinateNamedByFid", BadSecondCoordinate, {"-i", "src.geojson", "-o", "out.shp"},
+                    "Unable to read shape 1!\n"},
+        RefusalCase{"BadMaskNamedByFid", BadMask, {"-i", "in.shp", "-clip", "src.geojson", "-o", "out.shp"},
+                    "Unable to read shape 0 of the clip mask!\n"},
+        RefusalCase{"FidBeyondTheField", HugeFid, {"-fid", "-i", "src.geojson", "-o", "out.gpkg"},
+                    "Feature ids the FID fields cannot hold (0 to 2147483647, each once) in: src.geojson\n"},
+        RefusalCase{"SeveralPointLayers", "two", {"-i", "src.gpkg", "-o", "out.shp"},
+                    "Several layers fit; name one with -l in src.gpkg: first, second\n"},
+        RefusalCase{"NoSuchPointLayer", "two", {"-i", "src.gpkg", "-l", "third", "-o", "out.shp"},
+                    "No layer of that name: third in src.gpkg (its layers: first, second)\n"},
+        RefusalCase{"SeveralMaskLayers", "two", {"-i", "src.gpkg", "-l", "first", "-clip", "mask.gpkg", "-o", "out.shp"},
+                    "Several layers fit; name one with -clipsrclayer in mask.gpkg: a, b\n"},
+        RefusalCase{"NoSuchMaskLayer", "two",
+                    {"-i", "in.shp", "-clip", "mask.gpkg", "-clipsrclayer", "c", "-o", "out.shp"},
+                    "No layer of that name: c in mask.gpkg (its layers: a, b)\n"}),
+    RowName());
+
+// Named layers are the ones read, and -nln names the one written.
+TEST(Gis, LayersByName) {
+  ScratchDir scratch;
+  const fs::path work = scratch.Work();
+  WritePoints(work / "one", Uniform(30, 0, 10, 8));
+  WritePoints(work / "two", Uniform(30, 0, 10, 9));
+  ASSERT_EQ(Ogr2ogr({"-f", "GPKG", "src.gpkg", "one.shp", "-nln", "one"}, work).status, 0);
+  ASSERT_EQ(Ogr2ogr({"-update", "src.gpkg", "two.shp", "-nln", "two"}, work).status, 0);
+  ASSERT_EQ(Ogr2ogr({"-f", "GPKG", "mask.gpkg", "src.gpkg", "-nln", "small", "-dialect", "sqlite", "-sql",
+                     "SELECT BuildMbr(2, 2, 5, 5) AS geom"}, work).status, 0);
+  ASSERT_EQ(Ogr2ogr({"-update", "mask.gpkg", "src.gpkg", "-nln", "large", "-dialect", "sqlite", "-sql",
+                     "SELECT BuildMbr(1, 1, 8, 8) AS geom"}, work).status, 0);
+  ASSERT_EQ(Ogr2ogr({"-f", "ESRI Shapefile", "large.shp", "mask.gpkg", "large"}, work).status, 0);
+  ASSERT_EQ(RunTool({"-i", "two.shp", "-clip", "large.shp", "-o", "expected.shp"}, work).status, 0);
+  const ProgramResult run = RunTool(
+      {"-i", "src.gpkg", "-l", "two", "-clip", "mask.gpkg", "-clipsrclayer", "large", "-o", "got.gpkg", "-nln", "voronoi_edges"},
+      work);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(LayerNames(work / "got.gpkg"), std::vector<std::string>{"voronoi_edges"});
+  ASSERT_EQ(Ogr2ogr({"-f", "ESRI Shapefile", "got.shp", "got.gpkg"}, work).status, 0);
+  const EdgeSet expected = ReadEdgeSet(work / "expected.shp", work / "expected.dbf");
+  const EdgeSet got = ReadEdgeSet(work / "got.shp", work / "got.dbf");
+  EXPECT_FALSE(expected.segments.empty());
+  EXPECT_EQ(Describe(Unordered(got.segments)), Describe(Unordered(expected.segments)));
 }
 
 }  // namespace
