@@ -58,6 +58,7 @@ enum class Message {
   NoSuchLayer,
   SeveralLayers,
   FidsDontFit,
+  OutputHoldsOtherLayers,
 };
 
 enum class Severity { Error, Warning };
@@ -122,6 +123,9 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::SeveralLayers, Severity::Error, "Several layers fit; name one with {}"},
     {Message::FidsDontFit, Severity::Error,
      "Feature ids the FID fields cannot hold (0 to 2147483647, each once) in: {}"},
+    {Message::OutputHoldsOtherLayers, Severity::Error,
+     "The output holds other layers, kept unless asked: {}; -update adds this one beside them, -overwrite replaces "
+     "the whole file"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

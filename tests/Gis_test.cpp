@@ -331,4 +331,59 @@ TEST(Gis, LayersByName) {
   EXPECT_EQ(Describe(Unordered(got.segments)), Describe(Unordered(expected.segments)));
 }
 
+// --- A dataset of the user's is never replaced unasked ---------------------
+
+struct KeepCase {
+  const char* name;
+  const char* output;
+  std::vector<std::string> switches;
+  int status;
+  std::vector<std::string> layers;  // afterwards
+};
+
+void PrintTo(const KeepCase& row, std::ostream* os) { *os << row.name; }
+
+class ExistingDataset : public testing::TestWithParam<KeepCase> {};
+
+// The output already holds the user's layers "roads" and "parcels" (and a
+// FlatGeobuf its one layer): without a switch a GeoPackage stays byte for
+// byte; -update adds the run's layer beside them (twice: its own replaced),
+// -overwrite replaces the file; a one-layer format is replaced as always.
+TEST_P(ExistingDataset, IsKeptUnlessAsked) {
+  const KeepCase& row = GetParam();
+  ScratchDir scratch;
+  const fs::path work = scratch.Work();
+  WritePoints(work / "in", Uniform(40, 0, 10, 11));
+  const std::string format = fs::path(row.output).extension() == ".gpkg" ? "GPKG" : "FlatGeobuf";
+  ASSERT_EQ(Ogr2ogr({"-f", format, row.output, "in.shp", "-nln", "roads"}, work).status, 0);
+  if (format == "GPKG") ASSERT_EQ(Ogr2ogr({"-update", row.output, "in.shp", "-nln", "parcels"}, work).status, 0);
+  const std::string before = ReadFile(work / row.output);
+  std::vector<std::string> args{"-i", "in.shp", "-o", row.output};
+  args.insert(args.end(), row.switches.begin(), row.switches.end());
+  for (int run = 0; run < 2; ++run) {
+    const ProgramResult result = RunTool(args, work);
+    EXPECT_EQ(result.status, row.status) << result.err;
+    if (row.status == 1) {
+      EXPECT_EQ(result.err, "The output holds other layers, kept unless asked: " + std::string(row.output) +
+                                " (roads, parcels); -update adds this one beside them, -overwrite replaces the whole "
+                                "file\n");
+      EXPECT_TRUE(ReadFile(work / row.output) == before);
+    }
+  }
+  EXPECT_EQ(LayerNames(work / row.output), row.layers);
+  if (row.layers.size() == 3) {
+    EXPECT_EQ(SqlAnswer(work, row.output, "SELECT count(*) AS roads FROM roads"), "roads=40\n");
+  }
+  EXPECT_EQ(ListFiles(work), (std::vector<std::string>{"in.shp", "in.shx", row.output}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gis, ExistingDataset,
+    testing::Values(KeepCase{"Refused", "out.gpkg", {}, 1, {"roads", "parcels"}},
+                    KeepCase{"Update", "out.gpkg", {"-update", "-cells"}, 0, {"roads", "parcels", "out"}},
+                    KeepCase{"UpdateNamed", "out.gpkg", {"-update", "-nln", "edges"}, 0, {"roads", "parcels", "edges"}},
+                    KeepCase{"Overwrite", "out.gpkg", {"-overwrite"}, 0, {"out"}},
+                    KeepCase{"OneLayerFormat", "out.fgb", {}, 0, {"out"}}),
+    RowName());
+
 }  // namespace
