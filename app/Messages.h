@@ -59,6 +59,9 @@ enum class Message {
   SeveralLayers,
   FidsDontFit,
   OutputHoldsOtherLayers,
+  MaskTransformed,
+  NoMaskTransformation,
+  GeographicInput,
 };
 
 enum class Severity { Error, Warning };
@@ -126,6 +129,13 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::OutputHoldsOtherLayers, Severity::Error,
      "The output holds other layers, kept unless asked: {}; -update adds this one beside them, -overwrite replaces "
      "the whole file"},
+    {Message::MaskTransformed, Severity::Warning,
+     "The clip mask is transformed from its coordinate system into the input's: {}"},
+    {Message::NoMaskTransformation, Severity::Error,
+     "No transformation from the clip mask's coordinate system to the input's: {}"},
+    {Message::GeographicInput, Severity::Warning,
+     "The input is in longitude and latitude; distances, AREA and the cells are planar in degrees. Project it first: "
+     "{}"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

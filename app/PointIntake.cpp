@@ -3,16 +3,20 @@
 #include "PointIntake.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "Console.h"
 #include "FileSet.h"
 #include "GdalModule.h"
+#include "MaskSystem.h"
 #include "Messages.h"
 #include "PlainPointRecords.h"
 #include "PointPlacement.h"
 #include "RecordIndex.h"
 #include "RunProgress.h"
 #include "ShapeFileHooks.h"
+#include "SidecarFile.h"
 
 namespace {
 
@@ -139,5 +143,10 @@ bool ReadPoints(const Options& options, PointSet& points) {
     ShowProgress(Phase::Reading, static_cast<double>(record + 1) / entityCount);
   }
   points.recordCount = entityCount;
+  // Degrees are no distances: the diagram of longitudes and latitudes is not
+  // that of the places on the ground.
+  std::optional<std::string> projection;
+  if (!ReadSidecar(options.inputName, ".prj", projection)) return false;
+  if (projection && IsGeographicProjectionText(*projection)) Report(Message::GeographicInput, options.inputName);
   return SettlePoints(options, read, minBound, maxBound, points);
 }

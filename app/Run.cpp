@@ -24,13 +24,31 @@
 
 namespace {
 
-// The mask's bounds become the rectangle the generator clips to; a mask in
-// another coordinate system than the input is most likely in other units.
+// The mask's bounds become the rectangle the generator clips to. A mask in
+// another coordinate system than the input is transformed into the input's,
+// where GDAL knows how; where it does not, the mask would lie elsewhere, in
+// other units, and cut nothing: the run stops.
 bool ReadMask(const Options& options, ClipMask& mask, PointSet& points) {
-  if (!mask.Read(options.clipName)) return false;
-  bool otherSystem = false;
-  if (!IsMaskInOtherSystem(options.inputName, options.clipName, otherSystem)) return false;
-  if (otherSystem) Report(Message::MaskInOtherSystem, options.clipName);
+  MaskSystemAnswer system;
+  if (!CompareMaskSystem(options.inputName, options.clipName, system)) return false;
+  ClipMask::Reprojection reprojection;
+  switch (system.relation) {
+    case MaskSystemRelation::Same:
+      break;
+    case MaskSystemRelation::Unknown:
+      Report(Message::MaskInOtherSystem, options.clipName);
+      break;
+    case MaskSystemRelation::NoTransformation:
+      Report(Message::NoMaskTransformation, system.systems);
+      return false;
+    case MaskSystemRelation::Transform:
+      reprojection = [&](const GeosContext& geos, std::vector<Geometry>& polygons) {
+        return Gdal()->transformMask(options.inputName, options.clipName, geos, polygons);
+      };
+      break;
+  }
+  if (!mask.Read(options.clipName, reprojection)) return false;
+  if (system.relation == MaskSystemRelation::Transform) Report(Message::MaskTransformed, system.systems);
   return UseClipRectangle(points, mask.MinX(), mask.MinY(), mask.MaxX(), mask.MaxY());
 }
 

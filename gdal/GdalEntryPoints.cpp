@@ -17,8 +17,8 @@ namespace {
 void ShowTermBar(double whole) { GDALTermProgress(whole, nullptr, nullptr); }
 
 constexpr GdalEntryPoints EntryPoints = {
-    ReadGdalPoints, SourceProjectionText, ReadGdalMaskPolygons, IsMaskInOtherGdalSystem,
-    WriteGdalEdges, WriteGdalCells,       ShowTermBar,         NameLayers,
+    ReadGdalPoints, SourceProjectionText, ReadGdalMaskPolygons, CompareMaskGdalSystem, TransformMaskPolygons,
+    WriteGdalEdges, WriteGdalCells,       ShowTermBar,          NameLayers,
 };
 
 }  // namespace

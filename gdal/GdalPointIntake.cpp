@@ -149,6 +149,10 @@ bool ReadGdalPoints(const Options& options, PointSet& points) {
     Report(Message::InvalidBounds);
     return false;
   }
+  // Degrees are no distances: the diagram of longitudes and latitudes is not
+  // that of the places on the ground.
+  OGRSpatialReferenceH system = OGR_L_GetSpatialRef(layer);
+  if (system != nullptr && OSRIsGeographic(system)) Report(Message::GeographicInput, options.inputName);
   points.recordCount = count;
   return SettlePoints(options, read, minBound, maxBound, points);
 }

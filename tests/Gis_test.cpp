@@ -386,4 +386,100 @@ INSTANTIATE_TEST_SUITE_P(
                     KeepCase{"OneLayerFormat", "out.fgb", {}, 0, {"out"}}),
     RowName());
 
+// --- Coordinate systems compared as systems -------------------------------
+
+const fs::path ExamplesDir = EXAMPLES_DIR;
+
+// The example's points in UTM 33N and a mask inside them; the same mask as
+// another .prj text of the same system, in lon/lat, and in a local grid that
+// no transformation reaches.
+struct SystemCase {
+  const char* name;
+  void (*maskOf)(const fs::path& work);  // writes mask.* from hull.gpkg
+  int status;
+  std::string err;
+  bool sameCellsAsUtm;
+};
+
+void PrintTo(const SystemCase& row, std::ostream* os) { *os << row.name; }
+
+class MaskSystem : public testing::TestWithParam<SystemCase> {};
+
+TEST_P(MaskSystem, IsComparedAndTransformedAsASystem) {
+  const SystemCase& row = GetParam();
+  ScratchDir scratch;
+  const fs::path work = scratch.Work();
+  for (const char* extension : {".shp", ".shx", ".dbf", ".prj"}) {
+    fs::copy_file(ExamplesDir / (std::string("points") + extension), work / (std::string("points") + extension));
+  }
+  ASSERT_EQ(Ogr2ogr({"-f", "ESRI Shapefile", "hull.shp", "points.shp", "-dialect", "sqlite", "-sql",
+                     "SELECT ST_Buffer(ST_ConvexHull(ST_Union(geometry)), -100) AS geom FROM points"},
+                    work).status, 0);
+  ASSERT_EQ(RunTool({"-cells", "-i", "points.shp", "-clip", "hull.shp", "-o", "utm.shp"}, work).status, 0);
+  row.maskOf(work);
+  const std::string mask = fs::exists(work / "mask.shp") ? "mask.shp" : "mask.gpkg";
+  const ProgramResult run = RunTool({"-cells", "-i", "points.shp", "-clip", mask, "-o", "out.shp"}, work);
+  EXPECT_EQ(run.status, row.status);
+  EXPECT_EQ(run.err, row.status == 0 ? row.err + "No cell inside the clip area for 34 points.\n" : row.err);
+  if (row.sameCellsAsUtm) {
+    // The transformed mask's vertices differ from the original's in the last
+    // digits, so the cells are compared by count and area.
+    const std::string sql = "SELECT count(*) AS cells, round(sum(AREA), 1) AS area FROM ";
+    EXPECT_EQ(SqlAnswer(work, "out.shp", sql + "out"), SqlAnswer(work, "utm.shp", sql + "utm"));
+  }
+}
+
+void SameTextOtherDigits(const fs::path& work) {
+  for (const char* extension : {".shp", ".shx", ".dbf"}) {
+    fs::copy_file(work / (std::string("hull") + extension), work / (std::string("mask") + extension));
+  }
+  std::string text = ReadFile(work / "points.prj");
+  for (size_t at; (at = text.find(".0,")) != std::string::npos;) text.erase(at, 2);
+  std::ofstream(work / "mask.prj") << text << "\n";
+}
+
+void LonLat(const fs::path& work) {
+  ASSERT_EQ(Ogr2ogr({"-f", "GPKG", "mask.gpkg", "hull.shp", "-t_srs", "EPSG:4326"}, work).status, 0);
+}
+
+void LocalGrid(const fs::path& work) {
+  for (const char* extension : {".shp", ".shx", ".dbf"}) {
+    fs::copy_file(work / (std::string("hull") + extension), work / (std::string("mask") + extension));
+  }
+  std::ofstream(work / "mask.prj") << R"(LOCAL_CS["site grid",LOCAL_DATUM["site",0],UNIT["metre",1]])";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gis, MaskSystem,
+    testing::Values(
+        SystemCase{"SameSystemOtherText", SameTextOtherDigits, 0, "", true},
+        SystemCase{"LonLatMaskTransformed", LonLat, 0,
+                   "The clip mask is transformed from its coordinate system into the input's: WGS 84 to WGS 84 / "
+                   "UTM zone 33N\n",
+                   true},
+        SystemCase{"NoTransformation", LocalGrid, 1,
+                   "No transformation from the clip mask's coordinate system to the input's: site grid to WGS 84 / "
+                   "UTM zone 33N\n",
+                   false}),
+    RowName());
+
+// A lon/lat source, shapefile or GeoPackage, gets one warning; the edges are as
+// without it.
+TEST(Gis, GeographicSourceWarnsOnce) {
+  ScratchDir scratch;
+  const fs::path work = scratch.Work();
+  WritePoints(work / "in", Uniform(30, 10, 1, 12));
+  std::ofstream(work / "in.prj") << R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]])";
+  ASSERT_EQ(Ogr2ogr({"-f", "GPKG", "in.gpkg", "in.shp"}, work).status, 0);
+  const std::string warning =
+      "The input is in longitude and latitude; distances, AREA and the cells are planar in degrees. Project it "
+      "first: ";
+  const ProgramResult shapes = RunTool({"-i", "in.shp", "-o", "a.shp"}, work);
+  const ProgramResult layer = RunTool({"-i", "in.gpkg", "-o", "b.shp"}, work);
+  EXPECT_EQ(shapes.status, 0);
+  EXPECT_EQ(layer.status, 0);
+  EXPECT_EQ(shapes.err, warning + "in.shp\n");
+  EXPECT_EQ(layer.err, warning + "in.gpkg\n");
+}
+
 }  // namespace
