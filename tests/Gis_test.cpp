@@ -482,4 +482,71 @@ TEST(Gis, GeographicSourceWarnsOnce) {
   EXPECT_EQ(layer.err, warning + "in.gpkg\n");
 }
 
+// --- Text read back as GDAL reads it --------------------------------------
+
+struct TextCase {
+  const char* name;
+  const char* codePage;  // as shapelib creates the table: "UTF-8" writes a .cpg and byte 0
+  const char* bytes;     // the place name as stored
+  bool validText;        // whether GDAL reads it as valid UTF-8
+};
+
+void PrintTo(const TextCase& row, std::ostream* os) { *os << row.name; }
+
+class TextOfTable : public testing::TestWithParam<TextCase> {};
+
+// The NAME of every feature of the file's one layer, as GDAL gives it.
+std::vector<std::string> Names(const fs::path& file) {
+  std::vector<std::string> names;
+  const Dataset dataset = OpenVector(file);
+  if (dataset == nullptr) return names;
+  OGRLayerH layer = GDALDatasetGetLayer(dataset.get(), 0);
+  for (OGRFeatureH feature; (feature = OGR_L_GetNextFeature(layer)) != nullptr; OGR_F_Destroy(feature)) {
+    names.push_back(OGR_F_GetFieldAsString(feature, OGR_F_GetFieldIndex(feature, "NAME")));
+  }
+  return names;
+}
+
+// The cells of a point file whose table holds a place name read back, in the
+// shapefile and through GDAL's writers, as ogr2ogr's copy of the same table
+// in the same format; the cells' table keeps the input's language byte and
+// .cpg, so it reads back as the input itself. Latin-1 bytes under byte 0 are
+// no valid text to GDAL: ogr2ogr's shapefile recodes them into a table of byte
+// 0x57, the cells keep them and byte 0, as the input has them.
+TEST_P(TextOfTable, ReadsBackAsGdalCopiesIt) {
+  const TextCase& row = GetParam();
+  ScratchDir scratch;
+  const fs::path work = scratch.Work();
+  const Points points = Uniform(5, 0, 10, 13);
+  WritePoints(work / "in", points);
+  DBFHandle table = DBFCreateEx((work / "in.dbf").c_str(), row.codePage);
+  ASSERT_NE(table, nullptr);
+  DBFAddField(table, "NAME", FTString, 20, 0);
+  for (int i = 0; i < static_cast<int>(points.size()); ++i) DBFWriteStringAttribute(table, i, 0, row.bytes);
+  DBFClose(table);
+  const std::string languageByte = ReadFile(work / "in.dbf").substr(29, 1);
+
+  for (const std::string format : {"GPKG", "FlatGeobuf", "ESRI Shapefile"}) {
+    const std::string extension = format == "GPKG" ? ".gpkg" : format == "FlatGeobuf" ? ".fgb" : ".shp";
+    const std::string cells = "cells" + std::to_string(extension.size()) + extension;
+    const std::string copy = "copy" + std::to_string(extension.size()) + extension;
+    const ProgramResult run = RunTool({"-cells", "-i", "in.shp", "-o", cells}, work);
+    ASSERT_EQ(run.status, 0) << format << run.err;
+    ASSERT_EQ(Ogr2ogr({"-f", format, copy, "in.shp"}, work).status, 0) << format;
+    if (format != "ESRI Shapefile" || row.validText) EXPECT_EQ(Names(work / cells), Names(work / copy)) << format;
+    if (format == "ESRI Shapefile") EXPECT_EQ(Names(work / cells), Names(work / "in.shp"));
+    EXPECT_EQ(Names(work / cells).size(), points.size()) << format;
+  }
+  EXPECT_EQ(ReadFile(work / "cells4.dbf").substr(29, 1), languageByte);
+  EXPECT_EQ(fs::exists(work / "cells4.cpg"), fs::exists(work / "in.cpg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gis, TextOfTable,
+    testing::Values(TextCase{"Utf8WithCpg", "UTF-8", "Qu\xc3\xa9" "bec", true},
+                    TextCase{"Latin1WithLanguageByte", "LDID/87", "Qu\xe9" "bec", true},
+                    TextCase{"Utf8BytesByteZero", "LDID/0", "Qu\xc3\xa9" "bec", true},
+                    TextCase{"Latin1BytesByteZero", "LDID/0", "Qu\xe9" "bec", false}),
+    RowName());
+
 }  // namespace
