@@ -16,8 +16,7 @@ bool ReadMaskSpatialReference(const std::string& maskName, SpatialReference& ref
   if (IsShapefileName(maskName)) return ReadInputSpatialReference(maskName, reference);
   const Dataset source = OpenSource(maskName);
   OGRLayerH layer = source == nullptr ? nullptr : FindPolygonLayer(source.get(), maskName, false);
-  OGRSpatialReferenceH found = layer == nullptr ? nullptr : OGR_L_GetSpatialRef(layer);
-  reference.reset(found == nullptr ? nullptr : OSRClone(found));
+  reference = layer == nullptr ? SpatialReference() : LayerSystem(layer);
   return true;
 }
 

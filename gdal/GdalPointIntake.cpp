@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Console.h"
+#include "InputSpatialReference.h"
 #include "Messages.h"
 #include "PointPlacement.h"
 #include "RunProgress.h"
@@ -151,8 +152,8 @@ bool ReadGdalPoints(const Options& options, PointSet& points) {
   }
   // Degrees are no distances: the diagram of longitudes and latitudes is not
   // that of the places on the ground.
-  OGRSpatialReferenceH system = OGR_L_GetSpatialRef(layer);
-  if (system != nullptr && OSRIsGeographic(system)) Report(Message::GeographicInput, options.inputName);
+  const SpatialReference system = LayerSystem(layer);
+  if (system != nullptr && OSRIsGeographic(system.get())) Report(Message::GeographicInput, options.inputName);
   points.recordCount = count;
   return SettlePoints(options, read, minBound, maxBound, points);
 }

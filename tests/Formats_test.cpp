@@ -384,7 +384,8 @@ TEST(GdalSourceCells, CarryTheSourcesAttributesThroughGdal) {
   {
     const Dataset shapes = OpenVector(scratch.Work() / "in.shp");
     GDALDatasetH sources[] = {shapes.get()};
-    const char* const words[] = {"-f", "GPKG", nullptr};
+    // Its fids the shapefile's record numbers, so the cells' INPUT_FID agree.
+    const char* const words[] = {"-f", "GPKG", "-preserve_fid", nullptr};
     GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(const_cast<char**>(words), nullptr);
     const Dataset copy(GDALVectorTranslate((scratch.Work() / "in.gpkg").c_str(), nullptr, 1, sources, options, nullptr));
     GDALVectorTranslateOptionsFree(options);
