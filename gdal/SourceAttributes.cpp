@@ -27,6 +27,7 @@ OGRFeatureH SourceAttributes::Fetch(int32_t record) {
     passedBy = fid < place;
     place = fid;
   }
+  passedBy = passedBy || (current != nullptr && place > record);
   if (passedBy) {
     current.reset(OGR_L_GetFeature(layer, record));
     place = current == nullptr ? -1 : OGR_F_GetFID(current.get());

@@ -237,6 +237,27 @@ TEST(Gis, FidsJoinBackToTheSource) {
   }
 }
 
+// A source whose features come out of FID order (GeoJSON ids): each cell
+// carries its own point's FID and attributes, and the cells come in FID order.
+TEST(Gis, FidsOutOfOrderKeepTheirAttributes) {
+  ScratchDir scratch;
+  const fs::path work = scratch.Work();
+  std::ofstream(work / "in.geojson")
+      << R"({"type":"FeatureCollection","features":[)"
+         R"({"type":"Feature","id":5,"properties":{"n":"five"},"geometry":{"type":"Point","coordinates":[0,0]}},)"
+         R"({"type":"Feature","id":3,"properties":{"n":"three"},"geometry":{"type":"Point","coordinates":[10,0]}},)"
+         R"({"type":"Feature","id":9,"properties":{"n":"nine"},"geometry":{"type":"Point","coordinates":[5,8]}},)"
+         R"({"type":"Feature","id":1,"properties":{"n":"one"},"geometry":{"type":"Point","coordinates":[5,3]}}]})";
+  const ProgramResult run = RunTool({"-cells", "-i", "in.geojson", "-o", "cells.gpkg"}, work);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(SqlAnswer(work, "cells.gpkg", "SELECT group_concat(INPUT_FID || ':' || n) AS cells FROM cells"),
+            "cells=1:one,3:three,5:five,9:nine\n");
+  EXPECT_EQ(SqlAnswer(work, "cells.gpkg",
+                      "SELECT group_concat(INPUT_FID) AS holding FROM cells WHERE ST_Intersects(geom, MakePoint(5, 3)) "
+                      "OR ST_Intersects(geom, MakePoint(0.1, 0.1))"),
+            "holding=1,5\n");
+}
+
 // Runs that must stop: the message names the feature by its FID, the layer by
 // its name, and no file is written.
 struct RefusalCase {
