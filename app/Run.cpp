@@ -11,6 +11,7 @@
 #include "CmdLine.h"
 #include "ComputeDiagram.h"
 #include "EdgeOutput.h"
+#include "FileSet.h"
 #include "GdalModule.h"
 #include "MaskSystem.h"
 #include "Messages.h"
@@ -78,10 +79,25 @@ bool WriteCells(const Options& options, const PointSet& points, ClipMask* mask) 
   return true;
 }
 
+// A shapefile is one layer, named as GDAL names it after the file: a layer
+// named otherwise is not there.
+bool IsShapefileLayerNamed(const std::string& fileName, const std::string& layerName) {
+  if (layerName.empty() || !IsShapefileName(fileName)) return true;
+  const std::string stem = LayerStem(fileName);
+  const std::string layer = stem.substr(stem.find_last_of('/') == std::string::npos ? 0 : stem.find_last_of('/') + 1);
+  if (layer == layerName) return true;
+  Report(Message::NoSuchLayer, layerName + " in " + fileName + " (its layers: " + layer + ")");
+  return false;
+}
+
 // A run written through GDAL, one with GDAL's bar or one that names a layer
 // loads the module first; a source or mask read through GDAL loads it where it
 // is read.
 bool RunWith(const Options& options) {
+  if (!IsShapefileLayerNamed(options.inputName, options.inputLayer) ||
+      !IsShapefileLayerNamed(options.clipName, options.clipLayer)) {
+    return false;
+  }
   const bool namesLayers = !options.inputLayer.empty() || !options.clipLayer.empty();
   const bool throughGdal = IsGdalOutput(options) || options.showProgress || namesLayers;
   const GdalEntryPoints* gdal = throughGdal ? Gdal() : nullptr;

@@ -321,6 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "No layer of that name: third in src.gpkg (its layers: first, second)\n"},
         RefusalCase{"SeveralMaskLayers", "two", {"-i", "src.gpkg", "-l", "first", "-clip", "mask.gpkg", "-o", "out.shp"},
                     "Several layers fit; name one with -clipsrclayer in mask.gpkg: a, b\n"},
+        RefusalCase{"ShapefileIsOneLayer", "two", {"-i", "in.shp", "-l", "points", "-o", "out.shp"},
+                    "No layer of that name: points in in.shp (its layers: in)\n"},
         RefusalCase{"NoSuchMaskLayer", "two",
                     {"-i", "in.shp", "-clip", "mask.gpkg", "-clipsrclayer", "c", "-o", "out.shp"},
                     "No layer of that name: c in mask.gpkg (its layers: a, b)\n"}),
