@@ -34,8 +34,9 @@ bool CellTable::OpenInput(const std::string& inputName, int32_t shapeCount) {
     Report(Message::InputTableCount, inputTableName);
     return false;
   }
-  const char* mark = DBFGetCodePage(input.get());
-  if (mark != nullptr && std::strncmp(mark, "LDID/", 5) == 0) codePage = mark;
+  // The input's language-driver byte exactly, 0 included: with its .cpg,
+  // copied beside, the cells' text reads back as the input's does.
+  codePage = "LDID/" + std::to_string(input->iLanguageDriver);
   inputRecordLength = 0;
   for (int field = 0; field < DBFGetFieldCount(input.get()); ++field) {
     int width = 0;

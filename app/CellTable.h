@@ -22,7 +22,8 @@ class CellTable {
   // Opens the input's table, if it has one. False, with its message written,
   // when it cannot be read or does not hold `shapeCount` records.
   bool OpenInput(const std::string& inputName, int32_t shapeCount);
-  // The input table's code page mark ("LDID/n") for the output's, or null.
+  // The input table's language-driver byte as a code page mark ("LDID/n", 0
+  // too) for the output's, or null without an input table.
   const char* CodePage() const;
   // Adds every field to a table that has none yet; false when refused.
   bool AddFields(DBFHandle table);

@@ -205,9 +205,10 @@ bool ClipMask::ReadShapes(const std::string& name, std::vector<Geometry>& polygo
   return IsEveryPolygonValid(invalid);
 }
 
-bool ClipMask::Read(const std::string& name) {
+bool ClipMask::Read(const std::string& name, const Reprojection& reprojection) {
   std::vector<Geometry> owned;
   if (IsShapefileName(name) ? !ReadShapes(name, owned) : !ReadGdalMask(name, geos, owned)) return false;
+  if (reprojection && !reprojection(geos, owned)) return false;
   GEOSContextHandle_t h = geos.Handle();
   std::vector<GEOSGeometry*> polygons;
   for (Geometry& polygon : owned) polygons.push_back(polygon.release());

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,13 @@ class ClipMask {
   ClipMask(const ClipMask&) = delete;
   ClipMask& operator=(const ClipMask&) = delete;
 
+  // Polygons as read, brought into the input's coordinate system; false, with
+  // its message written, when they cannot be.
+  using Reprojection = std::function<bool(const GeosContext& geos, std::vector<Geometry>& polygons)>;
   // False, with its message written, when the mask cannot be read, is of no
-  // polygon type, holds no polygon, or has a polygon that is not valid.
-  bool Read(const std::string& name);
+  // polygon type, holds no polygon, or has a polygon that is not valid; a
+  // `reprojection`, when given, takes the polygons before they are joined.
+  bool Read(const std::string& name, const Reprojection& reprojection = nullptr);
   double MinX() const { return minX; }
   double MinY() const { return minY; }
   double MaxX() const { return maxX; }

@@ -40,8 +40,11 @@ bool WalkEdges(VoronoiSweep& diagram, const PointSet& points, bool debugMode, bo
   };
   // Where no record was skipped a point's index is its record: no lookup far
   // apart in a large array per edge.
+  // Records never fall, but a multipoint repeats its own: only records all
+  // distinct and ending at the count are the indices.
   const bool recordsAreIndices =
-      !points.records.empty() && points.records.back() == static_cast<int32_t>(points.records.size()) - 1;
+      !points.records.empty() && points.records.back() == static_cast<int32_t>(points.records.size()) - 1 &&
+      std::adjacent_find(points.records.begin(), points.records.end()) == points.records.end();
   Edge edge;
   int64_t walked = 0;
   std::vector<std::array<double, 4>> pieces;

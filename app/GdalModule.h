@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "GeosHandles.h"
+#include "MaskSystem.h"
 
 class ClipMask;
 struct Options;
@@ -35,13 +36,19 @@ struct GdalEntryPoints {
   // sources); empty when it cannot be opened.
   std::vector<std::string> (*datasetFiles)(const std::string& name);
   bool (*readMaskPolygons)(const std::string& maskName, const GeosContext& geos, std::vector<Geometry>& polygons);
-  // Whether the mask's system is another than the input's, where either is not a shapefile.
-  bool (*isMaskInOtherSystem)(const std::string& inputName, const std::string& maskName, bool& other);
+  // How the mask's system stands to the input's (MaskSystem), compared by GDAL.
+  bool (*compareMaskSystem)(const std::string& inputName, const std::string& maskName, MaskSystemAnswer& answer);
+  // The mask's polygons transformed into the input's system, x and y as GIS
+  // order them; false, with its message written, where that fails.
+  bool (*transformMask)(const std::string& inputName, const std::string& maskName, const GeosContext& geos,
+                        std::vector<Geometry>& polygons);
   // -f: the diagram computed and written through the format's driver.
   bool (*writeEdges)(const Options& options, const PointSet& points, ClipMask* mask);
   bool (*writeCells)(const Options& options, const PointSet& points, ClipMask* mask);
   // GDAL's terminal bar at `whole` (0 to 1), written to standard output.
   void (*showBar)(double whole);
+  // The layers -l and -clipsrclayer name, for every later look-up (SourceLayer).
+  void (*nameLayers)(const std::string& pointLayer, const std::string& polygonLayer);
 };
 
 const GdalEntryPoints* Gdal();

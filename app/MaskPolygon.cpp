@@ -6,7 +6,7 @@
 
 #include "Messages.h"
 
-bool KeepValidPolygon(const GeosContext& geos, Geometry polygon, int shape, std::vector<Geometry>& polygons) {
+bool KeepValidPolygon(const GeosContext& geos, Geometry polygon, long long shape, std::vector<Geometry>& polygons) {
   GEOSContextHandle_t h = geos.Handle();
   if (polygon == nullptr) {
     Report(Message::InvalidMaskShape, std::to_string(shape) + " (a ring of fewer than four points or not closed)");

@@ -10,4 +10,4 @@
 // polygon in the clip mask: shape N (reason)" written: GEOS's reason, or for a
 // null polygon (one GEOS could not make) a ring of fewer than four points or
 // not closed.
-bool KeepValidPolygon(const GeosContext& geos, Geometry polygon, int shape, std::vector<Geometry>& polygons);
+bool KeepValidPolygon(const GeosContext& geos, Geometry polygon, long long shape, std::vector<Geometry>& polygons);

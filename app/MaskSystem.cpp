@@ -1,4 +1,4 @@
-// MaskSystem: texts between shapefiles, systems through GDAL otherwise.
+// MaskSystem: equal .prj texts at once, systems through GDAL otherwise.
 #include "MaskSystem.h"
 
 #include <optional>
@@ -7,14 +7,23 @@
 #include "GdalModule.h"
 #include "SidecarFile.h"
 
-bool IsMaskInOtherSystem(const std::string& inputName, const std::string& maskName, bool& other) {
-  other = false;
+bool CompareMaskSystem(const std::string& inputName, const std::string& maskName, MaskSystemAnswer& answer) {
+  answer = MaskSystemAnswer{};
   if (IsShapefileName(inputName) && IsShapefileName(maskName)) {
     std::optional<std::string> inputText, maskText;
     if (!ReadSidecar(inputName, ".prj", inputText) || !ReadSidecar(maskName, ".prj", maskText)) return false;
-    other = inputText && maskText && *inputText != *maskText;
-    return true;
+    if (!inputText || !maskText || *inputText == *maskText) return true;
   }
   const GdalEntryPoints* gdal = Gdal();
-  return gdal != nullptr && gdal->isMaskInOtherSystem(inputName, maskName, other);
+  return gdal != nullptr && gdal->compareMaskSystem(inputName, maskName, answer);
+}
+
+bool IsGeographicProjectionText(const std::string& text) {
+  const size_t start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos) return false;
+  // WKT 1 (ESRI's and OGC's) and WKT 2 name a geographic system first.
+  for (const char* keyword : {"GEOGCS[", "GEOGCRS[", "GEOGRAPHICCRS["}) {
+    if (text.compare(start, std::char_traits<char>::length(keyword), keyword) == 0) return true;
+  }
+  return false;
 }

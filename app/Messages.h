@@ -55,6 +55,15 @@ enum class Message {
   NoGdalModule,
   OutputInUse,
   InvalidMaskShapes,
+  UnknownSwitch,
+  NameOfOtherFormat,
+  NoSuchLayer,
+  SeveralLayers,
+  FidsDontFit,
+  OutputHoldsOtherLayers,
+  MaskTransformed,
+  NoMaskTransformation,
+  GeographicInput,
 };
 
 enum class Severity { Error, Warning };
@@ -116,6 +125,22 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::OutputInUse, Severity::Error, "The output is open in another program: {}"},
     {Message::InvalidMaskShapes, Severity::Error,
      "{} polygons of the clip mask are invalid; ogr2ogr -makevalid can repair them."},
+    {Message::UnknownSwitch, Severity::Warning, "Unknown switch {} is ignored."},
+    {Message::NameOfOtherFormat, Severity::Error, "The output's name says another format than -f: {}"},
+    {Message::NoSuchLayer, Severity::Error, "No layer of that name: {}"},
+    {Message::SeveralLayers, Severity::Error, "Several layers fit; name one with {}"},
+    {Message::FidsDontFit, Severity::Error,
+     "Feature ids the FID fields cannot hold (0 to 2147483647, each once) in: {}"},
+    {Message::OutputHoldsOtherLayers, Severity::Error,
+     "The output holds other layers, kept unless asked: {}; -update adds this one beside them, -overwrite replaces "
+     "the whole file"},
+    {Message::MaskTransformed, Severity::Warning,
+     "The clip mask is transformed from its coordinate system into the input's: {}"},
+    {Message::NoMaskTransformation, Severity::Error,
+     "No transformation from the clip mask's coordinate system to the input's: {}"},
+    {Message::GeographicInput, Severity::Warning,
+     "The input is in longitude and latitude; distances, AREA and the cells are planar in degrees. Project it first: "
+     "{}"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

@@ -3,6 +3,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "CmdLine.h"
 #include "Messages.h"
 #include "ToolTexts.h"
@@ -25,9 +28,47 @@ int64_t ReadInteger(const std::string& text) {
   return negative ? -value : value;
 }
 
+// Every switch the tool reads; any other word starting a switch is a typo that
+// would otherwise change the run without a word ("-cell" writes edges).
+constexpr const char* KnownSwitches[] = {
+    "-i",    "-o",     "-sf",       "-debug", "-fid", "-cells",        "-clip",   "-f",      "-index",
+    "-progress", "-l", "-clipsrclayer", "-nln", "-update", "-overwrite", "-v", "--version", "-h", "--help",
+};
+
+bool IsKnownSwitch(const std::string& name) {
+  return std::any_of(std::begin(KnownSwitches), std::end(KnownSwitches),
+                     [&](const char* known) { return name == known; });
+}
+
+// The extension of the file's own name (not a folder's), without its dot; a
+// name whose only dot starts it has none, as the shapefile writer has it.
+std::string ExtensionOf(const std::string& name) {
+  const size_t fileStart = name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1;
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || dot <= fileStart) return "";
+  return name.substr(dot + 1);
+}
+
+// The driver the output's name says, the shapefile's included; empty when it says none.
+std::string DriverOfName(const std::string& outputName) {
+  if (strcasecmp(ExtensionOf(outputName).c_str(), "shp") == 0) return "ESRI Shapefile";
+  return OutputFormatOfName(outputName);
+}
+
 }  // namespace
 
+std::string OutputFormatOfName(const std::string& outputName) {
+  const std::string extension = ExtensionOf(outputName);
+  for (const ClaimedExtension& claimed : kClaimedExtensions) {
+    if (strcasecmp(extension.c_str(), claimed.extension) == 0) return claimed.driver;
+  }
+  return "";
+}
+
 std::optional<Options> ReadOptions(const CmdLine& switches) {
+  for (const std::string& name : switches.Names()) {
+    if (!IsKnownSwitch(name)) Report(Message::UnknownSwitch, name);
+  }
   if (switches.Has("-v")) {
     WriteVersion();
     return std::nullopt;
@@ -60,9 +101,21 @@ std::optional<Options> ReadOptions(const CmdLine& switches) {
       Report(Message::FormatNameMissing);
       return std::nullopt;
     }
+    const std::string named = DriverOfName(options.outputName);
+    if (!named.empty() && strcasecmp(named.c_str(), options.outputFormat.c_str()) != 0) {
+      Report(Message::NameOfOtherFormat, options.outputName + " is " + named + ", -f asks " + options.outputFormat);
+      return std::nullopt;
+    }
+  } else {
+    options.outputFormat = OutputFormatOfName(options.outputName);
   }
   options.spatialIndex = switches.Has("-index");
   options.showProgress = switches.Has("-progress");
+  options.inputLayer = switches.GetOr("-l", 0);
+  options.clipLayer = switches.GetOr("-clipsrclayer", 0);
+  options.outputLayer = switches.GetOr("-nln", 0);
+  options.update = switches.Has("-update");
+  options.overwrite = switches.Has("-overwrite");
   return options;
 }
 

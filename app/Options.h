@@ -2,9 +2,15 @@
 //
 // ReadOptions reads the switch table: "-i" (required), "-o", "-sf" (0 to 100;
 // any other value warns and stays 0; with "-clip" it warns and is ignored),
-// "-debug", "-fid", "-cells", "-clip", "-f" (a GDAL driver's name), "-index" and
-// "-progress". It answers whether the run goes on: the version text for "-v"
-// ends it, and so does a missing input name or a "-f" without a name, with its
+// "-debug", "-fid", "-cells", "-clip", "-f" (a GDAL driver's name), "-index",
+// "-progress", and the layer switches "-l" (the source's layer),
+// "-clipsrclayer" (the mask's), "-nln" (the output's), "-update" and
+// "-overwrite". A switch it does not know is named in a warning and ignored.
+// Without "-f", an output name whose extension a GDAL vector driver claims
+// (OutputFormatOfName) is written by that driver; with "-f", such a name of
+// another driver's, or ".shp" with another driver than the shapefile's, ends
+// the run. It answers whether the run goes on: the version text for "-v" ends
+// it, and so does a missing input name or a "-f" without a name, with its
 // message.
 #pragma once
 
@@ -25,7 +31,31 @@ struct Options {
   std::string outputFormat;      // -f: empty for the shapefile writer
   bool spatialIndex = false;     // -index: the format's spatial index, where it has one
   bool showProgress = false;     // -progress
+  std::string inputLayer;        // -l: the source's layer, by name
+  std::string clipLayer;         // -clipsrclayer: the mask's layer, by name
+  std::string outputLayer;       // -nln: the output layer's name
+  bool update = false;           // -update: the layer beside the others of an existing dataset
+  bool overwrite = false;        // -overwrite: an existing dataset replaced whole
 };
+
+// The one-file vector formats GDAL writes, by the extension their driver claims
+// (GDAL_DMD_EXTENSIONS; a test holds the table to GDAL's). A table of the tool's
+// own, so that choosing the writer loads no GDAL: a run of shapefiles never
+// needs it.
+struct ClaimedExtension {
+  const char* extension;
+  const char* driver;
+};
+inline constexpr ClaimedExtension kClaimedExtensions[] = {
+    {"gpkg", "GPKG"},           {"fgb", "FlatGeobuf"},      {"geojson", "GeoJSON"}, {"json", "GeoJSON"},
+    {"geojsonl", "GeoJSONSeq"}, {"geojsons", "GeoJSONSeq"}, {"csv", "CSV"},         {"sqlite", "SQLite"},
+    {"xlsx", "XLSX"},           {"ods", "ODS"},
+};
+
+// The GDAL driver whose files carry the extension of `outputName` (after the
+// last '.' of its file's own name, any case), from kClaimedExtensions; empty for
+// ".shp", no extension and every name the table lacks.
+std::string OutputFormatOfName(const std::string& outputName);
 
 // Whether the run writes through GDAL: a format is named, and it is not the
 // shapefile (in any case), which the tool's own writers write.

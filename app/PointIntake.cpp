@@ -3,16 +3,20 @@
 #include "PointIntake.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "Console.h"
 #include "FileSet.h"
 #include "GdalModule.h"
+#include "MaskSystem.h"
 #include "Messages.h"
 #include "PlainPointRecords.h"
 #include "PointPlacement.h"
 #include "RecordIndex.h"
 #include "RunProgress.h"
 #include "ShapeFileHooks.h"
+#include "SidecarFile.h"
 
 namespace {
 
@@ -39,6 +43,15 @@ void DumpShape(int index, const SHPObject& shape) {
   DebugPrint("\tMax(M): %12.3f\n", shape.dfMMax);
 }
 
+bool IsPointType(int shapeType) {
+  return shapeType == SHPT_POINT || shapeType == SHPT_POINTZ || shapeType == SHPT_POINTM;
+}
+
+// Each point of a multipoint is a site of its own, under its record's number.
+bool IsMultipointType(int shapeType) {
+  return shapeType == SHPT_MULTIPOINT || shapeType == SHPT_MULTIPOINTZ || shapeType == SHPT_MULTIPOINTM;
+}
+
 // The input is read in shapelib's fast mode: the object a read returns belongs
 // to the handle, which hands out one at a time. SHPDestroyObject gives it back,
 // and until it has, the next read fails.
@@ -60,21 +73,25 @@ bool TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int r
     return false;
   }
   if (debugMode) DumpShape(record, *shape);
-  if (shape->nSHPType != SHPT_POINT) {
+  const bool multipoint = IsMultipointType(shape->nSHPType);
+  if ((!IsPointType(shape->nSHPType) && !multipoint) || shape->nVertices < 1) {
     Report(Message::SkippedNoPoint, record);
     return true;
   }
-  if (shape->nVertices > 1) {
+  if (shape->nVertices > 1 && !multipoint) {
     Report(Message::SeveralVertices);
     return false;
   }
-  const double x = shape->padfX[0];
-  const double y = shape->padfY[0];
-  if (debugMode) {
-    DebugPrint("\tCoordinates: X = %12.3f, Y = %12.f, Z = %12.3f, M = %12.3f\n", x, y,
-               shape->padfZ[0], shape->padfM[0]);
+  // Z and M are read and dropped: the diagram is planar.
+  for (int vertex = 0; vertex < shape->nVertices; ++vertex) {
+    const double x = shape->padfX[vertex];
+    const double y = shape->padfY[vertex];
+    if (debugMode) {
+      DebugPrint("\tCoordinates: X = %12.3f, Y = %12.f, Z = %12.3f, M = %12.3f\n", x, y,
+                 shape->padfZ[vertex], shape->padfM[vertex]);
+    }
+    KeepPoint(read, x, y, record);
   }
-  KeepPoint(read, x, y, record);
   return true;
 }
 
@@ -98,7 +115,7 @@ bool ReadPoints(const Options& options, PointSet& points) {
   double minBound[4];
   double maxBound[4];
   SHPGetInfo(input.get(), &entityCount, &shapeType, minBound, maxBound);
-  if (shapeType != SHPT_POINT) {
+  if (!IsPointType(shapeType) && !IsMultipointType(shapeType)) {
     Report(Message::OnlyPoints);
     return false;
   }
@@ -126,5 +143,10 @@ bool ReadPoints(const Options& options, PointSet& points) {
     ShowProgress(Phase::Reading, static_cast<double>(record + 1) / entityCount);
   }
   points.recordCount = entityCount;
+  // Degrees are no distances: the diagram of longitudes and latitudes is not
+  // that of the places on the ground.
+  std::optional<std::string> projection;
+  if (!ReadSidecar(options.inputName, ".prj", projection)) return false;
+  if (projection && IsGeographicProjectionText(*projection)) Report(Message::GeographicInput, options.inputName);
   return SettlePoints(options, read, minBound, maxBound, points);
 }

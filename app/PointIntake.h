@@ -15,7 +15,8 @@
 // bounds or a point with several vertices. Memory running out, inside shapelib
 // too, throws std::bad_alloc, as everywhere in the run. An input whose name does
 // not end in .shp, .shx or .dbf is read through GDAL instead (GdalPointIntake);
-// the points of either are placed alike (PointPlacement).
+// the points of either are placed alike (PointPlacement). An input whose .prj
+// (or layer) says longitude and latitude gets one warning.
 #pragma once
 
 #include "Options.h"

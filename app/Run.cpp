@@ -11,6 +11,7 @@
 #include "CmdLine.h"
 #include "ComputeDiagram.h"
 #include "EdgeOutput.h"
+#include "FileSet.h"
 #include "GdalModule.h"
 #include "MaskSystem.h"
 #include "Messages.h"
@@ -25,13 +26,31 @@
 
 namespace {
 
-// The mask's bounds become the rectangle the generator clips to; a mask in
-// another coordinate system than the input is most likely in other units.
+// The mask's bounds become the rectangle the generator clips to. A mask in
+// another coordinate system than the input is transformed into the input's,
+// where GDAL knows how; where it does not, the mask would lie elsewhere, in
+// other units, and cut nothing: the run stops.
 bool ReadMask(const Options& options, ClipMask& mask, PointSet& points) {
-  if (!mask.Read(options.clipName)) return false;
-  bool otherSystem = false;
-  if (!IsMaskInOtherSystem(options.inputName, options.clipName, otherSystem)) return false;
-  if (otherSystem) Report(Message::MaskInOtherSystem, options.clipName);
+  MaskSystemAnswer system;
+  if (!CompareMaskSystem(options.inputName, options.clipName, system)) return false;
+  ClipMask::Reprojection reprojection;
+  switch (system.relation) {
+    case MaskSystemRelation::Same:
+      break;
+    case MaskSystemRelation::Unknown:
+      Report(Message::MaskInOtherSystem, options.clipName);
+      break;
+    case MaskSystemRelation::NoTransformation:
+      Report(Message::NoMaskTransformation, system.systems);
+      return false;
+    case MaskSystemRelation::Transform:
+      reprojection = [&](const GeosContext& geos, std::vector<Geometry>& polygons) {
+        return Gdal()->transformMask(options.inputName, options.clipName, geos, polygons);
+      };
+      break;
+  }
+  if (!mask.Read(options.clipName, reprojection)) return false;
+  if (system.relation == MaskSystemRelation::Transform) Report(Message::MaskTransformed, system.systems);
   return UseClipRectangle(points, mask.MinX(), mask.MinY(), mask.MaxX(), mask.MaxY());
 }
 
@@ -61,12 +80,30 @@ bool WriteCells(const Options& options, const PointSet& points, ClipMask* mask) 
   return true;
 }
 
-// A run written through GDAL, or one with GDAL's bar, loads the module first;
-// a source or mask read through GDAL loads it where it is read.
+// A shapefile is one layer, named as GDAL names it after the file: a layer
+// named otherwise is not there.
+bool IsShapefileLayerNamed(const std::string& fileName, const std::string& layerName) {
+  if (layerName.empty() || !IsShapefileName(fileName)) return true;
+  const std::string stem = LayerStem(fileName);
+  const std::string layer = stem.substr(stem.find_last_of('/') == std::string::npos ? 0 : stem.find_last_of('/') + 1);
+  if (layer == layerName) return true;
+  Report(Message::NoSuchLayer, layerName + " in " + fileName + " (its layers: " + layer + ")");
+  return false;
+}
+
+// A run written through GDAL, one with GDAL's bar or one that names a layer
+// loads the module first; a source or mask read through GDAL loads it where it
+// is read.
 bool RunWith(const Options& options) {
-  const bool throughGdal = IsGdalOutput(options) || options.showProgress;
+  if (!IsShapefileLayerNamed(options.inputName, options.inputLayer) ||
+      !IsShapefileLayerNamed(options.clipName, options.clipLayer)) {
+    return false;
+  }
+  const bool namesLayers = !options.inputLayer.empty() || !options.clipLayer.empty();
+  const bool throughGdal = IsGdalOutput(options) || options.showProgress || namesLayers;
   const GdalEntryPoints* gdal = throughGdal ? Gdal() : nullptr;
   if (throughGdal && gdal == nullptr) return false;
+  if (namesLayers) gdal->nameLayers(options.inputLayer, options.clipLayer);
   const RunProgress progress(options.showProgress ? gdal->showBar : nullptr);
   // Before any reader opens a name: GDAL would block on a FIFO for good.
   if (!AreSourceEntriesPlain(options.inputName) || !AreSourceEntriesPlain(options.clipName)) return false;
@@ -95,6 +132,10 @@ int RunTool(int argc, const char* const argv[]) {
     // Asked for before anything else, so that help is had with any other switch.
     if (AsksForHelp(switches)) {
       WriteHelp();
+      return 0;
+    }
+    if (AsksForVersion(switches)) {
+      WriteVersion();
       return 0;
     }
     const std::optional<Options> options = ReadOptions(switches);

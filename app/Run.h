@@ -4,7 +4,7 @@
 // "-h" or "--help" before anything else), the switches Options, the input a
 // PointSet; the output set is checked and created before the diagram is computed
 // over the points and the clip rectangle, and its edges are written last.
-// 0 for a finished run and the help; 1 for the usage and version texts and for
+// 0 for a finished run, the help and "--version"; 1 for the usage text, "-v" and for
 // every failure, each with its message. Running out of memory anywhere ends with
 // its message and 1, after everything the run holds was released by its owner.
 // main and the whole-run fuzz target both run the tool through here.

@@ -16,3 +16,6 @@ void WriteVersion();
 bool AsksForHelp(const CmdLine& switches);
 
 void WriteHelp();
+
+// True for "--version", which ends the run with status 0 ("-v" keeps its 1).
+bool AsksForVersion(const CmdLine& switches);

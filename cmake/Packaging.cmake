@@ -1,8 +1,8 @@
 # The Debian package: `cpack -G DEB` (or the `package` target) in a build folder
 # makes cellquill_<version>_<arch>.deb of what `cmake --install` installs, the
 # tool, its GDAL module and its manual page. Its dependencies come from the
-# libraries the two are linked to (dpkg-shlibdeps), so the shapelib and GDAL
-# runtime packages are named by the system it was built on.
+# libraries the two are linked to (dpkg-shlibdeps), so the shapelib, GEOS and
+# GDAL runtime packages are named by the system it was built on.
 #
 # Installing and packing take what is built and never build: the tests pack
 # this very build folder while other tests run its programs.

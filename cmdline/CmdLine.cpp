@@ -56,3 +56,9 @@ std::string CmdLine::GetOr(const char* name, unsigned int index,
   }
   return result;
 }
+
+std::vector<std::string> CmdLine::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : switches) names.push_back(entry.first);
+  return names;
+}

@@ -11,7 +11,8 @@
 //   first appearance (the word right after the repetition is lost).
 //   The table knows no switch names; what a switch means is the caller's affair.
 //   Get throws the integer 0 for a missing switch or an index past the end of its
-//   list; GetOr answers with a default instead.
+//   list; GetOr answers with a default instead. Names lists every switch word
+//   found, in byte order.
 #pragma once
 
 #include <map>
@@ -29,6 +30,7 @@ class CmdLine {
   std::string Get(const char* name, unsigned int index) const;
   std::string GetOr(const char* name, unsigned int index,
                     const char* fallback = nullptr) const;
+  std::vector<std::string> Names() const;
 
  private:
   std::map<std::string, SwitchArgs> switches;

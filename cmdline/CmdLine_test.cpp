@@ -100,6 +100,9 @@ TEST(CmdLine, ParseAgainStartsFromEmptyTable) {
   EXPECT_FALSE(table.Has("-a"));
   EXPECT_FALSE(table.Has("-b"));
   EXPECT_EQ(table.Get("-c", 0), "2");
+  EXPECT_EQ(table.Names(), (std::vector<std::string>{"-c"}));
+  ParseWords(table, {"-o", "x", "-b", "-a"});
+  EXPECT_EQ(table.Names(), (std::vector<std::string>{"-a", "-b", "-o"}));
 }
 
 }  // namespace

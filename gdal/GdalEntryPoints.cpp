@@ -11,14 +11,15 @@
 #include "GdalPointIntake.h"
 #include "GdalRun.h"
 #include "InputSpatialReference.h"
+#include "SourceLayer.h"
 
 namespace {
 
 void ShowTermBar(double whole) { GDALTermProgress(whole, nullptr, nullptr); }
 
 constexpr GdalEntryPoints EntryPoints = {
-    ReadGdalPoints, SourceProjectionText, DatasetFiles, ReadGdalMaskPolygons, IsMaskInOtherGdalSystem,
-    WriteGdalEdges, WriteGdalCells,       ShowTermBar,
+    ReadGdalPoints, SourceProjectionText, DatasetFiles, ReadGdalMaskPolygons, CompareMaskGdalSystem,
+    TransformMaskPolygons, WriteGdalEdges, WriteGdalCells, ShowTermBar, NameLayers,
 };
 
 }  // namespace

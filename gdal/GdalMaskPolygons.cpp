@@ -3,26 +3,16 @@
 
 #include <cpl_error.h>
 
+#include <string>
 #include <vector>
 
 #include "ClipMask.h"
 #include "GdalPointIntake.h"
 #include "MaskPolygon.h"
 #include "Messages.h"
+#include "SourceLayer.h"
 
 namespace {
-
-bool IsPolygonType(OGRwkbGeometryType type) {
-  switch (wkbFlatten(type)) {
-    case wkbPolygon:
-    case wkbMultiPolygon:
-    case wkbCurvePolygon:
-    case wkbMultiSurface:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The feature's geometry as GEOS reads it, 2-D and of straight sides; null when
 // GEOS cannot make it (a ring of fewer than four points or not closed).
@@ -35,35 +25,27 @@ Geometry ToGeos(const GeosContext& geos, OGRGeometryH geometry) {
   return Own(geos, GEOSGeomFromWKB_buf_r(geos.Handle(), wkb.data(), wkb.size()));
 }
 
-// Feature `index`'s polygons, each kept when valid; counts in `invalid` those
+// Feature `fid`'s polygons, each kept when valid; counts in `invalid` those
 // that are not, each with its message written.
-void TakeFeature(const GeosContext& geos, OGRGeometryH geometry, int index, std::vector<Geometry>& polygons,
+void TakeFeature(const GeosContext& geos, OGRGeometryH geometry, GIntBig fid, std::vector<Geometry>& polygons,
                  int& invalid) {
   GEOSContextHandle_t h = geos.Handle();
   const Geometry read = ToGeos(geos, geometry);
   if (read == nullptr) {
-    if (!KeepValidPolygon(geos, Own(geos, nullptr), index, polygons)) ++invalid;
+    if (!KeepValidPolygon(geos, Own(geos, nullptr), fid, polygons)) ++invalid;
     return;
   }
   for (int k = 0; k < GEOSGetNumGeometries_r(h, read.get()); ++k) {
     const GEOSGeometry* polygon = GEOSGetGeometryN_r(h, read.get(), k);
     if (GEOSisEmpty_r(h, polygon) == 1) continue;
-    if (!KeepValidPolygon(geos, Own(geos, GEOSGeom_clone_r(h, polygon)), index, polygons)) ++invalid;
+    if (!KeepValidPolygon(geos, Own(geos, GEOSGeom_clone_r(h, polygon)), fid, polygons)) ++invalid;
   }
 }
 
 }  // namespace
 
-OGRLayerH FindPolygonLayer(GDALDatasetH source) {
-  OGRLayerH undeclared = nullptr;
-  const int count = GDALDatasetGetLayerCount(source);
-  for (int i = 0; i < count; ++i) {
-    OGRLayerH layer = GDALDatasetGetLayer(source, i);
-    const OGRwkbGeometryType type = OGR_L_GetGeomType(layer);
-    if (IsPolygonType(type)) return layer;
-    if (type == wkbUnknown && undeclared == nullptr) undeclared = layer;
-  }
-  return undeclared;
+OGRLayerH FindPolygonLayer(GDALDatasetH source, const std::string& sourceName, bool report) {
+  return FindLayer(source, sourceName, LayerKind::Polygons, report);
 }
 
 bool ReadGdalMaskPolygons(const std::string& name, const GeosContext& geos, std::vector<Geometry>& polygons) {
@@ -72,29 +54,38 @@ bool ReadGdalMaskPolygons(const std::string& name, const GeosContext& geos, std:
     Report(Message::UnableToOpen, name);
     return false;
   }
-  OGRLayerH layer = FindPolygonLayer(source.get());
-  if (layer == nullptr) {
-    Report(Message::MaskNotPolygons, name);
-    return false;
-  }
-  int index = 0, invalid = 0;
+  OGRLayerH layer = FindPolygonLayer(source.get(), name, true);
+  if (layer == nullptr) return false;
+  GIntBig lastFid = OGRNullFID;
+  int invalid = 0;
   OGR_L_ResetReading(layer);
-  CPLErrorReset();
-  for (Feature feature(OGR_L_GetNextFeature(layer)); feature != nullptr;
-       feature.reset(OGR_L_GetNextFeature(layer)), ++index) {
+  // As for a point source (GdalPointIntake): a failure said while reading is
+  // the first feature's without a geometry from there on.
+  bool failureSaid = false;
+  // Memory running out inside GDAL ends its reading the same way.
+  const auto unreadable = [&](const std::string& which) {
+    ThrowIfGdalOutOfMemory();
+    Report(Message::UnreadableMaskShape, which);
+    return false;
+  };
+  for (;;) {
+    CPLErrorReset();
+    const Feature feature(OGR_L_GetNextFeature(layer));
+    failureSaid = failureSaid || CPLGetLastErrorType() >= CE_Failure;
+    if (feature == nullptr) {
+      if (!failureSaid) break;
+      return unreadable(lastFid == OGRNullFID ? "at the layer's start" : "after FID " + std::to_string(lastFid));
+    }
+    lastFid = OGR_F_GetFID(feature.get());
+    if (failureSaid && OGR_F_GetGeometryRef(feature.get()) == nullptr) return unreadable(std::to_string(lastFid));
     OGRGeometryH geometry = OGR_F_GetGeometryRef(feature.get());
     if (geometry == nullptr || OGR_G_IsEmpty(geometry)) continue;
     if (!IsPolygonType(OGR_G_GetGeometryType(geometry))) {
       Report(Message::MaskNotPolygons, name);
       return false;
     }
-    TakeFeature(geos, geometry, index, polygons, invalid);
+    TakeFeature(geos, geometry, lastFid, polygons, invalid);
   }
-  // The end of the layer and a feature that cannot be read both come as null.
-  ThrowIfGdalOutOfMemory();
-  if (CPLGetLastErrorType() >= CE_Failure) {
-    Report(Message::UnreadableMaskShape, index);
-    return false;
-  }
+  if (failureSaid) return unreadable("after FID " + std::to_string(lastFid));
   return IsEveryPolygonValid(invalid);
 }

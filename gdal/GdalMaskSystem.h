@@ -1,15 +1,26 @@
-// GdalMaskSystem: whether a -clip mask's coordinate system is another than the
-// input's, where either is read through GDAL.
+// GdalMaskSystem: a -clip mask's coordinate system against the input's, and
+// the mask's polygons brought into the input's.
 //
 // The input's system is as InputSpatialReference reads it, the mask's from its
 // .prj (read the same way) or from its polygon layer (GdalMaskPolygons). Two
-// systems differ when GDAL finds them not the same, the order GDAL's readers
-// give their axes aside (a .prj's degrees and a layer's come in different orders
-// of the same axes). A side without a system, or with one GDAL cannot read,
-// differs from none. False, with "Unable to open: " and the file's name written,
-// when a .prj cannot be read.
+// systems are the same when GDAL finds them so, the order GDAL's readers give
+// their axes aside (a .prj's degrees and a layer's come in different orders of
+// the same axes). A side without a system is the same as any; a .prj GDAL
+// cannot read makes the relation Unknown. Of two others, GDAL's transformation
+// from the mask's to the input's (with x and y in the order GIS use: easting
+// or longitude first) decides Transform or NoTransformation. False, with
+// "Unable to open: " and the file's name written, when a .prj cannot be read.
+// TransformMaskPolygons transforms each polygon by that transformation; false,
+// with "No transformation ..." written, where a vertex cannot be transformed.
 #pragma once
 
 #include <string>
+#include <vector>
 
-bool IsMaskInOtherGdalSystem(const std::string& inputName, const std::string& maskName, bool& other);
+#include "GeosHandles.h"
+#include "MaskSystem.h"
+
+bool CompareMaskGdalSystem(const std::string& inputName, const std::string& maskName, MaskSystemAnswer& answer);
+
+bool TransformMaskPolygons(const std::string& inputName, const std::string& maskName, const GeosContext& geos,
+                           std::vector<Geometry>& polygons);

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "FileSet.h"
 #include "Messages.h"
@@ -80,11 +82,16 @@ std::vector<std::string> SetFieldNames(OGRFeatureH feature) {
 // last one with a value in each field it was written with: a driver that writes
 // without a transaction may drop a failed write (a full disk, a file size limit)
 // without a word, leaving a file cut short or its last feature cut off.
-bool HoldsEveryFeature(const std::string& name, const std::string& driverName, GIntBig written,
-                       const std::vector<std::string>& lastSetFields) {
+bool HoldsEveryFeature(const std::string& name, const std::string& driverName, const std::string& layerName,
+                       GIntBig written, const std::vector<std::string>& lastSetFields) {
   const char* const drivers[] = {driverName.c_str(), nullptr};
   const Dataset dataset(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
-  OGRLayerH layer = dataset == nullptr ? nullptr : GDALDatasetGetLayer(dataset.get(), 0);
+  // The run's layer among others (-update), or the one layer of a format that
+  // names it after the file whatever it was asked (CSV).
+  OGRLayerH layer = dataset == nullptr ? nullptr : GDALDatasetGetLayerByName(dataset.get(), layerName.c_str());
+  if (layer == nullptr && dataset != nullptr && GDALDatasetGetLayerCount(dataset.get()) == 1) {
+    layer = GDALDatasetGetLayer(dataset.get(), 0);
+  }
   if (layer == nullptr) return false;
   GIntBig read = 0;
   Feature last;
@@ -166,10 +173,13 @@ bool GdalOutput::Open(const LayerRequest& request) {
   inputName = request.inputName;
   staleLogs = SqliteLogs(driver, outputName);
   if (!AreLogsRemovable(inputName, outputName, staleLogs)) return false;
+  layerName = request.layerName.empty() ? LayerName(outputName) : request.layerName;
   if (!staged.Reserve(outputName)) {
     Report(Message::UnableToOpen, outputName);
     return false;
   }
+  bool besideOthers = false;
+  if (!KeepsOtherLayers(request, besideOthers)) return false;
   {
     // The staged file is thrown away whole unless it was closed complete, so
     // SQLite's rollback journal and its syncs guard nothing here.
@@ -179,7 +189,10 @@ bool GdalOutput::Open(const LayerRequest& request) {
     // a tenth as often as its default (measured: GeoPackage edges 10 % faster).
     const ScopedConfig pages("OGR_SQLITE_PRAGMA", "page_size=65536");
     CPLErrorReset();
-    dataset.reset(GDALCreate(driver, staged.StagedName().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    const char* const drivers[] = {driverName.c_str(), nullptr};
+    dataset.reset(besideOthers ? GDALOpenEx(staged.StagedName().c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers,
+                                            nullptr, nullptr)
+                               : GDALCreate(driver, staged.StagedName().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
   }
   if (dataset == nullptr) {
     ThrowIfGdalOutOfMemory();
@@ -201,15 +214,24 @@ bool GdalOutput::CreateLayer(const LayerRequest& request) {
   if (HasLayerOption(driver, "SIGNIFICANT_FIGURES")) options.SetNameValue("SIGNIFICANT_FIGURES", "17");
   // CSV writes no geometry unless asked; as WKT it is one column a reader takes back.
   if (HasLayerOption(driver, "GEOMETRY")) options.SetNameValue("GEOMETRY", "AS_WKT");
-  // The file's own name where the driver takes it, as it always had.
-  const std::string name = LayerName(outputName);
-  layer = GDALDatasetCreateLayer(dataset.get(), name.c_str(), request.spatialReference, request.geometryType,
-                                 options.List());
-  const std::string plainName = PlainLayerName(name);
-  if (layer == nullptr && plainName != name) {
+  // -update replaces the run's own layer of an earlier run, and no other.
+  for (int i = 0; i < GDALDatasetGetLayerCount(dataset.get()); ++i) {
+    if (layerName == OGR_L_GetName(GDALDatasetGetLayer(dataset.get(), i)) &&
+        GDALDatasetDeleteLayer(dataset.get(), i) != OGRERR_NONE) {
+      Report(Message::CantWriteOutput, GdalErrorText(outputName));
+      return false;
+    }
+  }
+  layer = GDALDatasetCreateLayer(dataset.get(), layerName.c_str(), request.spatialReference,
+                                 request.geometryType, options.List());
+  // A name made from the file's, where the driver refuses it, without the signs
+  // it starts with; a name the user gave is taken as given or not at all.
+  const std::string plainName = PlainLayerName(layerName);
+  if (layer == nullptr && request.layerName.empty() && plainName != layerName) {
     CPLErrorReset();
-    layer = GDALDatasetCreateLayer(dataset.get(), plainName.c_str(), request.spatialReference, request.geometryType,
-                                   options.List());
+    layerName = plainName;
+    layer = GDALDatasetCreateLayer(dataset.get(), layerName.c_str(), request.spatialReference,
+                                   request.geometryType, options.List());
   }
   if (layer == nullptr) {
     Report(Message::CantWriteOutput, GdalErrorText(outputName));
@@ -237,6 +259,42 @@ bool GdalOutput::CreateLayer(const LayerRequest& request) {
   inTransaction = GDALDatasetStartTransaction(dataset.get(), FALSE) == OGRERR_NONE;
   feature.reset(OGR_F_Create(OGR_L_GetLayerDefn(layer)));
   OGR_F_SetGeometryDirectly(feature.get(), OGR_G_CreateGeometry(request.geometryType));
+  return true;
+}
+
+bool GdalOutput::KeepsOtherLayers(const LayerRequest& request, bool& besideThem) {
+  besideThem = false;
+  GDALDriverH driver = GDALGetDriverByName(driverName.c_str());
+  std::error_code failed;
+  if (request.overwrite || !IsYes(GDALGetMetadataItem(driver, GDAL_DCAP_MULTIPLE_VECTOR_LAYERS, nullptr)) ||
+      !std::filesystem::is_regular_file(outputName, failed)) {
+    return true;
+  }
+  // A file the driver does not read as its own is replaced, as any file is.
+  const char* const drivers[] = {driverName.c_str(), nullptr};
+  std::string others;
+  {
+    const Dataset existing(
+        GDALOpenEx(outputName.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+    for (int i = 0; existing != nullptr && i < GDALDatasetGetLayerCount(existing.get()); ++i) {
+      const char* name = OGR_L_GetName(GDALDatasetGetLayer(existing.get(), i));
+      if (layerName != name) others += std::string(others.empty() ? "" : ", ") + name;
+    }
+  }
+  if (others.empty()) return true;
+  if (!request.update) {
+    Report(Message::OutputHoldsOtherLayers, outputName + " (" + others + ")");
+    return false;
+  }
+  // The copy is staged and renamed over the original, as a new file would be:
+  // a run that fails leaves the user's file as it was.
+  std::filesystem::copy_file(outputName, staged.StagedName(), std::filesystem::copy_options::overwrite_existing,
+                             failed);
+  if (failed) {
+    Report(Message::UnableToOpen, outputName);
+    return false;
+  }
+  besideThem = true;
   return true;
 }
 
@@ -296,7 +354,7 @@ bool GdalOutput::Complete() {
     return false;
   }
   // SQLite reports every refused write, through the commit at the latest.
-  if (!inTransaction && !HoldsEveryFeature(staged.StagedName(), driverName, written, lastSetFields)) {
+  if (!inTransaction && !HoldsEveryFeature(staged.StagedName(), driverName, layerName, written, lastSetFields)) {
     Report(Message::CantWriteOutput, outputName + " was cut short");
     return false;
   }

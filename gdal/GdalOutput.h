@@ -6,11 +6,17 @@
 // fields, and the coordinate system to record. Before anything is created it
 // checks that the driver exists and can create vector data, and that the output
 // is no file the input or the mask reads (IsOneFileOutputClear). The dataset is written in a
-// private folder beside the output (StagedOutput), its layer named after the
-// file (its name without folder and extension; where the driver refuses that
-// name, without the signs it starts with), with the driver's spatial index
-// only when asked for. Drivers that can write in one transaction (GeoPackage) do
-// so; SQLite's journal and syncs are off, since a file that fails halfway is
+// private folder beside the output (StagedOutput), its layer named as asked
+// (-nln) or after the file (its name without folder and extension; where the
+// driver refuses that name, without the signs it starts with), with the
+// driver's spatial index only when asked for. An existing output of a driver
+// whose files hold several layers (GeoPackage, SQLite, ...) that holds a layer
+// of another name is not replaced unasked: the run stops with a message naming
+// -update (the staged file is then a copy of it, and the run's layer,
+// replacing one of its name, is written beside the others) and -overwrite
+// (replaced whole, as a file of this run's layer alone or of a one-layer format
+// always is). Drivers that can write in one transaction (GeoPackage) do so;
+// SQLite's journal and syncs are off, since a file that fails halfway is
 // discarded whole, never opened.
 //
 // The layer's fields are `fields`, then those of `copiedFields` with their
@@ -54,11 +60,14 @@ struct LayerRequest {
   std::string inputName;   // only to refuse an output that would replace it
   std::string clipName;    // likewise; empty without a mask
   std::string outputName;
+  std::string layerName;  // empty: the file's name without folder and extension
   OGRwkbGeometryType geometryType = wkbLineString;
   std::vector<FieldDefinition> fields;
   OGRFeatureDefnH copiedFields = nullptr;  // borrowed; its fields follow `fields`, as they are
   OGRSpatialReferenceH spatialReference = nullptr;  // borrowed; null: none recorded
   bool spatialIndex = false;
+  bool update = false;     // -update: beside the other layers of an existing dataset
+  bool overwrite = false;  // -overwrite: an existing dataset replaced whole, whatever it holds
 };
 
 // The vertices of one line or ring. In a multipolygon an outer ring starts the
@@ -88,11 +97,15 @@ class GdalOutput {
 
  private:
   bool CreateLayer(const LayerRequest& request);
+  // Whether the existing output holds layers of the user's besides this run's,
+  // and with -update, the staged dataset as a copy of it.
+  bool KeepsOtherLayers(const LayerRequest& request, bool& besideThem);
 
   std::string driverName;
   std::string inputName;
   std::string outputName;
   std::vector<std::string> staleLogs;  // SQLite's logs beside the output's name
+  std::string layerName;
   StagedOutput staged;  // declared first, so the dataset is closed before its removal
   Dataset dataset;
   OGRLayerH layer = nullptr;  // owned by the dataset

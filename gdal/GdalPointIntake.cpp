@@ -5,21 +5,24 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Console.h"
 #include "DatasetFiles.h"
+#include "InputSpatialReference.h"
 #include "Messages.h"
 #include "PointPlacement.h"
 #include "RunProgress.h"
+#include "SourceLayer.h"
 
 namespace {
 
-bool IsPointType(OGRwkbGeometryType type) { return wkbFlatten(type) == wkbPoint; }
-
-// Keeps feature `index`'s point; other geometries are skipped in a point layer
+// Keeps feature `fid`'s point; other geometries are skipped in a point layer
 // and noted in one of undeclared type, which must not mix them with points.
-void TakeFeature(OGRFeatureH feature, int32_t index, bool declaredPoints, bool debugMode,
-                 ReadPointList& read, bool& otherGeometry) {
+void TakeFeature(OGRFeatureH feature, int32_t fid, bool declaredPoints, bool debugMode, ReadPointList& read,
+                 bool& otherGeometry) {
   OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
   const bool isPoint = geometry != nullptr && IsPointType(OGR_G_GetGeometryType(geometry)) &&
                        !OGR_G_IsEmpty(geometry);
@@ -27,14 +30,35 @@ void TakeFeature(OGRFeatureH feature, int32_t index, bool declaredPoints, bool d
     if (geometry != nullptr && !OGR_G_IsEmpty(geometry) && !declaredPoints) {
       otherGeometry = true;
     } else {
-      Report(Message::SkippedNoPoint, index);
+      Report(Message::SkippedNoPoint, fid);
     }
     return;
   }
   const double x = OGR_G_GetX(geometry, 0);
   const double y = OGR_G_GetY(geometry, 0);
-  if (debugMode) DebugPrint("Feature: %d, X = %12.3f, Y = %12.3f\n", index, x, y);
-  KeepPoint(read, x, y, index);
+  if (debugMode) DebugPrint("Feature: %d, X = %12.3f, Y = %12.3f\n", fid, x, y);
+  KeepPoint(read, x, y, fid);
+}
+
+// The points in the order of their FIDs, as a shapefile's are in the order of
+// their records: a merged group is named by its first point, which must be its
+// lowest FID, and the cells come in FID order. False when two points share one.
+bool OrderByFid(ReadPointList& read) {
+  const size_t count = read.records.size();
+  if (std::is_sorted(read.records.begin(), read.records.end())) {
+    return std::adjacent_find(read.records.begin(), read.records.end()) == read.records.end();
+  }
+  std::vector<size_t> order(count);
+  for (size_t k = 0; k < count; ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return read.records[a] < read.records[b]; });
+  ReadPointList sorted;
+  for (size_t k : order) {
+    sorted.xs.push_back(read.xs[k]);
+    sorted.ys.push_back(read.ys[k]);
+    sorted.records.push_back(read.records[k]);
+  }
+  read = std::move(sorted);
+  return std::adjacent_find(read.records.begin(), read.records.end()) == read.records.end();
 }
 
 // The room taken ahead for the points. The layer's count is the file's claim (a
@@ -60,16 +84,8 @@ Dataset OpenSource(const std::string& name) {
   return source;
 }
 
-OGRLayerH FindPointLayer(GDALDatasetH source) {
-  OGRLayerH undeclared = nullptr;
-  const int count = GDALDatasetGetLayerCount(source);
-  for (int i = 0; i < count; ++i) {
-    OGRLayerH layer = GDALDatasetGetLayer(source, i);
-    const OGRwkbGeometryType type = OGR_L_GetGeomType(layer);
-    if (IsPointType(type)) return layer;
-    if (type == wkbUnknown && undeclared == nullptr) undeclared = layer;
-  }
-  return undeclared;
+OGRLayerH FindPointLayer(GDALDatasetH source, const std::string& sourceName, bool report) {
+  return FindLayer(source, sourceName, LayerKind::Points, report);
 }
 
 bool ReadGdalPoints(const Options& options, PointSet& points) {
@@ -78,11 +94,8 @@ bool ReadGdalPoints(const Options& options, PointSet& points) {
     Report(Message::UnableToOpen, options.inputName);
     return false;
   }
-  OGRLayerH layer = FindPointLayer(source.get());
-  if (layer == nullptr) {
-    Report(Message::NoPointLayer, options.inputName);
-    return false;
-  }
+  OGRLayerH layer = FindPointLayer(source.get(), options.inputName, true);
+  if (layer == nullptr) return false;
   const bool declaredPoints = IsPointType(OGR_L_GetGeomType(layer));
   // Known without a pass over the data, or -1; only the progress needs it.
   const GIntBig expected = OGR_L_GetFeatureCount(layer, FALSE);
@@ -97,18 +110,43 @@ bool ReadGdalPoints(const Options& options, PointSet& points) {
   read.ys.reserve(reserved);
   read.records.reserve(reserved);
   bool otherGeometry = false;
-  int32_t index = 0;
+  int32_t count = 0;
+  GIntBig lastFid = OGRNullFID;
   OGR_L_ResetReading(layer);
-  CPLErrorReset();
-  for (Feature feature(OGR_L_GetNextFeature(layer)); feature != nullptr;
-       feature.reset(OGR_L_GetNextFeature(layer)), ++index) {
-    TakeFeature(feature.get(), index, declaredPoints, options.debugMode, read, otherGeometry);
-    if (expected > 0) ShowProgress(Phase::Reading, static_cast<double>(index + 1) / expected);
+  // A feature that cannot be read comes as null, like the end of the layer,
+  // or without its geometry, its failure said while it was read or while GDAL
+  // took in the whole file (GeoJSON), before an earlier feature: the failure is
+  // the first feature's without a geometry from the one it was said with.
+  bool failureSaid = false;
+  // Memory running out inside GDAL ends its reading the same way.
+  const auto unreadable = [&](const std::string& which) {
+    ThrowIfGdalOutOfMemory();
+    Report(Message::UnreadableShape, which);
+    return false;
+  };
+  for (;;) {
+    CPLErrorReset();
+    const Feature feature(OGR_L_GetNextFeature(layer));
+    failureSaid = failureSaid || CPLGetLastErrorType() >= CE_Failure;
+    if (feature == nullptr) {
+      if (!failureSaid) break;
+      return unreadable(lastFid == OGRNullFID ? "at the layer's start" : "after FID " + std::to_string(lastFid));
+    }
+    lastFid = OGR_F_GetFID(feature.get());
+    if (failureSaid && OGR_F_GetGeometryRef(feature.get()) == nullptr) return unreadable(std::to_string(lastFid));
+    // The FID fields are 32-bit integers, and a FID names one feature.
+    if (lastFid < 0 || lastFid > INT32_MAX) {
+      Report(Message::FidsDontFit, options.inputName);
+      return false;
+    }
+    TakeFeature(feature.get(), static_cast<int32_t>(lastFid), declaredPoints, options.debugMode, read,
+                otherGeometry);
+    ++count;
+    if (expected > 0) ShowProgress(Phase::Reading, static_cast<double>(count) / expected);
   }
-  // The end of the layer and a feature that cannot be read both come as null.
-  ThrowIfGdalOutOfMemory();
-  if (CPLGetLastErrorType() >= CE_Failure) {
-    Report(Message::UnreadableShape, index);
+  if (failureSaid) return unreadable("after FID " + std::to_string(lastFid));
+  if (!OrderByFid(read)) {
+    Report(Message::FidsDontFit, options.inputName);
     return false;
   }
   if (otherGeometry && !read.xs.empty()) {
@@ -130,6 +168,10 @@ bool ReadGdalPoints(const Options& options, PointSet& points) {
     Report(Message::InvalidBounds);
     return false;
   }
-  points.recordCount = index;
+  // Degrees are no distances: the diagram of longitudes and latitudes is not
+  // that of the places on the ground.
+  const SpatialReference system = LayerSystem(layer);
+  if (system != nullptr && OSRIsGeographic(system.get())) Report(Message::GeographicInput, options.inputName);
+  points.recordCount = count;
   return SettlePoints(options, read, minBound, maxBound, points);
 }

@@ -1,14 +1,17 @@
 // GdalPointIntake: the input phase for a source read through GDAL (any name that
 // is not a shapefile's).
 //
-// The source is opened read-only as vector data. Its layer is the first whose
-// geometry type is a point (2D, or with Z or M, of which x and y are kept), else
-// the first whose type is not declared (GeoJSON or CSV that mix kinds); a source
-// with neither has no layer of points. Record numbers, which -fid writes, are the
-// features' places in the layer as GDAL reads them, from 0. A feature without a
-// point (none, an empty one, or another kind in a point layer) is skipped with
-// "Skipping Node No. N (no Point!).", one with a coordinate that is not a finite
-// number with its own warning. A layer of undeclared type that holds points and
+// The source is opened read-only as vector data. Its layer is the one named
+// with -l, else its one layer of points (2D, or with Z or M, of which x and y
+// are kept), else the first whose type is not declared (GeoJSON or CSV that mix
+// kinds) (SourceLayer); a source with neither has no layer of points. Record
+// numbers, which -fid and -cells write, are the features' own FIDs as GDAL
+// gives them (a GeoPackage's fid); the points are kept in FID order. A FID
+// below 0 or beyond 32 bits, or one shared by two features, stops the run. A
+// feature GDAL cannot read is named by its FID (or the FID before it). A
+// feature without a point (none, an empty one, or another kind in a point
+// layer) is skipped with "Skipping Node No. FID (no Point!).", one with a
+// coordinate that is not a finite number with its own warning. A layer of undeclared type that holds points and
 // other geometries is refused, and so is one without any point. The layer's
 // extent serves as the bounds the margins widen. In debug mode the layer and each
 // point are printed. Returns false, with its message written, when the run
@@ -25,5 +28,6 @@ bool ReadGdalPoints(const Options& options, PointSet& points);
 
 // The source opened for reading, null when GDAL cannot open it as vector data.
 Dataset OpenSource(const std::string& name);
-// The layer ReadGdalPoints reads, owned by the source; null when there is none.
-OGRLayerH FindPointLayer(GDALDatasetH source);
+// The layer ReadGdalPoints reads, owned by the source; null when there is none
+// (with its message written when `report` is set: SourceLayer).
+OGRLayerH FindPointLayer(GDALDatasetH source, const std::string& sourceName, bool report);

@@ -25,6 +25,9 @@ bool OpenRunLayer(const Options& options, OGRwkbGeometryType geometryType, std::
   request.inputName = options.inputName;
   request.clipName = options.clipName;
   request.outputName = options.outputName;
+  request.layerName = options.outputLayer;
+  request.update = options.update;
+  request.overwrite = options.overwrite;
   if (request.outputName.empty()) {
     request.outputName = DefaultOutputName(options.outputFormat);
     Report(Message::OutputNameDefault, request.outputName);

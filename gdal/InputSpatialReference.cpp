@@ -13,12 +13,21 @@ namespace {
 // The source's point layer's system, as a reference of its own.
 SpatialReference SourceReference(const std::string& inputName) {
   const Dataset source = OpenSource(inputName);
-  OGRLayerH layer = source == nullptr ? nullptr : FindPointLayer(source.get());
-  OGRSpatialReferenceH reference = layer == nullptr ? nullptr : OGR_L_GetSpatialRef(layer);
-  return SpatialReference(reference == nullptr ? nullptr : OSRClone(reference));
+  OGRLayerH layer = source == nullptr ? nullptr : FindPointLayer(source.get(), inputName, false);
+  return layer == nullptr ? SpatialReference() : LayerSystem(layer);
 }
 
 }  // namespace
+
+SpatialReference LayerSystem(OGRLayerH layer) {
+  OGRSpatialReferenceH reference = OGR_L_GetSpatialRef(layer);
+  const char* name = reference == nullptr ? nullptr : OSRGetName(reference);
+  if (reference == nullptr || (name != nullptr && (std::string(name) == "Undefined geographic SRS" ||
+                                                   std::string(name) == "Undefined Cartesian SRS"))) {
+    return SpatialReference();
+  }
+  return SpatialReference(OSRClone(reference));
+}
 
 bool ReadInputSpatialReference(const std::string& inputName, SpatialReference& reference) {
   UseGdal();

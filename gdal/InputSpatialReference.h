@@ -15,5 +15,10 @@
 // and the file's name written, when a shapefile's .prj cannot be read.
 bool ReadInputSpatialReference(const std::string& inputName, SpatialReference& reference);
 
+// A layer's system as a reference of its own; null when it has none, or only
+// the placeholder a GeoPackage gives a layer of no system (its "Undefined
+// geographic SRS" or "Undefined Cartesian SRS").
+SpatialReference LayerSystem(OGRLayerH layer);
+
 // The .prj text for a GDAL source's system; nullopt when it has none.
 std::optional<std::string> SourceProjectionText(const std::string& inputName);

@@ -7,9 +7,8 @@
 
 bool SourceAttributes::Open(const std::string& name) {
   inputName = name;
-  numberedByFile = IsShapefileName(name);
   source = OpenSource(name);
-  layer = source == nullptr ? nullptr : FindPointLayer(source.get());
+  layer = source == nullptr ? nullptr : FindPointLayer(source.get(), name, false);
   if (layer == nullptr) {
     Report(Message::UnreadableInputTable, inputName);
     return false;
@@ -19,10 +18,19 @@ bool SourceAttributes::Open(const std::string& name) {
 }
 
 OGRFeatureH SourceAttributes::Fetch(int32_t record) {
-  while (current == nullptr || place < record) {
+  while (!passedBy && (current == nullptr || place < record)) {
     current.reset(OGR_L_GetNextFeature(layer));
     if (current == nullptr) break;
-    place = numberedByFile ? OGR_F_GetFID(current.get()) : place + 1;
+    const int64_t fid = OGR_F_GetFID(current.get());
+    // A layer that does not give its features in FID order is asked for each
+    // one by its FID from here on.
+    passedBy = fid < place;
+    place = fid;
+  }
+  passedBy = passedBy || (current != nullptr && place > record);
+  if (passedBy) {
+    current.reset(OGR_L_GetFeature(layer, record));
+    place = current == nullptr ? -1 : OGR_F_GetFID(current.get());
   }
   if (current == nullptr || place != record) {
     Report(Message::UnreadableInputTable, inputName);

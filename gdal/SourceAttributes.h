@@ -4,10 +4,10 @@
 // Open reads the input's point layer as GDAL has it: a shapefile's table (its
 // text decoded by its .cpg), or the layer of a source read through GDAL
 // (GdalPointIntake). Fields gives its field definitions. Fetch(record) gives the
-// feature of an input record, for records asked in increasing order, as the
-// cells come: the layer is read forward once. A shapefile's record is the
-// feature's number in the file; a GDAL source's, the feature's place in the layer
-// as GDAL reads it. Open returns false and Fetch null, with their message
+// feature of an input record, its FID (a shapefile's record number), for
+// records asked in increasing order, as the cells come: the layer is read
+// forward once, or, where it gives its features out of FID order, each is
+// asked for by its FID. Open returns false and Fetch null, with their message
 // written, when the source or the record cannot be read.
 #pragma once
 
@@ -25,7 +25,7 @@ class SourceAttributes {
 
  private:
   std::string inputName;
-  bool numberedByFile = false;
+  bool passedBy = false;  // the layer gave a FID below one before it
   Dataset source;
   OGRLayerH layer = nullptr;  // owned by the source
   Feature current;

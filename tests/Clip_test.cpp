@@ -322,7 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
                   WriteGdalLayer(stem.string() + ".gpkg", "GPKG", wkbMultiPolygon,
                                  {"", "MULTIPOLYGON (((-9 -9,-9 -8,-8 -8,-9 -9)),((0 0,0 10,10 0,10 10,0 0)))"});
                 },
-                "Invalid polygon in the clip mask: shape 1 (Self-intersection[5 5])", "mask.gpkg"}),
+                // Named by its fid: a GeoPackage's count from 1.
+                "Invalid polygon in the clip mask: shape 2 (Self-intersection[5 5])", "mask.gpkg"}),
     [](const testing::TestParamInfo<BadMask>& info) { return std::string(info.param.name); });
 
 TEST(Clip, MarginAndOtherCoordinateSystemWarn) {
@@ -352,21 +353,22 @@ std::string EsriProjection(int epsg) {
 }
 
 // Where the input or the mask is read through GDAL, their systems are compared,
-// not their texts: a GeoPackage's EPSG WKT and a .prj of the same system agree.
+// not their texts: a GeoPackage's EPSG WKT and a .prj of the same system agree;
+// a mask in another system is transformed into the input's, with a note.
 struct SystemCase {
   const char* name;
   bool gdalInput;  // else a shapefile with the .prj of `inputEpsg`
   int inputEpsg;
   bool gdalMask;   // else a shapefile with the .prj of `maskEpsg`
   int maskEpsg;
-  bool warns;
+  const char* err;
 };
 
 void PrintTo(const SystemCase& row, std::ostream* os) { *os << row.name; }
 
 class MaskSystems : public testing::TestWithParam<SystemCase> {};
 
-TEST_P(MaskSystems, WarnOnlyWhenTheyDiffer) {
+TEST_P(MaskSystems, NoteOnlyWhenTheyDiffer) {
   const SystemCase& row = GetParam();
   ScratchDir scratch;
   const Points points = {{0, 0}, {10, 0}, {5, 8}};
@@ -389,15 +391,23 @@ TEST_P(MaskSystems, WarnOnlyWhenTheyDiffer) {
   const ProgramResult run =
       RunTool({"-clip", mask, "-i", row.gdalInput ? "in.gpkg" : "in.shp", "-o", "e.shp"}, scratch.Work());
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, row.warns ? "The clip mask is in another coordinate system than the input: " + mask + "\n" : "");
+  EXPECT_EQ(run.err, row.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Clip, MaskSystems,
-    testing::Values(SystemCase{"GdalInputSameAsPrj", true, 32633, false, 32633, false},
-                    SystemCase{"GdalInputOtherThanPrj", true, 32633, false, 32632, true},
-                    SystemCase{"PrjSameAsGdalMask", false, 4326, true, 4326, false},
-                    SystemCase{"PrjOtherThanGdalMask", false, 4326, true, 32633, true}),
+    testing::Values(SystemCase{"GdalInputSameAsPrj", true, 32633, false, 32633, ""},
+                    SystemCase{"GdalInputOtherThanPrj", true, 32633, false, 32632,
+                               "The clip mask is transformed from its coordinate system into the input's: "
+                               "WGS 84 / UTM zone 32N to WGS 84 / UTM zone 33N\n"},
+                    SystemCase{"PrjSameAsGdalMask", false, 4326, true, 4326,
+                               "The input is in longitude and latitude; distances, AREA and the cells are planar "
+                               "in degrees. Project it first: in.shp\n"},
+                    SystemCase{"PrjOtherThanGdalMask", false, 4326, true, 32633,
+                               "The input is in longitude and latitude; distances, AREA and the cells are planar "
+                               "in degrees. Project it first: in.shp\n"
+                               "The clip mask is transformed from its coordinate system into the input's: "
+                               "WGS 84 / UTM zone 33N to WGS 84\n"}),
     [](const testing::TestParamInfo<SystemCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -137,12 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                    1},
         DriverCase{"MissingFile", NoInput, {"-i", "nope.shp"}, "", "Unable to open: nope.shp\n", 1},
         DriverCase{"EmptyInputName", NoInput, {"-o", "out.shp", "-i"}, "", "Unable to open: \n", 1},
-        DriverCase{"PointZ", PointZFile, {"-i", "in.shp", "-o", "out.shp"}, "",
-                   "Only Point Shapes are supported!\n", 1},
-        DriverCase{"PointM", PointMFile, {"-i", "in.shp", "-o", "out.shp"}, "",
-                   "Only Point Shapes are supported!\n", 1},
-        DriverCase{"MultiPoint", MultiPointFile, {"-i", "in.shp", "-o", "out.shp"}, "",
-                   "Only Point Shapes are supported!\n", 1},
+        DriverCase{"PointZ", PointZFile, {"-i", "in.shp", "-o", "out.shp"}, "", "", 0},
+        DriverCase{"PointM", PointMFile, {"-i", "in.shp", "-o", "out.shp"}, "", "", 0},
+        DriverCase{"MultiPoint", MultiPointFile, {"-i", "in.shp", "-o", "out.shp"}, "", "", 0},
         DriverCase{"Arc", ArcFile, {"-i", "in.shp", "-o", "out.shp"}, "",
                    "Only Point Shapes are supported!\n", 1},
         DriverCase{"NullRecordsSkipped", NullRecordsAmongPoints, {"-i", "in.shp", "-o", "out.shp"},
@@ -181,7 +178,7 @@ TEST(Driver, VersionIsTheBuildsRelease) {
 
 // Failures of the input phase leave no output behind.
 TEST(Driver, InputFailuresCreateNoOutput) {
-  for (Fixture fixture : {TruncatedLastRecord, NaNHeaderBounds, PointZFile}) {
+  for (Fixture fixture : {TruncatedLastRecord, NaNHeaderBounds, ArcFile}) {
     ScratchDir scratch;
     fixture(scratch.Work());
     const std::vector<std::string> before = ListFiles(scratch.Work());

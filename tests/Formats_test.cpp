@@ -167,8 +167,12 @@ void WriteGdalPoints(const fs::path& file, const char* driverName, const std::ve
                                            const_cast<char**>(options));
   OSRRelease(reference);
   ASSERT_NE(layer, nullptr);
+  // Each feature's FID is its record's number, as a shapefile has it, so the
+  // same -fid numbers come from either (a GeoPackage would start at 1).
+  GIntBig fid = 0;
   for (const Record& record : records) {
     OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+    OGR_F_SetFID(feature, fid++);
     if (record.type == SHPT_POINT) {
       OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint);
       OGR_G_SetPoint_2D(point, 0, record.xs[0], record.ys[0]);
@@ -380,7 +384,8 @@ TEST(GdalSourceCells, CarryTheSourcesAttributesThroughGdal) {
   {
     const Dataset shapes = OpenVector(scratch.Work() / "in.shp");
     GDALDatasetH sources[] = {shapes.get()};
-    const char* const words[] = {"-f", "GPKG", nullptr};
+    // Its fids the shapefile's record numbers, so the cells' INPUT_FID agree.
+    const char* const words[] = {"-f", "GPKG", "-preserve_fid", nullptr};
     GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(const_cast<char**>(words), nullptr);
     const Dataset copy(GDALVectorTranslate((scratch.Work() / "in.gpkg").c_str(), nullptr, 1, sources, options, nullptr));
     GDALVectorTranslateOptionsFree(options);

@@ -92,8 +92,60 @@ TEST(Help, OtherSwitchesKeepTheirMeaning) {
   ScratchDir scratch;
   const ProgramResult run = RunTool({"-help", "-H", "-i", "nope.shp"}, scratch.Work());
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Unable to open: nope.shp\n");
+  EXPECT_EQ(run.err, "Unknown switch -H is ignored.\nUnknown switch -help is ignored.\nUnable to open: nope.shp\n");
   EXPECT_EQ(run.status, 1);
+}
+
+// A typo is named and the run goes on as it would without it; the output is
+// that of the run without the unknown switch, byte for byte.
+struct TypoCase {
+  const char* name;
+  std::vector<std::string> typo;
+  std::string warnings;
+};
+
+void PrintTo(const TypoCase& row, std::ostream* os) { *os << row.name; }
+
+class UnknownSwitch : public testing::TestWithParam<TypoCase> {};
+
+TEST_P(UnknownSwitch, IsNamedAndTheRunGoesOn) {
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "in", {{0, 0}, {4, 2}, {1, 3}, {5, 5}});
+  ASSERT_EQ(RunTool({"-i", "in.shp", "-o", "plain.shp"}, scratch.Work()).status, 0);
+  std::vector<std::string> args{"-i", "in.shp", "-o", "typo.shp"};
+  args.insert(args.end(), GetParam().typo.begin(), GetParam().typo.end());
+  const ProgramResult run = RunTool(args, scratch.Work());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, GetParam().warnings);
+  for (const char* extension : {".shp", ".shx", ".dbf"}) {
+    EXPECT_EQ(ReadFile(scratch.Work() / (std::string("plain") + extension)),
+              ReadFile(scratch.Work() / (std::string("typo") + extension)))
+        << extension;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Help, UnknownSwitch,
+    testing::Values(TypoCase{"CellsMisspelt", {"-cell"}, "Unknown switch -cell is ignored.\n"},
+                    TypoCase{"ClipMisspelt", {"-clp", "mask.shp"}, "Unknown switch -clp is ignored.\n"},
+                    TypoCase{"FormatInUpperCase", {"-F", "GPKG"}, "Unknown switch -F is ignored.\n"},
+                    TypoCase{"Two", {"-x", "--fid"},
+                             "Unknown switch --fid is ignored.\nUnknown switch -x is ignored.\n"}),
+    RowName());
+
+// --version ends the run with status 0; -v keeps its status 1; both print the
+// same text and write nothing.
+TEST(Help, VersionSwitches) {
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "in", {{0, 0}, {4, 2}, {1, 3}});
+  const ProgramResult shortForm = RunTool({"-v", "-i", "in.shp"}, scratch.Work());
+  const ProgramResult longForm = RunTool({"--version", "-i", "in.shp"}, scratch.Work());
+  EXPECT_EQ(shortForm.status, 1);
+  EXPECT_EQ(longForm.status, 0);
+  EXPECT_NE(longForm.out.find("cellquill"), std::string::npos) << longForm.out;
+  EXPECT_EQ(longForm.out, shortForm.out);
+  EXPECT_EQ(longForm.err, "");
+  EXPECT_EQ(ListFiles(scratch.Work()), (std::vector<std::string>{"in.shp", "in.shx"}));
 }
 
 }  // namespace

@@ -84,6 +84,8 @@ TEST(DebianPackage, InstallsToolModuleAndManPageAndDependsOnTheirLibraries) {
       << depends.out;
   // The module's libraries: GDAL's runtime package, whatever its number.
   EXPECT_TRUE(std::regex_search(depends.out, std::regex("(^|, )libgdal[0-9]+( \\(|,|\n|$)"))) << depends.out;
+  // GEOS's C library, which the tool calls to cut by a mask.
+  EXPECT_TRUE(std::regex_search(depends.out, std::regex("(^|, )libgeos-c1[a-z0-9]*( \\(|,|\n|$)"))) << depends.out;
 
   const fs::path root = scratch.Root() / "root";
   const ProgramResult unpack =
