@@ -286,6 +286,16 @@ bool GdalOutput::KeepsOtherLayers(const LayerRequest& request, bool& besideThem)
     Report(Message::OutputHoldsOtherLayers, outputName + " (" + others + ")");
     return false;
   }
+  // A log beside the file holds what the file alone lacks (commits not yet
+  // checkpointed, a transaction to roll back); a copy of the file alone would
+  // lose or corrupt them, and the logs go when the copy is put in place.
+  for (const std::string& log : staleLogs) {
+    struct stat status;
+    if (log.compare(log.size() - 4, 4, "-shm") != 0 && stat(log.c_str(), &status) == 0 && status.st_size > 0) {
+      Report(Message::OutputHasLog, log);
+      return false;
+    }
+  }
   // The copy is staged and renamed over the original, as a new file would be:
   // a run that fails leaves the user's file as it was.
   std::filesystem::copy_file(outputName, staged.StagedName(), std::filesystem::copy_options::overwrite_existing,

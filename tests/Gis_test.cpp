@@ -409,6 +409,25 @@ INSTANTIATE_TEST_SUITE_P(
                     KeepCase{"OneLayerFormat", "out.fgb", {}, 0, {"out"}}),
     RowName());
 
+// A log left beside a GeoPackage by a program that ended without closing it
+// holds what the file alone lacks: -update, which copies the file, refuses and
+// leaves the file and its log as they were.
+TEST(ExistingDatasetWithLog, IsNotUpdatedFromTheFileAlone) {
+  ScratchDir scratch;
+  const fs::path work = scratch.Work();
+  WritePoints(work / "in", Uniform(40, 0, 10, 11));
+  ASSERT_EQ(Ogr2ogr({"-f", "GPKG", "out.gpkg", "in.shp", "-nln", "roads"}, work).status, 0);
+  std::ofstream(work / "out.gpkg-wal", std::ios::binary) << std::string(4096, '\x37');
+  const std::string before = ReadFile(work / "out.gpkg");
+  const ProgramResult result = RunTool({"-i", "in.shp", "-o", "out.gpkg", "-update"}, work);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "The output has an unfinished SQLite log; open and close it in a GIS, or use -overwrite: out.gpkg-wal\n");
+  EXPECT_TRUE(ReadFile(work / "out.gpkg") == before);
+  EXPECT_EQ(ReadFile(work / "out.gpkg-wal"), std::string(4096, '\x37'));
+  EXPECT_EQ(ListFiles(work), (std::vector<std::string>{"in.shp", "in.shx", "out.gpkg", "out.gpkg-wal"}));
+}
+
 // --- Coordinate systems compared as systems -------------------------------
 
 const fs::path ExamplesDir = EXAMPLES_DIR;
