@@ -242,7 +242,7 @@ TEST_P(Placement, EndsWithItsMessageAndItsFolder) {
   fs::create_directories(around.aside);
   if (row.spoil != nullptr) row.spoil(scratch.Work(), around);
   const auto before = FolderState(scratch.Work());
-  const ProgramResult result = RunTool(row.args, scratch.Work(), {0, {}, 0, FixedDate});
+  const ProgramResult result = RunTool(row.args, scratch.Work(), {0, {}, 0, FixedDate, 0});
   EXPECT_EQ(result.err, row.err);
   EXPECT_EQ(result.status, row.status);
   if (row.status != 0) {
@@ -252,7 +252,7 @@ TEST_P(Placement, EndsWithItsMessageAndItsFolder) {
   ScratchDir clean;
   WriteInputs(row, clean.Work());
   const auto inputs = FolderState(clean.Work());
-  ASSERT_EQ(RunTool(row.args, clean.Work(), {0, {}, 0, FixedDate}).status, 0);
+  ASSERT_EQ(RunTool(row.args, clean.Work(), {0, {}, 0, FixedDate, 0}).status, 0);
   auto expected = FolderState(clean.Work());
   for (const auto& [name, content] : before) {
     if (inputs.count(name) != 0) expected[name] = content;  // the row's own inputs
@@ -289,7 +289,7 @@ TEST(ConcurrentOutput, TwoRunsLeaveOneWholeSet) {
   const fs::path mark = scratch.Root() / "aside" / "renamed";
   fs::create_directories(aside);
   const ChildSetup slowAfterFirst{
-      0, {}, 0, {std::string("LD_PRELOAD=") + SLOW_RENAME_SHIM, "SLOW_RENAME_MS=300", "SLOW_RENAME_MARK=" + mark.string()}};
+      0, {}, 0, {std::string("LD_PRELOAD=") + SLOW_RENAME_SHIM, "SLOW_RENAME_MS=300", "SLOW_RENAME_MARK=" + mark.string()}, 0};
   for (int round = 0; round < 2; ++round) {
     fs::remove(mark);
     const pid_t first = StartTool({"-i", "few.shp", "-o", "out.shp"}, scratch.Work(), slowAfterFirst);

@@ -248,10 +248,10 @@ TEST(Faults, MemoryRunningOutAnywhereSaysSo) {
   for (size_t limit = 192 << 20; limit > 0; limit -= 512 << 10) {
     // Below some limit the libraries' own start-up (before main) runs out;
     // what the tool does not reach is no run of its own.
-    const ProgramResult start = RunTool({"-v"}, scratch.Work(), {0, {}, limit, {}});
+    const ProgramResult start = RunTool({"-v"}, scratch.Work(), {0, {}, limit, {}, 0});
     if (start.status != 1 || start.out.find("cellquill") == std::string::npos) break;
     const ProgramResult result =
-        RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work(), {0, {}, limit, {}});
+        RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work(), {0, {}, limit, {}, 0});
     SCOPED_TRACE("address space limit " + std::to_string(limit));
     if (result.status != 0) {
       EXPECT_EQ(result.err, "Fatal error! Out of memory!\n");

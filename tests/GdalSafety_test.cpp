@@ -269,10 +269,10 @@ TEST(GdalSafety, MemoryRunningOutInGeosSaysSo) {
   WriteShapes(scratch.Work() / "mask", SHPT_POLYGON, {circle});
   int outOfMemory = 0;
   for (size_t limit = 40 << 20; limit > 0; limit -= 1 << 20) {
-    const ProgramResult start = RunTool({"-v"}, scratch.Work(), {0, {}, limit});
+    const ProgramResult start = RunTool({"-v"}, scratch.Work(), {0, {}, limit, {}, 0});
     if (start.status != 1 || start.out.find("cellquill") == std::string::npos) break;
     const ProgramResult result =
-        RunTool({"-cells", "-i", "in.shp", "-clip", "mask.shp", "-o", "out.shp"}, scratch.Work(), {0, {}, limit});
+        RunTool({"-cells", "-i", "in.shp", "-clip", "mask.shp", "-o", "out.shp"}, scratch.Work(), {0, {}, limit, {}, 0});
     SCOPED_TRACE("address space limit " + std::to_string(limit));
     if (result.status != 0) {
       EXPECT_EQ(result.err, "Fatal error! Out of memory!\n");

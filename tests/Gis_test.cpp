@@ -379,7 +379,9 @@ TEST_P(ExistingDataset, IsKeptUnlessAsked) {
   WritePoints(work / "in", Uniform(40, 0, 10, 11));
   const std::string format = fs::path(row.output).extension() == ".gpkg" ? "GPKG" : "FlatGeobuf";
   ASSERT_EQ(Ogr2ogr({"-f", format, row.output, "in.shp", "-nln", "roads"}, work).status, 0);
-  if (format == "GPKG") ASSERT_EQ(Ogr2ogr({"-update", row.output, "in.shp", "-nln", "parcels"}, work).status, 0);
+  if (format == "GPKG") {
+    ASSERT_EQ(Ogr2ogr({"-update", row.output, "in.shp", "-nln", "parcels"}, work).status, 0);
+  }
   const std::string before = ReadFile(work / row.output);
   std::vector<std::string> args{"-i", "in.shp", "-o", row.output};
   args.insert(args.end(), row.switches.begin(), row.switches.end());
@@ -575,8 +577,12 @@ TEST_P(TextOfTable, ReadsBackAsGdalCopiesIt) {
     const ProgramResult run = RunTool({"-cells", "-i", "in.shp", "-o", cells}, work);
     ASSERT_EQ(run.status, 0) << format << run.err;
     ASSERT_EQ(Ogr2ogr({"-f", format, copy, "in.shp"}, work).status, 0) << format;
-    if (format != "ESRI Shapefile" || row.validText) EXPECT_EQ(Names(work / cells), Names(work / copy)) << format;
-    if (format == "ESRI Shapefile") EXPECT_EQ(Names(work / cells), Names(work / "in.shp"));
+    if (format != "ESRI Shapefile" || row.validText) {
+      EXPECT_EQ(Names(work / cells), Names(work / copy)) << format;
+    }
+    if (format == "ESRI Shapefile") {
+      EXPECT_EQ(Names(work / cells), Names(work / "in.shp"));
+    }
     EXPECT_EQ(Names(work / cells).size(), points.size()) << format;
   }
   EXPECT_EQ(ReadFile(work / "cells4.dbf").substr(29, 1), languageByte);

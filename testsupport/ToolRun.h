@@ -33,8 +33,8 @@ struct ChildSetup {
   off_t fileSizeLimit = 0;
   std::vector<int> closedDescriptors;
   size_t addressSpaceLimit = 0;
-  unsigned timeoutSeconds = 0;
   std::vector<std::string> environment;
+  unsigned timeoutSeconds = 0;
 };
 
 // Starts `program` with `args` in `workDir` and returns at once; FinishProgram
