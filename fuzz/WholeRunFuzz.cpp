@@ -32,6 +32,7 @@
 #include "ByteReader.h"
 #include "FolderFiles.h"
 #include "Messages.h"
+#include "Points.h"
 #include "Run.h"
 #include "ScratchDir.h"
 #include "Violation.h"
@@ -315,14 +316,11 @@ InputRect ClipRectOf(const fs::path& input, int percent) {
     SHPDestroyObject(shape);
   }
   SHPClose(shapes);
-  const double share = percent * static_cast<double>(0.01f);
-  const float marginX = static_cast<float>((maxBound[0] - minBound[0]) * share);
-  const float marginY = static_cast<float>((maxBound[1] - minBound[1]) * share);
+  const Bounds clip = WidenedBounds(Bounds{minBound[0], minBound[1], maxBound[0], maxBound[1]}, percent);
   // A header may give its bounds the wrong way round; the generator takes the
   // two sides of each axis in either order.
-  const double x1 = minBound[0] - marginX, x2 = maxBound[0] + marginX;
-  const double y1 = minBound[1] - marginY, y2 = maxBound[1] + marginY;
-  InputRect r{std::fmin(x1, x2), std::fmax(x1, x2), std::fmin(y1, y2), std::fmax(y1, y2), 0};
+  InputRect r{std::fmin(clip.minX, clip.maxX), std::fmax(clip.minX, clip.maxX), std::fmin(clip.minY, clip.maxY),
+              std::fmax(clip.minY, clip.maxY), 0};
   // The run computes in floats: allow a few roundings at the largest magnitude.
   const double magnitude = std::fmax(std::fmax(std::fabs(r.minX), std::fabs(r.maxX)),
                                      std::fmax(std::fabs(r.minY), std::fabs(r.maxY)));

@@ -91,14 +91,7 @@ TEST_P(CellsTest, MatchGeosAndTileTheRectangle) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<Cell> cells = ReadCells(scratch.Work() / "cells");
 
-  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-  for (const auto& p : points) {
-    minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]);
-    minY = std::min(minY, p[1]), maxY = std::max(maxY, p[1]);
-  }
-  const double share = 5 * static_cast<double>(0.01f);
-  const double marginX = static_cast<float>((maxX - minX) * share), marginY = static_cast<float>((maxY - minY) * share);
-  const double left = minX - marginX, right = maxX + marginX, bottom = minY - marginY, top = maxY + marginY;
+  const auto [left, bottom, right, top] = WidenedBounds(BoundsOf(points), 5);
   // A float rounding of the points' own extent, along a cell's border.
   const double step = std::ldexp(std::max(right - left, top - bottom), -21);
 

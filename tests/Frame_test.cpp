@@ -123,16 +123,11 @@ TEST(Frame, PlainFrameIsBitIdenticalToTheFloatComputation) {
     xs.push_back(static_cast<float>(p[0]));
     ys.push_back(static_cast<float>(p[1]));
   }
-  const auto [minX, minY, maxX, maxY] = BoundsOf(points);
-  const double share = 10 * static_cast<double>(0.01f);
-  const float marginX = static_cast<float>((maxX - minX) * share);
-  const float marginY = static_cast<float>((maxY - minY) * share);
+  const Bounds clip = WidenedBounds(BoundsOf(points), 10);
   VoronoiSweep generator;
   ASSERT_TRUE(generator.Generate(xs.data(), ys.data(), static_cast<int32_t>(xs.size()),
-                                 static_cast<float>(minX - marginX),
-                                 static_cast<float>(maxX + marginX),
-                                 static_cast<float>(minY - marginY),
-                                 static_cast<float>(maxY + marginY)));
+                                 static_cast<float>(clip.minX), static_cast<float>(clip.maxX),
+                                 static_cast<float>(clip.minY), static_cast<float>(clip.maxY)));
   generator.ResetIterator();
   std::vector<Segment> expected;
   Edge e;
