@@ -35,6 +35,7 @@
 #include "Points.h"
 #include "Run.h"
 #include "ScratchDir.h"
+#include "ShapeSet.h"
 #include "Violation.h"
 
 namespace {
@@ -333,34 +334,28 @@ InputRect ClipRectOf(const fs::path& input, int percent) {
 // the four cell fields (the input here has no table of its own).
 void CheckOutput(const fs::path& folder, const InputRect& r, bool withSiteRecords, bool cells,
                  const std::string& console) {
-  SHPHandle shapes = SHPOpen((folder / "out.shp").c_str(), "rb");
-  DBFHandle table = DBFOpen((folder / "out.dbf").c_str(), "rb");
-  if (shapes == nullptr || table == nullptr) Fail("finished, but the output set does not open", console);
-  int count = 0, type = 0;
-  SHPGetInfo(shapes, &count, &type, nullptr, nullptr);
-  const int fields = cells ? 4 : (withSiteRecords ? 4 : 2);
-  if (type != (cells ? SHPT_POLYGON : SHPT_ARC) || DBFGetRecordCount(table) != count ||
-      DBFGetFieldCount(table) != fields) {
+  const ShapeSet set = ReadShapeSet(folder / "out");
+  if (!set.opened) Fail("finished, but the output set does not open", console);
+  const size_t fields = cells ? 4 : (withSiteRecords ? 4 : 2);
+  if (set.shapeType != (cells ? SHPT_POLYGON : SHPT_ARC) || set.rows.size() != set.shapes.size() ||
+      set.fieldNames.size() != fields) {
     Fail("finished, but the output is not an Arc set with a row per shape", console);
   }
-  for (int i = 0; i < count; ++i) {
-    SHPObject* shape = SHPReadObject(shapes, i);
-    const bool wellFormed = shape != nullptr && (cells ? shape->nParts == 1 && shape->nVertices >= 4 : shape->nVertices == 2);
+  for (size_t i = 0; i < set.shapes.size(); ++i) {
+    const ShapeSet::Shape& shape = set.shapes[i];
+    const bool wellFormed = cells ? shape.partStarts.size() == 1 && shape.xs.size() >= 4 : shape.xs.size() == 2;
     if (!wellFormed) Fail("output shape " + std::to_string(i) + " is unreadable", console);
     for (int v = 0; v < 2; ++v) {
-      const double x = shape->padfX[v], y = shape->padfY[v];
+      const double x = shape.xs[v], y = shape.ys[v];
       if (!std::isfinite(x) || !std::isfinite(y) || x < r.minX - r.slack || x > r.maxX + r.slack ||
           y < r.minY - r.slack || y > r.maxY + r.slack) {
         char text[200];
-        std::snprintf(text, sizeof text, "output shape %d has vertex (%.17g, %.17g) outside [%.17g, %.17g] x [%.17g, %.17g]",
+        std::snprintf(text, sizeof text, "output shape %zu has vertex (%.17g, %.17g) outside [%.17g, %.17g] x [%.17g, %.17g]",
                       i, x, y, r.minX, r.maxX, r.minY, r.maxY);
         Fail(text, console);
       }
     }
-    SHPDestroyObject(shape);
   }
-  SHPClose(shapes);
-  DBFClose(table);
 }
 
 }  // namespace

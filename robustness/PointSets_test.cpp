@@ -114,7 +114,7 @@ Outcome RunOn(const Points& points) {
   WritePoints(scratch.Work() / "in", points);
   Outcome outcome;
   outcome.run = RunTool({"-i", "in.shp", "-o", "out.shp", "-sf", std::to_string(MarginPercent)}, scratch.Work());
-  outcome.segments = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf").segments;
+  outcome.segments = ReadEdgeSet(scratch.Work() / "out").segments;
   return outcome;
 }
 

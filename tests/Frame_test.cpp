@@ -36,7 +36,7 @@ TEST(Frame, CentimetresApartFarFromOriginStayDistinct) {
   ASSERT_EQ(result.err, "") << "seed " << seed;
   ASSERT_EQ(result.status, 0);
 
-  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf");
+  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out");
   ASSERT_GT(set.segments.size(), points.size());
   const auto [minX, minY, maxX, maxY] = BoundsOf(points);
   std::string gotLines;
@@ -82,7 +82,7 @@ TEST(Frame, StaleHeaderCostsNoPrecision) {
     // than those sides' float rounding.
     const double inset = 1e-3;
     std::vector<Segment> inside;
-    for (const Segment& s : ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf").segments) {
+    for (const Segment& s : ReadEdgeSet(scratch.Work() / "out").segments) {
       if (std::min(s[0], s[2]) > bounds.minX + inset && std::max(s[0], s[2]) < bounds.maxX - inset &&
           std::min(s[1], s[3]) > bounds.minY + inset && std::max(s[1], s[3]) < bounds.maxY - inset) {
         inside.push_back(s);
@@ -116,7 +116,7 @@ TEST(Frame, PlainFrameIsBitIdenticalToTheFloatComputation) {
       RunTool({"-sf", "10", "-i", "in.shp", "-o", "out.shp"}, scratch.Work());
   ASSERT_EQ(result.err, "");
   ASSERT_EQ(result.status, 0);
-  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf");
+  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out");
 
   std::vector<float> xs, ys;
   for (const Point& p : points) {
