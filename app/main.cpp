@@ -1,4 +1,6 @@
-// cellquill: the Voronoi edges of a point shapefile, written as an Arc shapefile.
+// cellquill: the Voronoi diagram of a point layer (an ESRI shapefile or any GDAL
+// source), written as its edges or, with -cells, its cells, clipped to the
+// widened bounds or a -clip mask, as a shapefile or, with -f, any GDAL format.
 //
 // Closed standard descriptors are opened on /dev/null first (StandardStreams),
 // the console is set up, and the run goes as Run.h says.

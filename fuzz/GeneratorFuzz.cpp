@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ByteReader.h"
+#include "Points.h"
 #include "Violation.h"
 #include "VoronoiSweep.h"
 
@@ -149,10 +150,9 @@ Rect BoundsRect(const PointSet& set, int percent) {
     if (first || set.ys[i] > maxY) maxY = set.ys[i];
     first = false;
   }
-  const float marginX = static_cast<float>((maxX - minX) * (percent * static_cast<double>(0.01f)));
-  const float marginY = static_cast<float>((maxY - minY) * (percent * static_cast<double>(0.01f)));
-  return Rect{static_cast<float>(minX - marginX), static_cast<float>(maxX + marginX),
-              static_cast<float>(minY - marginY), static_cast<float>(maxY + marginY)};
+  const Bounds clip = WidenedBounds(Bounds{minX, minY, maxX, maxY}, percent);
+  return Rect{static_cast<float>(clip.minX), static_cast<float>(clip.maxX), static_cast<float>(clip.minY),
+              static_cast<float>(clip.maxY)};
 }
 
 bool IsFinite(const Rect& r) {

@@ -32,8 +32,10 @@
 #include "ByteReader.h"
 #include "FolderFiles.h"
 #include "Messages.h"
+#include "Points.h"
 #include "Run.h"
 #include "ScratchDir.h"
+#include "ShapeSet.h"
 #include "Violation.h"
 
 namespace {
@@ -315,14 +317,11 @@ InputRect ClipRectOf(const fs::path& input, int percent) {
     SHPDestroyObject(shape);
   }
   SHPClose(shapes);
-  const double share = percent * static_cast<double>(0.01f);
-  const float marginX = static_cast<float>((maxBound[0] - minBound[0]) * share);
-  const float marginY = static_cast<float>((maxBound[1] - minBound[1]) * share);
+  const Bounds clip = WidenedBounds(Bounds{minBound[0], minBound[1], maxBound[0], maxBound[1]}, percent);
   // A header may give its bounds the wrong way round; the generator takes the
   // two sides of each axis in either order.
-  const double x1 = minBound[0] - marginX, x2 = maxBound[0] + marginX;
-  const double y1 = minBound[1] - marginY, y2 = maxBound[1] + marginY;
-  InputRect r{std::fmin(x1, x2), std::fmax(x1, x2), std::fmin(y1, y2), std::fmax(y1, y2), 0};
+  InputRect r{std::fmin(clip.minX, clip.maxX), std::fmax(clip.minX, clip.maxX), std::fmin(clip.minY, clip.maxY),
+              std::fmax(clip.minY, clip.maxY), 0};
   // The run computes in floats: allow a few roundings at the largest magnitude.
   const double magnitude = std::fmax(std::fmax(std::fabs(r.minX), std::fabs(r.maxX)),
                                      std::fmax(std::fabs(r.minY), std::fabs(r.maxY)));
@@ -335,34 +334,28 @@ InputRect ClipRectOf(const fs::path& input, int percent) {
 // the four cell fields (the input here has no table of its own).
 void CheckOutput(const fs::path& folder, const InputRect& r, bool withSiteRecords, bool cells,
                  const std::string& console) {
-  SHPHandle shapes = SHPOpen((folder / "out.shp").c_str(), "rb");
-  DBFHandle table = DBFOpen((folder / "out.dbf").c_str(), "rb");
-  if (shapes == nullptr || table == nullptr) Fail("finished, but the output set does not open", console);
-  int count = 0, type = 0;
-  SHPGetInfo(shapes, &count, &type, nullptr, nullptr);
-  const int fields = cells ? 4 : (withSiteRecords ? 4 : 2);
-  if (type != (cells ? SHPT_POLYGON : SHPT_ARC) || DBFGetRecordCount(table) != count ||
-      DBFGetFieldCount(table) != fields) {
+  const ShapeSet set = ReadShapeSet(folder / "out");
+  if (!set.opened) Fail("finished, but the output set does not open", console);
+  const size_t fields = cells ? 4 : (withSiteRecords ? 4 : 2);
+  if (set.shapeType != (cells ? SHPT_POLYGON : SHPT_ARC) || set.rows.size() != set.shapes.size() ||
+      set.fieldNames.size() != fields) {
     Fail("finished, but the output is not an Arc set with a row per shape", console);
   }
-  for (int i = 0; i < count; ++i) {
-    SHPObject* shape = SHPReadObject(shapes, i);
-    const bool wellFormed = shape != nullptr && (cells ? shape->nParts == 1 && shape->nVertices >= 4 : shape->nVertices == 2);
+  for (size_t i = 0; i < set.shapes.size(); ++i) {
+    const ShapeSet::Shape& shape = set.shapes[i];
+    const bool wellFormed = cells ? shape.partStarts.size() == 1 && shape.xs.size() >= 4 : shape.xs.size() == 2;
     if (!wellFormed) Fail("output shape " + std::to_string(i) + " is unreadable", console);
     for (int v = 0; v < 2; ++v) {
-      const double x = shape->padfX[v], y = shape->padfY[v];
+      const double x = shape.xs[v], y = shape.ys[v];
       if (!std::isfinite(x) || !std::isfinite(y) || x < r.minX - r.slack || x > r.maxX + r.slack ||
           y < r.minY - r.slack || y > r.maxY + r.slack) {
         char text[200];
-        std::snprintf(text, sizeof text, "output shape %d has vertex (%.17g, %.17g) outside [%.17g, %.17g] x [%.17g, %.17g]",
+        std::snprintf(text, sizeof text, "output shape %zu has vertex (%.17g, %.17g) outside [%.17g, %.17g] x [%.17g, %.17g]",
                       i, x, y, r.minX, r.maxX, r.minY, r.maxY);
         Fail(text, console);
       }
     }
-    SHPDestroyObject(shape);
   }
-  SHPClose(shapes);
-  DBFClose(table);
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ TEST(GdalOutput, WritesPolygonsWithTheirRingsAndFields) {
   ASSERT_TRUE(output.Complete());
   EXPECT_EQ(Entries(scratch.Work().string()), std::vector<std::string>{"cells.gpkg"});
 
-  GDALDatasetH dataset = GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+  const Dataset dataset(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
   ASSERT_NE(dataset, nullptr);
-  OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+  OGRLayerH layer = GDALDatasetGetLayer(dataset.get(), 0);
   EXPECT_STREQ(OGR_L_GetName(layer), "cells");
   EXPECT_EQ(OGR_L_GetGeomType(layer), wkbPolygon);
   const char* const expected[][2] = {{"96", "2|holed"}, {"0.5", "2|holed"}};
@@ -68,7 +68,6 @@ TEST(GdalOutput, WritesPolygonsWithTheirRingsAndFields) {
     OGR_F_Destroy(feature);
   }
   EXPECT_EQ(OGR_L_GetNextFeature(layer), nullptr);
-  GDALClose(dataset);
 }
 
 // The staged folder must hold the output alone; anything else a driver left

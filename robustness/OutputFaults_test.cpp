@@ -232,26 +232,46 @@ constexpr bool UnderAddressSanitizer = true;
 constexpr bool UnderAddressSanitizer = false;
 #endif
 
-// Under ever smaller address-space limits (as `ulimit -v` sets) the run either
-// finishes or says that memory ran out, wherever it ran out, shapelib's open of
-// the input included, and leaves no temporary file; until the program can no
-// longer even be loaded and started (its version text is not had).
+// The least address-space limit (as `ulimit -v` sets), a multiple of `step`
+// up to `most`, under which `holds` does, found by halving: it is taken to fail
+// under 0 and to hold under `most`.
+template <class Holds>
+size_t LeastLimit(size_t step, size_t most, Holds holds) {
+  size_t low = 0, high = most;
+  while (high - low > step) {
+    const size_t middle = low + (high - low) / 2 / step * step;
+    (holds(middle) ? high : low) = middle;
+  }
+  return high;
+}
+
+// Under every limit from the least the tool starts in to the least its run
+// finishes in, the run says that memory ran out, wherever it ran out
+// (shapelib's open of the input included), and leaves no temporary file. Below
+// that range the loader or the libraries' start-up fail before main, which is no
+// run of the tool's; above it the run has what it needs. The tool loads GDAL
+// only for a run that needs it, so the range lies a few MB above what its own
+// libraries take; it is found by halving rather than walked down to.
 TEST(Faults, MemoryRunningOutAnywhereSaysSo) {
   if (std::getenv("CELLQUILL_TOOL_WRAPPER") != nullptr || UnderAddressSanitizer) {
     GTEST_SKIP() << "a memory checker needs more address space than the limits leave";
   }
   ScratchDir scratch;
   WritePoints(scratch.Work() / "in", RandomPoints(50, 5));
-  int outOfMemory = 0;
-  // GDAL and the libraries it brings take some 160 MB of address space before
-  // main runs; the limits start well above that.
-  for (size_t limit = 192 << 20; limit > 0; limit -= 512 << 10) {
-    // Below some limit the libraries' own start-up (before main) runs out;
-    // what the tool does not reach is no run of its own.
+  const auto run = [&](size_t limit) {
+    return RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work(), {0, {}, limit, {}, 0});
+  };
+  constexpr size_t Step = 64 << 10;
+  constexpr size_t Plenty = 1 << 30;
+  const size_t starts = LeastLimit(Step, Plenty, [&](size_t limit) {
     const ProgramResult start = RunTool({"-v"}, scratch.Work(), {0, {}, limit, {}, 0});
-    if (start.status != 1 || start.out.find("cellquill") == std::string::npos) break;
-    const ProgramResult result =
-        RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work(), {0, {}, limit, {}, 0});
+    return start.status == 1 && start.out.find("cellquill") != std::string::npos;
+  });
+  const size_t finishes = LeastLimit(Step, Plenty, [&](size_t limit) { return run(limit).status == 0; });
+  ASSERT_LT(starts, finishes) << "the run needs no more than the start";
+  int outOfMemory = 0;
+  for (size_t limit = starts; limit < finishes; limit += Step) {
+    const ProgramResult result = run(limit);
     SCOPED_TRACE("address space limit " + std::to_string(limit));
     if (result.status != 0) {
       EXPECT_EQ(result.err, "Fatal error! Out of memory!\n");

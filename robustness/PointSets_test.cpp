@@ -91,13 +91,7 @@ const PointSet kPointSets[] = {
 };
 
 // The tool's clip rectangle in input coordinates: the bounds widened by float margins.
-Bounds ClipRect(const Points& points) {
-  const Bounds b = BoundsOf(points);
-  const double share = MarginPercent * static_cast<double>(0.01f);
-  const float marginX = static_cast<float>((b.maxX - b.minX) * share);
-  const float marginY = static_cast<float>((b.maxY - b.minY) * share);
-  return Bounds{b.minX - marginX, b.minY - marginY, b.maxX + marginX, b.maxY + marginY};
-}
+Bounds ClipRect(const Points& points) { return WidenedBounds(BoundsOf(points), MarginPercent); }
 
 // The check's frame: centred on the rectangle, scaled by a power of two to unit size.
 struct CheckFrame {
@@ -120,7 +114,7 @@ Outcome RunOn(const Points& points) {
   WritePoints(scratch.Work() / "in", points);
   Outcome outcome;
   outcome.run = RunTool({"-i", "in.shp", "-o", "out.shp", "-sf", std::to_string(MarginPercent)}, scratch.Work());
-  outcome.segments = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf").segments;
+  outcome.segments = ReadEdgeSet(scratch.Work() / "out").segments;
   return outcome;
 }
 

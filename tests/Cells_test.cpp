@@ -91,14 +91,7 @@ TEST_P(CellsTest, MatchGeosAndTileTheRectangle) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<Cell> cells = ReadCells(scratch.Work() / "cells");
 
-  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-  for (const auto& p : points) {
-    minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]);
-    minY = std::min(minY, p[1]), maxY = std::max(maxY, p[1]);
-  }
-  const double share = 5 * static_cast<double>(0.01f);
-  const double marginX = static_cast<float>((maxX - minX) * share), marginY = static_cast<float>((maxY - minY) * share);
-  const double left = minX - marginX, right = maxX + marginX, bottom = minY - marginY, top = maxY + marginY;
+  const auto [left, bottom, right, top] = WidenedBounds(BoundsOf(points), 5);
   // A float rounding of the points' own extent, along a cell's border.
   const double step = std::ldexp(std::max(right - left, top - bottom), -21);
 
@@ -190,21 +183,14 @@ TEST(CellTable, CopiesEveryAttributeByteForByte) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(scratch.Work() / "cells.cpg"), "UTF-8");
 
+  EXPECT_EQ(ReadShapeSet(scratch.Work() / "cells").layout,
+            "INPUT_FID N 10.0; POINTS N 10.0; AREA1 N 24.15; WEIGHT N 24.15; NAME C 20.0; COUNT N 8.0; "
+            "RATIO N 12.4; FLAG L 1.0; WHEN D 8.0; area N 10.2; ");
+  // The copied values, byte for byte: each output row's bytes after the four cell fields.
   DBFHandle input = DBFOpen((scratch.Work() / "in.dbf").c_str(), "rb");
   DBFHandle output = DBFOpen((scratch.Work() / "cells.dbf").c_str(), "rb");
   ASSERT_NE(input, nullptr);
   ASSERT_NE(output, nullptr);
-  std::string layout;
-  for (int field = 0; field < DBFGetFieldCount(output); ++field) {
-    char name[12];
-    int width = 0, decimals = 0;
-    DBFGetFieldInfo(output, field, name, &width, &decimals);
-    layout += std::string(name) + " " + DBFGetNativeFieldType(output, field) + " " + std::to_string(width) + "." +
-              std::to_string(decimals) + "; ";
-  }
-  EXPECT_EQ(layout,
-            "INPUT_FID N 10.0; POINTS N 10.0; AREA1 N 24.15; WEIGHT N 24.15; NAME C 20.0; COUNT N 8.0; "
-            "RATIO N 12.4; FLAG L 1.0; WHEN D 8.0; area N 10.2; ");
   int inputLength = 0;
   for (int field = 0; field < DBFGetFieldCount(input); ++field) {
     int width = 0;

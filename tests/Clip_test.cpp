@@ -19,6 +19,7 @@
 
 #include "CellFixtures.h"
 #include "FolderFiles.h"
+#include "GdalDataset.h"
 #include "ShapeFixtures.h"
 #include "ToolRun.h"
 
@@ -53,15 +54,15 @@ void WriteMask(const fs::path& stem, const std::vector<std::vector<Ring>>& shape
 // (an empty one a feature without geometry), in the system of `epsg` (0: none).
 void WriteGdalLayer(const fs::path& file, const char* driver, OGRwkbGeometryType type,
                     const std::vector<std::string>& wkts, int epsg = 0) {
-  GDALAllRegister();
-  GDALDatasetH dataset = GDALCreate(GDALGetDriverByName(driver), file.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+  UseGdal();
+  const Dataset dataset(GDALCreate(GDALGetDriverByName(driver), file.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
   ASSERT_NE(dataset, nullptr) << file;
   OGRSpatialReferenceH reference = nullptr;
   if (epsg != 0) {
     reference = OSRNewSpatialReference(nullptr);
     OSRImportFromEPSG(reference, epsg);
   }
-  OGRLayerH layer = GDALDatasetCreateLayer(dataset, "layer", reference, type, nullptr);
+  OGRLayerH layer = GDALDatasetCreateLayer(dataset.get(), "layer", reference, type, nullptr);
   if (reference != nullptr) OSRRelease(reference);
   ASSERT_NE(layer, nullptr);
   for (const std::string& wkt : wkts) {
@@ -75,7 +76,6 @@ void WriteGdalLayer(const fs::path& file, const char* driver, OGRwkbGeometryType
     EXPECT_EQ(OGR_L_CreateFeature(layer, feature), OGRERR_NONE);
     OGR_F_Destroy(feature);
   }
-  GDALClose(dataset);
 }
 
 // The shapes as WKT polygons with a Z of 7, which the mask drops.
@@ -142,33 +142,28 @@ TEST_F(ClipTest, EdgesLieInTheMaskAndKeepTheirPoints) {
   const ProgramResult run = RunTool({"-fid", "-clip", "mask.shp", "-i", "in.shp", "-o", "e.shp"}, scratch.Work());
   ASSERT_EQ(run.status, 0) << run.err;
   const Geos::Owned mask = MaskGeometry(geos);
-  SHPHandle shapes = SHPOpen((scratch.Work() / "e.shp").c_str(), "rb");
-  DBFHandle table = DBFOpen((scratch.Work() / "e.dbf").c_str(), "rb");
-  ASSERT_NE(shapes, nullptr);
-  int count = 0;
-  SHPGetInfo(shapes, &count, nullptr, nullptr, nullptr);
-  ASSERT_GT(count, 100);
-  for (int i = 0; i < count; ++i) {
-    SHPObject* shape = SHPReadObject(shapes, i);
-    ASSERT_EQ(shape->nVertices, 2);
-    EXPECT_EQ(DBFReadIntegerAttribute(table, i, 0), i);
+  const ShapeSet edges = ReadShapeSet(scratch.Work() / "e");
+  ASSERT_TRUE(edges.opened);
+  ASSERT_GT(edges.shapes.size(), 100u);
+  ASSERT_EQ(edges.rows.size(), edges.shapes.size());
+  for (size_t i = 0; i < edges.shapes.size(); ++i) {
+    const ShapeSet::Shape& shape = edges.shapes[i];
+    ASSERT_EQ(shape.xs.size(), 2u);
+    EXPECT_EQ(edges.Integer(i, 0), static_cast<int>(i));
     for (int v = 0; v < 2; ++v) {
-      const Geos::Owned point = geos.Own(GEOSGeom_createPointFromXY_r(geos.context, shape->padfX[v], shape->padfY[v]));
+      const Geos::Owned point = geos.Own(GEOSGeom_createPointFromXY_r(geos.context, shape.xs[v], shape.ys[v]));
       double distance = 0;
       GEOSDistance_r(geos.context, mask.get(), point.get(), &distance);
       EXPECT_LE(distance, 1e-4) << "edge " << i << " vertex " << v;
     }
-    const double dx = shape->padfX[1] - shape->padfX[0], dy = shape->padfY[1] - shape->padfY[0];
+    const double dx = shape.xs[1] - shape.xs[0], dy = shape.ys[1] - shape.ys[0];
     EXPECT_GT(std::hypot(dx, dy), 0) << "edge " << i;
     // A piece keeps the two points of its edge: its middle is as far from both.
-    const double mx = (shape->padfX[0] + shape->padfX[1]) / 2, my = (shape->padfY[0] + shape->padfY[1]) / 2;
-    const auto& left = points[static_cast<size_t>(DBFReadIntegerAttribute(table, i, 2))];
-    const auto& right = points[static_cast<size_t>(DBFReadIntegerAttribute(table, i, 3))];
+    const double mx = (shape.xs[0] + shape.xs[1]) / 2, my = (shape.ys[0] + shape.ys[1]) / 2;
+    const auto& left = points[static_cast<size_t>(edges.Integer(i, 2))];
+    const auto& right = points[static_cast<size_t>(edges.Integer(i, 3))];
     EXPECT_NEAR(std::hypot(left[0] - mx, left[1] - my), std::hypot(right[0] - mx, right[1] - my), 1e-3) << "edge " << i;
-    SHPDestroyObject(shape);
   }
-  SHPClose(shapes);
-  DBFClose(table);
 }
 
 // The edge x = 500 between the first two points runs up from a vertex far below
@@ -180,7 +175,7 @@ TEST(Clip, ConcaveMaskGivesAnEdgeTwoPieces) {
                                         {900, 350}, {900, 100}, {100, 100}}}});
   const ProgramResult run = RunTool({"-clip", "mask.shp", "-i", "in.shp", "-o", "e.shp"}, scratch.Work());
   ASSERT_EQ(run.status, 0) << run.err;
-  const EdgeSet edges = ReadEdgeSet(scratch.Work() / "e.shp", scratch.Work() / "e.dbf");
+  const EdgeSet edges = ReadEdgeSet(scratch.Work() / "e");
   ASSERT_EQ(edges.segments.size(), 2u);
   EXPECT_EQ(Describe(Unordered(edges.segments)), Describe(Unordered({{500, 100, 500, 350}, {500, 650, 500, 900}})));
 }

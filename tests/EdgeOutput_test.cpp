@@ -31,7 +31,7 @@ TEST_P(KnownDiagram, IsWrittenAsArcShapesWithTheirRecords) {
   ASSERT_EQ(result.err, "");
   ASSERT_EQ(result.status, 0);
 
-  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf");
+  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out");
   ASSERT_TRUE(set.opened);
   EXPECT_EQ(set.shapeType, SHPT_ARC);
   EXPECT_TRUE(set.allOnePartTwoVertices);
@@ -227,7 +227,7 @@ TEST(EdgeOutput, CoincidentPointsAreMergedWithAWarning) {
   const ProgramResult result = RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work());
   EXPECT_EQ(result.err, "Merged 2 coincident points.\n");
   EXPECT_EQ(result.status, 0);
-  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf");
+  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out");
   EXPECT_EQ(Describe(Unordered(set.segments)), Describe({{0, 1, 1, 0}, {0, 1, 1, 0}}));
 }
 

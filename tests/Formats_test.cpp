@@ -21,33 +21,13 @@
 
 #include "CellFixtures.h"
 #include "FolderFiles.h"
+#include "GdalDataset.h"
 #include "ShapeFixtures.h"
 #include "ToolRun.h"
 
 namespace {
 
 using Points = std::vector<std::array<double, 2>>;
-
-void UseGdal() {
-  static const bool ready = [] {
-    GDALAllRegister();
-    return true;
-  }();
-  (void)ready;
-}
-
-struct CloseDataset {
-  void operator()(void* dataset) const { GDALClose(dataset); }
-};
-using Dataset = std::unique_ptr<void, CloseDataset>;
-
-Dataset OpenVector(const fs::path& file) {
-  UseGdal();
-  // CSV holds text only; the types its writer gave the values are read back from their look.
-  const char* const options[] = {"AUTODETECT_TYPE=YES", nullptr};
-  return Dataset(GDALOpenEx(file.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr,
-                            file.extension() == ".csv" ? options : nullptr, nullptr));
-}
 
 // One layer as GDAL reads it: every vertex as its bits, and the values of the
 // fields the edges carry, as text.
@@ -413,10 +393,9 @@ TEST(GdalSourceCells, CarryTheSourcesAttributesThroughGdal) {
             "Skipping Node No. 1 (no Point!).\n"
             "The cells' shapefile gets no attributes from a source read through GDAL; -f writes them: in.gpkg\n");
   EXPECT_EQ(ReadLayer(scratch.Work() / "c.shp", fields).rows[1].substr(0, 4), "2|1|");
-  DBFHandle table = DBFOpen((scratch.Work() / "c.dbf").c_str(), "rb");
-  ASSERT_NE(table, nullptr);
-  EXPECT_EQ(DBFGetFieldCount(table), 4);
-  DBFClose(table);
+  const ShapeSet cells = ReadShapeSet(scratch.Work() / "c");
+  ASSERT_TRUE(cells.opened);
+  EXPECT_EQ(cells.fieldNames.size(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GdalSource,

@@ -36,7 +36,7 @@ TEST(Frame, CentimetresApartFarFromOriginStayDistinct) {
   ASSERT_EQ(result.err, "") << "seed " << seed;
   ASSERT_EQ(result.status, 0);
 
-  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf");
+  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out");
   ASSERT_GT(set.segments.size(), points.size());
   const auto [minX, minY, maxX, maxY] = BoundsOf(points);
   std::string gotLines;
@@ -82,7 +82,7 @@ TEST(Frame, StaleHeaderCostsNoPrecision) {
     // than those sides' float rounding.
     const double inset = 1e-3;
     std::vector<Segment> inside;
-    for (const Segment& s : ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf").segments) {
+    for (const Segment& s : ReadEdgeSet(scratch.Work() / "out").segments) {
       if (std::min(s[0], s[2]) > bounds.minX + inset && std::max(s[0], s[2]) < bounds.maxX - inset &&
           std::min(s[1], s[3]) > bounds.minY + inset && std::max(s[1], s[3]) < bounds.maxY - inset) {
         inside.push_back(s);
@@ -116,23 +116,18 @@ TEST(Frame, PlainFrameIsBitIdenticalToTheFloatComputation) {
       RunTool({"-sf", "10", "-i", "in.shp", "-o", "out.shp"}, scratch.Work());
   ASSERT_EQ(result.err, "");
   ASSERT_EQ(result.status, 0);
-  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf");
+  const EdgeSet set = ReadEdgeSet(scratch.Work() / "out");
 
   std::vector<float> xs, ys;
   for (const Point& p : points) {
     xs.push_back(static_cast<float>(p[0]));
     ys.push_back(static_cast<float>(p[1]));
   }
-  const auto [minX, minY, maxX, maxY] = BoundsOf(points);
-  const double share = 10 * static_cast<double>(0.01f);
-  const float marginX = static_cast<float>((maxX - minX) * share);
-  const float marginY = static_cast<float>((maxY - minY) * share);
+  const Bounds clip = WidenedBounds(BoundsOf(points), 10);
   VoronoiSweep generator;
   ASSERT_TRUE(generator.Generate(xs.data(), ys.data(), static_cast<int32_t>(xs.size()),
-                                 static_cast<float>(minX - marginX),
-                                 static_cast<float>(maxX + marginX),
-                                 static_cast<float>(minY - marginY),
-                                 static_cast<float>(maxY + marginY)));
+                                 static_cast<float>(clip.minX), static_cast<float>(clip.maxX),
+                                 static_cast<float>(clip.minY), static_cast<float>(clip.maxY)));
   generator.ResetIterator();
   std::vector<Segment> expected;
   Edge e;

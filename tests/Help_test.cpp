@@ -82,7 +82,7 @@ TEST(Help, ExampleCommandRuns) {
   const ProgramResult run = RunTool(args, scratch.Work());
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
-  const EdgeSet edges = ReadEdgeSet(scratch.Work() / "edges.shp", scratch.Work() / "edges.dbf");
+  const EdgeSet edges = ReadEdgeSet(scratch.Work() / "edges");
   EXPECT_TRUE(edges.opened);
   EXPECT_GT(edges.segments.size(), 0u);
 }

@@ -1,7 +1,7 @@
 // Installing: `cmake --install` into a scratch prefix, and the Debian package
 // unpacked into a scratch root, each give a cellquill that runs on the bundled
 // example as the built one does, through its GDAL module too, and the manual
-// page beside it.
+// page and copyright file beside it.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -48,19 +48,20 @@ void ExpectWorkingTool(const fs::path& program, const ScratchDir& scratch) {
   EXPECT_TRUE(installed == ExampleEdges(ToolPath(), builtRun));
 }
 
-TEST(Install, PutsToolInBinModuleInLibAndManPageInSection1) {
+TEST(Install, PutsToolInBinModuleInLibManPageInSection1AndCopyrightInDoc) {
   ScratchDir scratch;
   const fs::path prefix = scratch.Root() / "prefix";
   const ProgramResult install = RunProgram(
       CMAKE_BINARY, {"--install", BuildDir.string(), "--prefix", prefix.string()}, scratch.Work());
   ASSERT_EQ(install.status, 0) << install.out << install.err;
   EXPECT_EQ(ListFiles(prefix),
-            (std::vector<std::string>{"bin/cellquill", InstalledModule, "share/man/man1/cellquill.1"}));
+            (std::vector<std::string>{"bin/cellquill", InstalledModule, "share/doc/cellquill/copyright",
+                                      "share/man/man1/cellquill.1"}));
   EXPECT_TRUE(ReadFile(prefix / "share/man/man1/cellquill.1") == ReadFile(BuildDir / "doc" / "cellquill.1"));
   ExpectWorkingTool(prefix / "bin" / "cellquill", scratch);
 }
 
-TEST(DebianPackage, InstallsToolModuleAndManPageAndDependsOnTheirLibraries) {
+TEST(DebianPackage, InstallsToolModuleManPageAndCopyrightAndDependsOnTheirLibraries) {
   ScratchDir scratch;
   const fs::path packages = scratch.Root() / "packages";
   const ProgramResult pack = RunProgram(
@@ -92,7 +93,12 @@ TEST(DebianPackage, InstallsToolModuleAndManPageAndDependsOnTheirLibraries) {
       RunProgram(DPKG_DEB_BINARY, {"-x", deb.string(), root.string()}, scratch.Work());
   ASSERT_EQ(unpack.status, 0) << unpack.err;
   EXPECT_EQ(ListFiles(root),
-            (std::vector<std::string>{"usr/bin/cellquill", "usr/" + InstalledModule, "usr/share/man/man1/cellquill.1"}));
+            (std::vector<std::string>{"usr/bin/cellquill", "usr/" + InstalledModule,
+                                      "usr/share/doc/cellquill/copyright", "usr/share/man/man1/cellquill.1"}));
+  // Debian's machine-readable copyright file, naming the licence whose text it holds.
+  const std::string copyright = ReadFile(root / "usr/share/doc/cellquill/copyright");
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+  EXPECT_NE(copyright.find("\nLicense: MIT\n Permission is hereby granted"), std::string::npos) << copyright;
   ExpectWorkingTool(root / "usr" / "bin" / "cellquill", scratch);
 }
 

@@ -87,25 +87,19 @@ struct FidEdge {
 
 std::vector<FidEdge> ReadFidEdges(const fs::path& stem) {
   std::vector<FidEdge> edges;
-  SHPHandle shapes = SHPOpen((stem.string() + ".shp").c_str(), "rb");
-  DBFHandle table = DBFOpen((stem.string() + ".dbf").c_str(), "rb");
-  EXPECT_NE(shapes, nullptr);
-  EXPECT_NE(table, nullptr);
-  if (shapes == nullptr || table == nullptr) return edges;
-  const int left = DBFGetFieldIndex(table, "LEFT_FID");
-  const int right = DBFGetFieldIndex(table, "RIGHT_FID");
+  const ShapeSet set = ReadShapeSet(stem);
+  EXPECT_TRUE(set.opened);
+  const int left = set.Field("LEFT_FID");
+  const int right = set.Field("RIGHT_FID");
   EXPECT_EQ(left, 2);
   EXPECT_EQ(right, 3);
-  int count = 0;
-  SHPGetInfo(shapes, &count, nullptr, nullptr, nullptr);
-  for (int i = 0; i < count; ++i) {
-    SHPObject* shape = SHPReadObject(shapes, i);
-    edges.push_back({shape->padfX[0], shape->padfY[0], shape->padfX[1], shape->padfY[1],
-                     DBFReadIntegerAttribute(table, i, left), DBFReadIntegerAttribute(table, i, right)});
-    SHPDestroyObject(shape);
+  if (!set.opened || left < 0 || right < 0) return edges;
+  for (size_t i = 0; i < set.shapes.size(); ++i) {
+    const ShapeSet::Shape& shape = set.shapes[i];
+    EXPECT_EQ(shape.xs.size(), 2u) << "edge " << i;
+    if (shape.xs.size() != 2) continue;
+    edges.push_back({shape.xs[0], shape.ys[0], shape.xs[1], shape.ys[1], set.Integer(i, left), set.Integer(i, right)});
   }
-  SHPClose(shapes);
-  DBFClose(table);
   return edges;
 }
 

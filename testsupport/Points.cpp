@@ -1,4 +1,4 @@
-// Points: the box around a set.
+// Points: the box around a set, and the tool's rectangle around a box.
 #include "Points.h"
 
 #include <algorithm>
@@ -12,4 +12,11 @@ Bounds BoundsOf(const Points& points) {
     b.maxY = std::max(b.maxY, p[1]);
   }
   return b;
+}
+
+Bounds WidenedBounds(const Bounds& b, double percent) {
+  const double share = percent * static_cast<double>(0.01f);
+  const float marginX = static_cast<float>((b.maxX - b.minX) * share);
+  const float marginY = static_cast<float>((b.maxY - b.minY) * share);
+  return Bounds{b.minX - marginX, b.minY - marginY, b.maxX + marginX, b.maxY + marginY};
 }

@@ -14,3 +14,8 @@ struct Bounds {
 
 // The smallest box holding every point; the set must not be empty.
 Bounds BoundsOf(const Points& points);
+// The tool's clip rectangle for `bounds` and -sf `percent`: each side moved out
+// by the margin, which is rounded to float as the tool's is (its share taken
+// with the float nearest 0.01), the side itself kept in double. `bounds` may be
+// a header's, with its sides in either order.
+Bounds WidenedBounds(const Bounds& bounds, double percent);

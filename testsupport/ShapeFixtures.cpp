@@ -1,4 +1,4 @@
-// ShapeFixtures: writing inputs and reading outputs with shapelib.
+// ShapeFixtures: writing inputs with shapelib, and edge sets read back.
 #include "ShapeFixtures.h"
 
 #include <algorithm>
@@ -41,21 +41,6 @@ void WritePoints(const fs::path& stem, const Points& points) {
   WriteShapes(stem, SHPT_POINT, records);
 }
 
-Points ReadPoints(const fs::path& shp) {
-  Points points;
-  SHPHandle file = SHPOpen(shp.c_str(), "rb");
-  if (file == nullptr) return points;
-  int count = 0;
-  SHPGetInfo(file, &count, nullptr, nullptr, nullptr);
-  for (int i = 0; i < count; ++i) {
-    SHPObject* shape = SHPReadObject(file, i);
-    if (shape != nullptr && shape->nVertices == 1) points.push_back({shape->padfX[0], shape->padfY[0]});
-    SHPDestroyObject(shape);
-  }
-  SHPClose(file);
-  return points;
-}
-
 void SetHeaderBounds(const fs::path& stem, double minX, double minY, double maxX, double maxY) {
   // Both headers keep Xmin, Ymin, Xmax, Ymax as little-endian doubles from byte 36.
   const double bounds[4] = {minX, minY, maxX, maxY};
@@ -68,42 +53,22 @@ void SetHeaderBounds(const fs::path& stem, double minX, double minY, double maxX
   }
 }
 
-EdgeSet ReadEdgeSet(const fs::path& shp, const fs::path& dbf) {
+EdgeSet ReadEdgeSet(const fs::path& stem) {
+  const ShapeSet read = ReadShapeSet(stem);
   EdgeSet set;
-  SHPHandle shapes = SHPOpen(shp.c_str(), "rb");
-  DBFHandle table = DBFOpen(dbf.c_str(), "rb");
-  set.opened = shapes != nullptr && table != nullptr;
-  if (shapes != nullptr) {
-    int count = 0;
-    SHPGetInfo(shapes, &count, &set.shapeType, nullptr, nullptr);
-    for (int i = 0; i < count; ++i) {
-      SHPObject* shape = SHPReadObject(shapes, i);
-      if (shape == nullptr || shape->nVertices != 2 || shape->nParts != 1) {
-        set.allOnePartTwoVertices = false;
-      } else {
-        set.segments.push_back(
-            {shape->padfX[0], shape->padfY[0], shape->padfX[1], shape->padfY[1]});
-      }
-      SHPDestroyObject(shape);
+  set.opened = read.opened;
+  set.shapeType = read.shapeType;
+  for (const ShapeSet::Shape& shape : read.shapes) {
+    if (shape.xs.size() != 2 || shape.partStarts.size() != 1) {
+      set.allOnePartTwoVertices = false;
+    } else {
+      set.segments.push_back({shape.xs[0], shape.ys[0], shape.xs[1], shape.ys[1]});
     }
-    SHPClose(shapes);
   }
-  if (table != nullptr) {
-    for (int field = 0; field < DBFGetFieldCount(table); ++field) {
-      char name[XBASE_FLDNAME_LEN_READ + 1];
-      int width = 0;
-      int decimals = 0;
-      DBFGetFieldInfo(table, field, name, &width, &decimals);
-      set.fields += std::string(name) + " " + DBFGetNativeFieldType(table, field) + " " +
-                    std::to_string(width) + "." + std::to_string(decimals) + "; ";
-    }
-    for (int record = 0; record < DBFGetRecordCount(table); ++record) {
-      set.ids.push_back(DBFReadIntegerAttribute(table, record, 0));
-      // A record the table claims but never received (a full disk) reads as null.
-      const char* comment = DBFReadStringAttribute(table, record, 1);
-      set.comments.push_back(comment != nullptr ? comment : "");
-    }
-    DBFClose(table);
+  set.fields = read.layout;
+  for (size_t row = 0; row < read.rows.size(); ++row) {
+    set.ids.push_back(read.rows[row].empty() ? 0 : read.Integer(row, 0));
+    set.comments.push_back(read.rows[row].size() > 1 ? read.rows[row][1] : "");
   }
   return set;
 }

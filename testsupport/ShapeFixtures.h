@@ -1,4 +1,4 @@
-// ShapeFixtures: input shapefiles written with shapelib, output sets read back.
+// ShapeFixtures: input shapefiles written with shapelib, edge sets read back.
 #pragma once
 
 #include <shapefil.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Points.h"
+#include "ShapeSet.h"
 
 namespace fs = std::filesystem;
 
@@ -32,15 +33,13 @@ using MaskRing = std::vector<std::array<double, 2>>;
 void WritePolygonShapes(const fs::path& stem, const std::vector<std::vector<MaskRing>>& shapes);
 // Writes a Point file of the given points.
 void WritePoints(const fs::path& stem, const Points& points);
-// The points of a Point file, in file order; empty when it cannot be read.
-Points ReadPoints(const fs::path& shp);
 // Overwrites the x/y bounds in the headers of `<stem>.shp` and `.shx`, for a
 // header that does not fit its records.
 void SetHeaderBounds(const fs::path& stem, double minX, double minY, double maxX, double maxY);
 
 using Segment = std::array<double, 4>;  // x1, y1, x2, y2
 
-// An output file set as read back through shapelib.
+// An edge set as read back: its segments and the two fields every edge has.
 struct EdgeSet {
   bool opened = false;
   int shapeType = -1;
@@ -51,7 +50,7 @@ struct EdgeSet {
   std::vector<std::string> comments;
 };
 
-EdgeSet ReadEdgeSet(const fs::path& shp, const fs::path& dbf);
+EdgeSet ReadEdgeSet(const fs::path& stem);
 
 // Segments as a multiset with each segment's ends in a fixed order, for
 // comparing results whose order and direction are not the point of a test.

@@ -1,4 +1,4 @@
-// Reads the text fixtures of testdata/: points, a rectangle and the exact
+// Reads the text fixtures of voronoi/testdata/: points, a rectangle and the exact
 // segments Generate must give for them, every number a float written with nine
 // significant digits so that strtof reads it back bit for bit.
 #pragma once

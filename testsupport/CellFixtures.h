@@ -1,4 +1,4 @@
-// CellFixtures: polygon output read back with shapelib, and GEOS as the peer
+// CellFixtures: polygon output read back (ShapeSet), and GEOS as the peer
 // that judges it.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FolderFiles.h"
+#include "ShapeFixtures.h"
 #include "ToolRun.h"
 
 inline void QuietGeos(const char*, ...) {}
@@ -56,25 +57,16 @@ struct Cell {
 
 inline std::vector<Cell> ReadCells(const fs::path& stem) {
   std::vector<Cell> cells;
-  SHPHandle shapes = SHPOpen((stem.string() + ".shp").c_str(), "rb");
-  DBFHandle table = DBFOpen((stem.string() + ".dbf").c_str(), "rb");
-  EXPECT_NE(shapes, nullptr);
-  EXPECT_NE(table, nullptr);
-  if (shapes == nullptr || table == nullptr) return cells;
-  int count = 0, type = 0;
-  SHPGetInfo(shapes, &count, &type, nullptr, nullptr);
-  EXPECT_EQ(type, SHPT_POLYGON);
-  for (int i = 0; i < count; ++i) {
-    SHPObject* shape = SHPReadObject(shapes, i);
-    cells.push_back({DBFReadIntegerAttribute(table, i, 0), DBFReadIntegerAttribute(table, i, 1),
-                     DBFReadDoubleAttribute(table, i, 2), DBFReadDoubleAttribute(table, i, 3),
-                     std::vector<double>(shape->padfX, shape->padfX + shape->nVertices),
-                     std::vector<double>(shape->padfY, shape->padfY + shape->nVertices),
-                     std::vector<int>(shape->panPartStart, shape->panPartStart + shape->nParts)});
-    SHPDestroyObject(shape);
+  const ShapeSet set = ReadShapeSet(stem);
+  EXPECT_TRUE(set.opened);
+  EXPECT_EQ(set.shapeType, SHPT_POLYGON);
+  EXPECT_EQ(set.rows.size(), set.shapes.size());
+  if (!set.opened || set.rows.size() != set.shapes.size()) return cells;
+  for (size_t i = 0; i < set.shapes.size(); ++i) {
+    const ShapeSet::Shape& shape = set.shapes[i];
+    cells.push_back({set.Integer(i, 0), set.Integer(i, 1), set.Real(i, 2), set.Real(i, 3), shape.xs, shape.ys,
+                     shape.partStarts});
   }
-  SHPClose(shapes);
-  DBFClose(table);
   return cells;
 }
 
