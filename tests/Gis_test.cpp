@@ -348,8 +348,8 @@ TEST(Gis, LayersByName) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(LayerNames(work / "got.gpkg"), std::vector<std::string>{"voronoi_edges"});
   ASSERT_EQ(Ogr2ogr({"-f", "ESRI Shapefile", "got.shp", "got.gpkg"}, work).status, 0);
-  const EdgeSet expected = ReadEdgeSet(work / "expected.shp", work / "expected.dbf");
-  const EdgeSet got = ReadEdgeSet(work / "got.shp", work / "got.dbf");
+  const EdgeSet expected = ReadEdgeSet(work / "expected");
+  const EdgeSet got = ReadEdgeSet(work / "got");
   EXPECT_FALSE(expected.segments.empty());
   EXPECT_EQ(Describe(Unordered(got.segments)), Describe(Unordered(expected.segments)));
 }
