@@ -11,19 +11,19 @@
 namespace {
 
 void (*shownBar)(double) = nullptr;
-bool finished = false;
 
 struct Span {
   double start, share;
 };
-constexpr Span Spans[] = {{0.0, 0.1}, {0.1, 0.5}, {0.6, 0.4}};  // by Phase
+constexpr Span Spans[] = {{0.0, 0.15}, {0.15, 0.4}, {0.55, 0.45}};  // by Phase
 
 constexpr int Ticks = 40;  // of GDAL's bar: a dot or a figure each
 int shownTick = -1;
 
 // GDAL's bar goes to standard output, which belongs to -debug and to the
 // caller's pipes; the run's bar goes where its messages go. It changes at 40
-// ticks only, so standard output is lent to standard error just then.
+// ticks only, so standard output is lent to standard error just then. Below the
+// whole, the bar's line stays open.
 void ShowOnStandardError(double whole) {
   std::fflush(stdout);
   const int savedOutput = dup(STDOUT_FILENO);
@@ -35,21 +35,27 @@ void ShowOnStandardError(double whole) {
   std::fflush(stdout);
   dup2(savedOutput, STDOUT_FILENO);
   close(savedOutput);
+  MarkErrorLineOpen(whole < 1.0);
 }
 
 }  // namespace
 
 RunProgress::RunProgress(void (*bar)(double)) {
   shownBar = bar;
-  finished = false;
   shownTick = -1;
 }
 
 RunProgress::~RunProgress() {
-  if (shownBar != nullptr && !finished) ErrorLine();
+  if (shownBar != nullptr) EndOpenErrorLine();
   shownBar = nullptr;
 }
 
+std::unique_ptr<BackgroundLoop> FollowSweep(const VoronoiSweep& diagram, int64_t siteCount) {
+  if (shownBar == nullptr || siteCount <= 0) return nullptr;
+  return std::make_unique<BackgroundLoop>([&diagram, siteCount] {
+    ShowProgress(Phase::Computing, static_cast<double>(diagram.SitesPassed()) / static_cast<double>(siteCount));
+  });
+}
 
 void ShowProgress(Phase phase, double done) {
   if (shownBar == nullptr) return;
@@ -59,5 +65,4 @@ void ShowProgress(Phase phase, double done) {
   if (tick == shownTick) return;
   shownTick = tick;
   ShowOnStandardError(whole);
-  finished = whole >= 1.0;
 }
