@@ -15,7 +15,9 @@ void (*shownBar)(double) = nullptr;
 struct Span {
   double start, share;
 };
-constexpr Span Spans[] = {{0.0, 0.15}, {0.15, 0.4}, {0.55, 0.45}};  // by Phase
+constexpr Span ShapefileSpans[] = {{0.0, 0.15}, {0.15, 0.4}, {0.55, 0.45}};  // by Phase
+constexpr Span SlowWriterSpans[] = {{0.0, 0.15}, {0.15, 0.2}, {0.35, 0.65}};
+const Span* spans = ShapefileSpans;
 
 constexpr int Ticks = 40;  // of GDAL's bar: a dot or a figure each
 int shownTick = -1;
@@ -43,12 +45,15 @@ void ShowOnStandardError(double whole) {
 RunProgress::RunProgress(void (*bar)(double)) {
   shownBar = bar;
   shownTick = -1;
+  spans = ShapefileSpans;
 }
 
 RunProgress::~RunProgress() {
   if (shownBar != nullptr) EndOpenErrorLine();
   shownBar = nullptr;
 }
+
+void WritingTakesLonger() { spans = SlowWriterSpans; }
 
 std::unique_ptr<BackgroundLoop> FollowSweep(const VoronoiSweep& diagram, int64_t siteCount) {
   if (shownBar == nullptr || siteCount <= 0) return nullptr;
@@ -59,7 +64,7 @@ std::unique_ptr<BackgroundLoop> FollowSweep(const VoronoiSweep& diagram, int64_t
 
 void ShowProgress(Phase phase, double done) {
   if (shownBar == nullptr) return;
-  const Span& span = Spans[static_cast<int>(phase)];
+  const Span& span = spans[static_cast<int>(phase)];
   const double whole = span.start + span.share * std::clamp(done, 0.0, 1.0);
   const int tick = static_cast<int>(whole * Ticks);
   if (tick == shownTick) return;

@@ -4,8 +4,9 @@
 // Reading the input takes the first 15 % of the bar, by records read; computing
 // the diagram the next 40 %, by sites the sweep has passed (followed from
 // another thread while the sweep runs: FollowSweep); writing the rest, by
-// records written. Those shares are near the phases' shares of the time, so no
-// phase holds the bar still for long. The bar goes to standard error with the
+// records written. Those shares are near the phases' shares of the time for a
+// shapefile, so no phase holds the bar still for long; a writer through GDAL,
+// slower, takes a larger share (WritingTakesLonger). The bar goes to standard error with the
 // run's messages; while its line is open, a message first ends it (Console), so
 // that every message starts on a line of its own, and so does a run that stops
 // early. Without a shown RunProgress alive, ShowProgress does nothing.
@@ -31,6 +32,10 @@ class RunProgress {
 
 // `done` is the share of the phase done, from 0 to 1.
 void ShowProgress(Phase phase, double done);
+
+// Gives writing 65 % of the bar and computing 20 %, before the diagram is
+// computed.
+void WritingTakesLonger();
 
 // While the returned loop lives, the bar follows the sites the sweep of
 // `diagram` has passed, of `siteCount`, through the computing phase, about every
