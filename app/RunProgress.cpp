@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <system_error>
 
 #include "Console.h"
 
@@ -57,9 +58,14 @@ void WritingTakesLonger() { spans = SlowWriterSpans; }
 
 std::unique_ptr<BackgroundLoop> FollowSweep(const VoronoiSweep& diagram, int64_t siteCount) {
   if (shownBar == nullptr || siteCount <= 0) return nullptr;
-  return std::make_unique<BackgroundLoop>([&diagram, siteCount] {
-    ShowProgress(Phase::Computing, static_cast<double>(diagram.SitesPassed()) / static_cast<double>(siteCount));
-  });
+  // Without a thread the bar only waits for the sweep's end, as the run waits.
+  try {
+    return std::make_unique<BackgroundLoop>([&diagram, siteCount] {
+      ShowProgress(Phase::Computing, static_cast<double>(diagram.SitesPassed()) / static_cast<double>(siteCount));
+    });
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
 }
 
 void ShowProgress(Phase phase, double done) {
