@@ -7,6 +7,7 @@
 #include "CellRings.h"
 #include "Console.h"
 #include "Messages.h"
+#include "RunProgress.h"
 #include "VoronoiSweep.h"
 
 namespace {
@@ -97,7 +98,10 @@ bool WalkCells(const VoronoiSweep& diagram, const PointSet& points, ClipMask* ma
   std::vector<PolygonParts> cuts;
   std::vector<RingPoint> ring;
   double total = 0;
+  // The bar goes through the writing phase in the two walks, a half each.
+  const double walkShare = 0.5 / std::max(count, 1);
   for (int32_t k = 0; k < count; ++k) {
+    ShowProgress(Phase::Writing, k * walkShare);
     prefetch(k);
     if (groupSizes[static_cast<size_t>(k)] == 0 || !rings.Ring(k, ring)) continue;
     double area = MapBack(ring, points.frame, ringXs, ringYs);
@@ -116,6 +120,7 @@ bool WalkCells(const VoronoiSweep& diagram, const PointSet& points, ClipMask* ma
   int32_t withoutCell = 0;
   size_t nextCut = 0;
   for (int32_t k = 0; k < count; ++k) {
+    ShowProgress(Phase::Writing, 0.5 + k * walkShare);
     prefetch(k);
     const int32_t pointsHere = groupSizes[static_cast<size_t>(k)];
     if (pointsHere == 0) continue;

@@ -9,7 +9,8 @@
 // first cell is handed on; the cut cells are kept from the one walk to the
 // other. Points without a cell are counted in one warning. In debug mode a
 // separator line comes first and each written cell's record and vertex count is
-// printed. Stops at the first cell not written, with false.
+// printed. The progress bar goes through its writing phase over the two walks.
+// Stops at the first cell not written, with false.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// ComputeDiagram: the sweep between two ticks of the bar.
+// ComputeDiagram: the sweep, with the bar following it.
 #include "ComputeDiagram.h"
 
 #include "Messages.h"
@@ -6,9 +6,14 @@
 
 bool ComputeDiagram(VoronoiSweep& diagram, const PointSet& points) {
   const ClipRect& clip = points.clip;
+  const auto count = static_cast<int32_t>(points.xs.size());
   ShowProgress(Phase::Computing, 0);
-  if (!diagram.Generate(points.xs.data(), points.ys.data(), static_cast<int32_t>(points.xs.size()),
-                        clip.minX, clip.maxX, clip.minY, clip.maxY)) {
+  bool generated = false;
+  {
+    const std::unique_ptr<BackgroundLoop> follow = FollowSweep(diagram, count);
+    generated = diagram.Generate(points.xs.data(), points.ys.data(), count, clip.minX, clip.maxX, clip.minY, clip.maxY);
+  }
+  if (!generated) {
     Report(Message::OutOfMemory);
     return false;
   }

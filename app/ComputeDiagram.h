@@ -1,7 +1,7 @@
 // ComputeDiagram: the diagram of the run's points, in the rectangle they clip
 // to, as every writer of the run computes it.
 //
-// The progress bar ticks as the sweep starts and as it ends; points the sweep
+// The progress bar follows the sites the sweep passes; points the sweep
 // merged are noted ("Merged N coincident points."). False, with its message
 // written, when memory runs out.
 #pragma once

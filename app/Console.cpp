@@ -1,8 +1,23 @@
-// Console: stream set-up and the flushed printf of the debug dumps.
+// Console: stream set-up, the open line on standard error and the flushed
+// printf of the debug dumps.
 #include "Console.h"
 
 #include <cstdarg>
 #include <cstdio>
+
+namespace {
+
+bool errorLineOpen = false;
+
+}  // namespace
+
+void MarkErrorLineOpen(bool open) { errorLineOpen = open; }
+
+void EndOpenErrorLine() {
+  if (!errorLineOpen) return;
+  errorLineOpen = false;
+  std::cerr << std::endl;
+}
 
 void SetUpConsole() {
   std::ios::sync_with_stdio(true);

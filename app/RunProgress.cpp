@@ -5,25 +5,28 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <system_error>
 
 #include "Console.h"
 
 namespace {
 
 void (*shownBar)(double) = nullptr;
-bool finished = false;
 
 struct Span {
   double start, share;
 };
-constexpr Span Spans[] = {{0.0, 0.1}, {0.1, 0.5}, {0.6, 0.4}};  // by Phase
+constexpr Span ShapefileSpans[] = {{0.0, 0.15}, {0.15, 0.4}, {0.55, 0.45}};  // by Phase
+constexpr Span SlowWriterSpans[] = {{0.0, 0.15}, {0.15, 0.2}, {0.35, 0.65}};
+const Span* spans = ShapefileSpans;
 
 constexpr int Ticks = 40;  // of GDAL's bar: a dot or a figure each
 int shownTick = -1;
 
 // GDAL's bar goes to standard output, which belongs to -debug and to the
 // caller's pipes; the run's bar goes where its messages go. It changes at 40
-// ticks only, so standard output is lent to standard error just then.
+// ticks only, so standard output is lent to standard error just then. Below the
+// whole, the bar's line stays open.
 void ShowOnStandardError(double whole) {
   std::fflush(stdout);
   const int savedOutput = dup(STDOUT_FILENO);
@@ -35,29 +38,42 @@ void ShowOnStandardError(double whole) {
   std::fflush(stdout);
   dup2(savedOutput, STDOUT_FILENO);
   close(savedOutput);
+  MarkErrorLineOpen(whole < 1.0);
 }
 
 }  // namespace
 
 RunProgress::RunProgress(void (*bar)(double)) {
   shownBar = bar;
-  finished = false;
   shownTick = -1;
+  spans = ShapefileSpans;
 }
 
 RunProgress::~RunProgress() {
-  if (shownBar != nullptr && !finished) ErrorLine();
+  if (shownBar != nullptr) EndOpenErrorLine();
   shownBar = nullptr;
 }
 
+void WritingTakesLonger() { spans = SlowWriterSpans; }
+
+std::unique_ptr<BackgroundLoop> FollowSweep(const VoronoiSweep& diagram, int64_t siteCount) {
+  if (shownBar == nullptr || siteCount <= 0) return nullptr;
+  // Without a thread the bar only waits for the sweep's end, as the run waits.
+  try {
+    return std::make_unique<BackgroundLoop>([&diagram, siteCount] {
+      ShowProgress(Phase::Computing, static_cast<double>(diagram.SitesPassed()) / static_cast<double>(siteCount));
+    });
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+}
 
 void ShowProgress(Phase phase, double done) {
   if (shownBar == nullptr) return;
-  const Span& span = Spans[static_cast<int>(phase)];
+  const Span& span = spans[static_cast<int>(phase)];
   const double whole = span.start + span.share * std::clamp(done, 0.0, 1.0);
   const int tick = static_cast<int>(whole * Ticks);
   if (tick == shownTick) return;
   shownTick = tick;
   ShowOnStandardError(whole);
-  finished = whole >= 1.0;
 }

@@ -1,13 +1,22 @@
 // RunProgress: GDAL's terminal progress ("0...10...20...") of a run with
 // -progress, one bar over its three phases.
 //
-// Reading the input takes the first tenth of the bar, computing the diagram the
-// next half (a tick as it starts and one as it ends: the sweep reports nothing
-// on its way), writing the rest. The bar goes to standard error with the run's
-// messages; a run that stops early ends the bar's line, so that its message
-// starts on a line of its own. Without a shown RunProgress alive,
-// ShowProgress does nothing.
+// Reading the input takes the first 15 % of the bar, by records read; computing
+// the diagram the next 40 %, by sites the sweep has passed (followed from
+// another thread while the sweep runs: FollowSweep); writing the rest, by
+// records written. Those shares are near the phases' shares of the time for a
+// shapefile, so no phase holds the bar still for long; a writer through GDAL,
+// slower, takes a larger share (WritingTakesLonger). The bar goes to standard error with the
+// run's messages; while its line is open, a message first ends it (Console), so
+// that every message starts on a line of its own, and so does a run that stops
+// early. Without a shown RunProgress alive, ShowProgress does nothing.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "BackgroundLoop.h"
+#include "VoronoiSweep.h"
 
 enum class Phase { Reading, Computing, Writing };
 
@@ -23,3 +32,13 @@ class RunProgress {
 
 // `done` is the share of the phase done, from 0 to 1.
 void ShowProgress(Phase phase, double done);
+
+// Gives writing 65 % of the bar and computing 20 %, before the diagram is
+// computed.
+void WritingTakesLonger();
+
+// While the returned loop lives, the bar follows the sites the sweep of
+// `diagram` has passed, of `siteCount`, through the computing phase, about every
+// millisecond from a thread of its own; null, and no thread, without a shown
+// bar. Nothing else may show progress or write to standard error meanwhile.
+std::unique_ptr<BackgroundLoop> FollowSweep(const VoronoiSweep& diagram, int64_t siteCount);

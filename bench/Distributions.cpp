@@ -1,7 +1,9 @@
-// Distributions: uniform, clustered, jittered grid, two lines and a cluster with
-// one far outlier. The degenerate ones are those that starve a hash over x or y:
-// a vertical line gives every site the same x, and a single outlier squeezes the
-// whole cluster into the first slot of any table spread over the bounds.
+// Distributions: uniform, clustered, jittered grid, two lines, flat rows, tracks
+// and a cluster with one far outlier. The degenerate ones are those that starve
+// a hash over x or y: a vertical line gives every site the same x, and a single
+// outlier squeezes the whole cluster into the first slot of any table spread over
+// the bounds. Flat rows and tracks keep O(n) arcs on the beach line at once, in
+// random x order, where uniform points keep O(sqrt n).
 #include "Distributions.h"
 
 #include <cmath>
@@ -45,6 +47,54 @@ void HorizontalLine(int32_t count, std::vector<double>& xs, std::vector<double>&
   VerticalLine(count, ys, xs);
 }
 
+// One row across the square, its points at uniform x and at y within `flatness`
+// times the row's length of its middle line: 0 puts them all on one y.
+void FlatRow(int32_t count, double flatness, std::vector<double>& xs, std::vector<double>& ys) {
+  Append(UniformPoints(count, {0, Side / 2, Side, flatness * Side}, Seed), xs, ys);
+}
+
+void FlatRowMilli(int32_t count, std::vector<double>& xs, std::vector<double>& ys) {
+  FlatRow(count, 1e-3, xs, ys);
+}
+
+void FlatRowMicro(int32_t count, std::vector<double>& xs, std::vector<double>& ys) {
+  FlatRow(count, 1e-6, xs, ys);
+}
+
+void FlatRowExact(int32_t count, std::vector<double>& xs, std::vector<double>& ys) {
+  FlatRow(count, 0.0, xs, ys);
+}
+
+// GPS-like tracks: 100 random walks of legs 200 m to 3 km long in random
+// directions, turned back at the square's edges, a point every metre along them,
+// each moved by normal noise of 0.1 m on each axis.
+void Tracks(int32_t count, std::vector<double>& xs, std::vector<double>& ys) {
+  constexpr int32_t TrackCount = 100;
+  constexpr double Spacing = 1.0;
+  constexpr double Noise = 0.1;
+  PointSource random(Seed);
+  for (int32_t track = 0; track < TrackCount; ++track) {
+    const int32_t end = static_cast<int32_t>(static_cast<int64_t>(count) * (track + 1) / TrackCount);
+    double x = random.Unit() * Side;
+    double y = random.Unit() * Side;
+    while (static_cast<int32_t>(xs.size()) < end) {
+      const double angle = 6.283185307179586 * random.Unit();
+      const double dx = std::cos(angle) * Spacing;
+      const double dy = std::sin(angle) * Spacing;
+      const int32_t steps = static_cast<int32_t>(200 + random.Unit() * 2800);
+      for (int32_t i = 0; i < steps && static_cast<int32_t>(xs.size()) < end; ++i) {
+        const double nx = x + dx;
+        const double ny = y + dy;
+        if (nx < 0 || nx > Side || ny < 0 || ny > Side) break;
+        x = nx;
+        y = ny;
+        xs.push_back(x + Noise * random.Normal());
+        ys.push_back(y + Noise * random.Normal());
+      }
+    }
+  }
+}
+
 // A 1 km square of points and one point 10,000 km away on the diagonal.
 void FarOutlier(int32_t count, std::vector<double>& xs, std::vector<double>& ys) {
   Append(UniformPoints(count - 1, {0, 0, 1000, 1000}, Seed), xs, ys);
@@ -66,6 +116,10 @@ const std::vector<Distribution>& Distributions() {
       {"grid-1m", 1000000, SquareGrid},
       {"vline-1m", 1000000, VerticalLine},
       {"hline-1m", 1000000, HorizontalLine},
+      {"flat3-1m", 1000000, FlatRowMilli},
+      {"flat6-1m", 1000000, FlatRowMicro},
+      {"flat0-1m", 1000000, FlatRowExact},
+      {"tracks-1m", 1000000, Tracks},
       {"outlier-1m", 1000000, FarOutlier},
   };
   return all;

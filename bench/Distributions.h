@@ -17,7 +17,8 @@ struct Distribution {
 };
 
 // uniform-10k, uniform-100k, uniform-1m, uniform-4m, clustered-1m, grid-1m,
-// vline-1m, hline-1m, outlier-1m, in that order.
+// vline-1m, hline-1m, flat3-1m, flat6-1m, flat0-1m (rows flat to 1e-3, 1e-6
+// and 0 of their length), tracks-1m, outlier-1m, in that order.
 const std::vector<Distribution>& Distributions();
 
 const Distribution* FindDistribution(const std::string& name);

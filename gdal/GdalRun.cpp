@@ -1,4 +1,5 @@
-// GdalRun: open, compute, write, then the bar's last tick.
+// GdalRun: open, compute, write, then the bar's last tick. Writing through GDAL
+// takes most of such a run, and as much of the bar.
 #include "GdalRun.h"
 
 #include "ComputeDiagram.h"
@@ -7,6 +8,7 @@
 #include "RunProgress.h"
 
 bool WriteGdalEdges(const Options& options, const PointSet& points, ClipMask* mask) {
+  WritingTakesLonger();
   GdalEdgeOutput output(options);
   // Only the table's site fields need each edge's sites.
   VoronoiSweep diagram(options.withSiteRecords ? DiagramParts::Edges : DiagramParts::EdgeLines);
@@ -16,6 +18,7 @@ bool WriteGdalEdges(const Options& options, const PointSet& points, ClipMask* ma
 }
 
 bool WriteGdalCells(const Options& options, const PointSet& points, ClipMask* mask) {
+  WritingTakesLonger();
   GdalCellOutput output(options);
   VoronoiSweep diagram(DiagramParts::CellSides);
   if (!output.Open(points, mask != nullptr) || !ComputeDiagram(diagram, points) ||

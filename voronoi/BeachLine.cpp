@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -38,6 +39,7 @@ void Remember(HalfEdge*& slot, HalfEdge* he) {
 bool SweepState::InitBeachLine() {
   halfEdgePool = NodePool{nullptr, static_cast<int32_t>(sizeof(HalfEdge))};
   beachHashSize = 2 * sqrtSiteCount;
+  sitesPassed.store(0, std::memory_order_relaxed);
   beachHash = static_cast<HalfEdge**>(std::calloc(static_cast<size_t>(beachHashSize), sizeof(HalfEdge*)));
   if (beachHash == nullptr || !InitQuantileIndex()) return false;
   leftEnd = CreateHalfEdge(nullptr, 0);
@@ -130,7 +132,13 @@ int SweepState::BeachBucket(const Site* p) const {
   return static_cast<int>(q);
 }
 
+// The sweep searches once for each site it takes, in order (again for one that
+// waits for an overdue event); the site's place in that order counts the sites
+// passed.
 HalfEdge* SweepState::FindLeftBoundary(const Site* p) {
+  if (!std::less<const Site*>()(p, sites) && std::less<const Site*>()(p, sites + siteCount)) {
+    sitesPassed.store(static_cast<int32_t>(p - sites) + 1, std::memory_order_relaxed);
+  }
   const int bucket = BeachBucket(p);
   HalfEdge* start = HashSlot(bucket);
   // Ends at the latest at slot 0 or the last slot, which hold the sentinels.

@@ -117,6 +117,7 @@ class SweepState {
   bool NextEdge(Edge& edge);
   int32_t MergedSiteCount() const { return mergedSiteCount; }
   int64_t EdgesSoFar() const { return storedEdges.load(std::memory_order_relaxed); }
+  int32_t SitesPassed() const { return sitesPassed.load(std::memory_order_relaxed); }
   const CellSideList& CellSides() const { return cellSides; }
 
  private:
@@ -220,6 +221,9 @@ class SweepState {
   // Segments in the result. Read from other threads while the sweep runs: it
   // only counts up, and the readers take nothing else from the result.
   std::atomic<int64_t> storedEdges{0};
+  // Sites placed so far, counted by the searches for their place; read by a
+  // progress bar on another thread: a plain store, nothing orders on it.
+  std::atomic<int32_t> sitesPassed{0};
   SegmentBlock* segmentCursor = nullptr;  // block of the next segment NextEdge reads
   int32_t segmentCursorIndex = 0;         // that segment's index + 1 in its block
   int32_t mergedSiteCount = 0;

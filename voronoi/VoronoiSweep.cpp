@@ -21,3 +21,5 @@ const CellSideList& VoronoiSweep::CellSides() const { return state->CellSides();
 int32_t VoronoiSweep::MergedSiteCount() const { return state->MergedSiteCount(); }
 
 int64_t VoronoiSweep::EdgesSoFar() const { return state->EdgesSoFar(); }
+
+int32_t VoronoiSweep::SitesPassed() const { return state->SitesPassed(); }

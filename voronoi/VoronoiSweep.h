@@ -89,6 +89,11 @@ class VoronoiSweep {
   // written before the sweep ends (a Generate that fails hands out none).
   int64_t EdgesSoFar() const;
 
+  // How many of the sorted sites the running sweep has placed on its beach line,
+  // for a progress bar; another thread may ask while Generate runs. It grows to
+  // the sites left after merging.
+  int32_t SitesPassed() const;
+
  private:
   std::unique_ptr<SweepState> state;
 };
