@@ -349,7 +349,7 @@ void CheckOutput(const fs::path& folder, const InputRect& r, bool withSiteRecord
       const double x = shape.xs[v], y = shape.ys[v];
       if (!std::isfinite(x) || !std::isfinite(y) || x < r.minX - r.slack || x > r.maxX + r.slack ||
           y < r.minY - r.slack || y > r.maxY + r.slack) {
-        char text[200];
+        char text[320];
         std::snprintf(text, sizeof text, "output shape %zu has vertex (%.17g, %.17g) outside [%.17g, %.17g] x [%.17g, %.17g]",
                       i, x, y, r.minX, r.maxX, r.minY, r.maxY);
         Fail(text, console);
