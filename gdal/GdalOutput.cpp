@@ -270,6 +270,18 @@ bool GdalOutput::KeepsOtherLayers(const LayerRequest& request, bool& besideThem)
       !std::filesystem::is_regular_file(outputName, failed)) {
     return true;
   }
+  // With -update, a log beside the file holds what the file alone lacks
+  // (commits not yet checkpointed, a transaction to roll back): a copy of the
+  // file alone would lose or corrupt them, and the logs go when the copy is put
+  // in place. Checked before SQLite opens the file, which may take a log in or
+  // drop it.
+  for (const std::string& log : request.update ? staleLogs : std::vector<std::string>{}) {
+    struct stat status;
+    if (log.compare(log.size() - 4, 4, "-shm") != 0 && stat(log.c_str(), &status) == 0 && status.st_size > 0) {
+      Report(Message::OutputHasLog, log);
+      return false;
+    }
+  }
   // A file the driver does not read as its own is replaced, as any file is.
   const char* const drivers[] = {driverName.c_str(), nullptr};
   std::string others;
@@ -285,16 +297,6 @@ bool GdalOutput::KeepsOtherLayers(const LayerRequest& request, bool& besideThem)
   if (!request.update) {
     Report(Message::OutputHoldsOtherLayers, outputName + " (" + others + ")");
     return false;
-  }
-  // A log beside the file holds what the file alone lacks (commits not yet
-  // checkpointed, a transaction to roll back); a copy of the file alone would
-  // lose or corrupt them, and the logs go when the copy is put in place.
-  for (const std::string& log : staleLogs) {
-    struct stat status;
-    if (log.compare(log.size() - 4, 4, "-shm") != 0 && stat(log.c_str(), &status) == 0 && status.st_size > 0) {
-      Report(Message::OutputHasLog, log);
-      return false;
-    }
   }
   // The copy is staged and renamed over the original, as a new file would be:
   // a run that fails leaves the user's file as it was.
