@@ -188,8 +188,9 @@ const std::vector<PlacementRow>& PlacementRows() {
        [](const fs::path& w, Surroundings&) {
          WritePolygonShapes(w / "mask", {{Bowtie(0)}, {Square}, {Bowtie(20)}});
        },
-       "Invalid polygon in the clip mask: shape 0 (Self-intersection[5 5])\n"
-       "Invalid polygon in the clip mask: shape 2 (Self-intersection[25 5])\n"
+       // A GeoPackage's features are named by their FIDs, from 1.
+       "Invalid polygon in the clip mask: shape 1 (Self-intersection[5 5])\n"
+       "Invalid polygon in the clip mask: shape 3 (Self-intersection[25 5])\n"
        "2 polygons of the clip mask are invalid; ogr2ogr -makevalid can repair them.\n",
        1},
       {"SeveralInvalidGdalMaskPolygons", {"-i", "in.shp", "-o", "out.shp", "-clip", "mask.gpkg"},
@@ -199,8 +200,9 @@ const std::vector<PlacementRow>& PlacementRows() {
              "/usr/bin/ogr2ogr", {"-f", "GPKG", (w / "mask.gpkg").string(), (a.aside / "mask.shp").string()}, a.aside);
          ASSERT_EQ(converted.status, 0) << "ogr2ogr (gdal-bin) is needed: " << converted.err;
        },
-       "Invalid polygon in the clip mask: shape 0 (Self-intersection[5 5])\n"
-       "Invalid polygon in the clip mask: shape 2 (Self-intersection[25 5])\n"
+       // A GeoPackage's features are named by their FIDs, from 1.
+       "Invalid polygon in the clip mask: shape 1 (Self-intersection[5 5])\n"
+       "Invalid polygon in the clip mask: shape 3 (Self-intersection[25 5])\n"
        "2 polygons of the clip mask are invalid; ogr2ogr -makevalid can repair them.\n",
        1},
       // Holes judged quickly only when they keep off their shell; the rest by

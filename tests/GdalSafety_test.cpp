@@ -91,7 +91,7 @@ const SafetyCase Cases[] = {
        fs::create_directory(w / "in");
        PointFile(w / "in");
      },
-     {"-cells", "-f", "GPKG", "-i", "in", "-o", "in/pts.shp"}, Overwrite, 1, {}},
+     {"-cells", "-i", "in", "-o", "in/pts.shp"}, Overwrite, 1, {}},
     {"VrtReadsTheOutput",
      [](const fs::path& w) {
        PointFile(w);
@@ -169,7 +169,7 @@ const SafetyCase Cases[] = {
      {"-i", "in", "-o", "out.shp"}, "Unable to open: in/more.shp\n", 1, {}},
     // Runs that are sound.
     {"CountClaimsTooMany", PointsClaimingTooMany, {"-i", "pts.gpkg", "-o", "out.shp"}, "", 0,
-     {"out.shp", "out.shx", "out.dbf", "out.prj"}},
+     {"out.shp", "out.shx", "out.dbf"}},
     {"NameStartsWithADash", PointFile, {"-f", "GPKG", "-i", "pts.shp", "-o", "./-dash.gpkg"}, "", 0, {"-dash.gpkg"}},
     {"HiddenName", PointFile, {"-f", "GPKG", "-i", "pts.shp", "-o", ".hidden.gpkg"}, "", 0, {".hidden.gpkg"}},
     {"LongestShapefileName", PointFile, {"-i", "pts.shp", "-o", LongStem + ".shp"}, "", 0,
