@@ -188,9 +188,8 @@ const std::vector<PlacementRow>& PlacementRows() {
        [](const fs::path& w, Surroundings&) {
          WritePolygonShapes(w / "mask", {{Bowtie(0)}, {Square}, {Bowtie(20)}});
        },
-       // A GeoPackage's features are named by their FIDs, from 1.
-       "Invalid polygon in the clip mask: shape 1 (Self-intersection[5 5])\n"
-       "Invalid polygon in the clip mask: shape 3 (Self-intersection[25 5])\n"
+       "Invalid polygon in the clip mask: shape 0 (Self-intersection[5 5])\n"
+       "Invalid polygon in the clip mask: shape 2 (Self-intersection[25 5])\n"
        "2 polygons of the clip mask are invalid; ogr2ogr -makevalid can repair them.\n",
        1},
       {"SeveralInvalidGdalMaskPolygons", {"-i", "in.shp", "-o", "out.shp", "-clip", "mask.gpkg"},

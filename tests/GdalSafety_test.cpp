@@ -91,7 +91,8 @@ const SafetyCase Cases[] = {
        fs::create_directory(w / "in");
        PointFile(w / "in");
      },
-     {"-cells", "-i", "in", "-o", "in/pts.shp"}, Overwrite, 1, {}},
+     {"-cells", "-i", "in", "-o", "in/pts.shp"},
+     "The cells' shapefile gets no attributes from a source read through GDAL; -f writes them: in\n" + Overwrite, 1, {}},
     {"VrtReadsTheOutput",
      [](const fs::path& w) {
        PointFile(w);
