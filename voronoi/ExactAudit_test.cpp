@@ -1,0 +1,336 @@
+// Small degenerate sets held to the exact diagram of their float sites
+// (ExactDiagram): lattices, circles, rings, crossing lines, clusters at float
+// resolution and near-duplicates, at many scales and offsets, each rounded to
+// float once so that the rounding itself makes them nearly degenerate.
+//
+// A set is wrong when an edge or cell side of positive length separates two
+// sites that are no neighbours, a cell vertex lies more than 4 float steps from
+// the exact one, a site has no cell, a ring is not valid for GEOS, or the cells
+// do not tile the rectangle. The generator does not pass yet: each family's
+// row holds how many of its sets are wrong today (the faults are listed above
+// the table). The test fails when that number grows, prints each family's
+// count by kind of fault, and says when it shrinks so that the row can be
+// lowered.
+#include <geos_c.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CellRings.h"
+#include "ExactDiagram.h"
+#include "TestRows.h"
+#include "VoronoiSweep.h"
+
+namespace {
+
+using Shape = std::vector<std::pair<double, double>>;  // within about [-1, 1]^2
+
+struct Family {
+  const char* name;
+  std::function<Shape(std::mt19937_64&)> make;
+  int knownWrongSets;  // of kSetsPerFamily, as the generator stands
+};
+
+void PrintTo(const Family& family, std::ostream* out) { *out << family.name; }
+
+// Transforms of our own: the standard library's distributions differ between
+// implementations, and a row's count must hold for the same sets everywhere.
+double Uniform(std::mt19937_64& random, double low, double high) {
+  return low + (high - low) * (static_cast<double>(random() >> 11) * 0x1p-53);
+}
+
+int Between(std::mt19937_64& random, int low, int high) {
+  return low + static_cast<int>(random() % static_cast<uint64_t>(high - low + 1));
+}
+
+Shape Lattice(std::mt19937_64& random, bool hexagonal) {
+  const int columns = Between(random, 2, 6), rows = Between(random, 1, 40 / columns);
+  const double step = 2.0 / std::max(columns, rows);
+  Shape shape;
+  for (int r = 0; r < rows; ++r) {
+    const double y = r * step * (hexagonal ? std::sqrt(3.0) / 2 : 1.0);
+    const double shift = hexagonal && r % 2 ? step / 2 : 0;
+    for (int c = 0; c < columns; ++c) shape.push_back({c * step + shift - 1, y - 1});
+  }
+  return shape;
+}
+
+Shape Rings(std::mt19937_64& random, int rings) {
+  Shape shape;
+  const int count = Between(random, 3, 12);
+  const double turn = Uniform(random, 0, 2 * M_PI);
+  for (int ring = 1; ring <= rings; ++ring) {
+    for (int k = 0; k < count; ++k) {
+      const double angle = turn + 2 * M_PI * k / count + (ring % 2 ? 0 : M_PI / count);
+      shape.push_back({ring * std::cos(angle) / rings, ring * std::sin(angle) / rings});
+    }
+  }
+  return shape;
+}
+
+Shape CrossingLines(std::mt19937_64& random) {
+  Shape shape;
+  const int lines = Between(random, 2, 3), count = Between(random, 3, 10);
+  for (int line = 0; line < lines; ++line) {
+    const double angle = Uniform(random, 0, M_PI), c = std::cos(angle), s = std::sin(angle);
+    for (int k = 0; k < count; ++k) {
+      const double along = -1 + 2.0 * k / (count - 1);
+      shape.push_back({along * c, along * s});
+    }
+  }
+  return shape;
+}
+
+// A few points scattered, each with one to four companions a few float steps
+// away from it at the scale 1 (the scale below moves them by powers of ten, so
+// they stay some steps apart).
+Shape Clusters(std::mt19937_64& random, int reach) {
+  Shape shape;
+  const int centres = Between(random, 1, 4);
+  for (int c = 0; c < centres; ++c) {
+    const float x = static_cast<float>(Uniform(random, -1, 1)), y = static_cast<float>(Uniform(random, -1, 1));
+    shape.push_back({x, y});
+    for (int k = Between(random, 1, 4); k > 0; --k) {
+      float px = x, py = y;
+      for (int s = Between(random, -reach, reach); s != 0; s += s > 0 ? -1 : 1) px = std::nextafter(px, s * 2.0f);
+      for (int s = Between(random, -reach, reach); s != 0; s += s > 0 ? -1 : 1) py = std::nextafter(py, s * 2.0f);
+      shape.push_back({px, py});
+    }
+  }
+  return shape;
+}
+
+// The counts of wrong sets are today's, of kSetsPerFamily each; the faults behind them:
+// - four or more sites exactly or nearly on one circle (lattices rounded to
+//   float, circles, rings, near-duplicates on a lattice) get an edge, a float
+//   step or a few long, between two sites that are no neighbours: the vertex
+//   that two triples of them share is computed twice and rounds apart;
+// - sliver cells at the rectangle's side or between sites one float step apart
+//   collapse to nothing (missing cell), or their rings cross themselves where
+//   vertices lie a step apart (invalid cell);
+// - where a cell is lost, the others no longer add up to the rectangle (tiling).
+const Family kFamilies[] = {
+    {"square_lattice", [](std::mt19937_64& r) { return Lattice(r, false); }, 209},
+    {"hexagonal_lattice", [](std::mt19937_64& r) { return Lattice(r, true); }, 0},
+    {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 91},
+    {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 98},
+    {"crossing_lines", CrossingLines, 13},
+    {"clusters_at_float_resolution", [](std::mt19937_64& r) { return Clusters(r, 3); }, 40},
+    {"near_duplicates",
+     [](std::mt19937_64& r) {
+       Shape shape = Lattice(r, r() % 2 == 0);
+       const Shape companions = Clusters(r, 1);
+       shape.insert(shape.end(), companions.begin(), companions.end());
+       return shape;
+     },
+     121},
+};
+
+// Each set: a family's shape times a scale, plus an offset of a few times the
+// scale or far from it, rounded to float once. The far offsets are the
+// lattices far from the origin.
+constexpr int kSetsPerFamily = 400;
+const double kScales[] = {0x1p-60, 1e-3, 1, 7, 1e3, 1e6, 0x1p60};
+const double kOffsets[] = {0, 3, -1e3, 1e5};  // in units of the scale
+
+struct FloatSet {
+  std::vector<float> xs, ys;
+  float rect[4];
+};
+
+FloatSet MakeSet(const Family& family, uint64_t seed) {
+  std::mt19937_64 random(seed);
+  const Shape shape = family.make(random);
+  const double scale = kScales[random() % std::size(kScales)];
+  const double offset = kOffsets[random() % std::size(kOffsets)] * scale;
+  FloatSet set;
+  std::set<std::pair<float, float>> seen;
+  for (const auto& [x, y] : shape) {
+    const float fx = static_cast<float>(offset + x * scale), fy = static_cast<float>(offset + y * scale);
+    if (!seen.insert({fx, fy}).second) continue;
+    set.xs.push_back(fx);
+    set.ys.push_back(fy);
+  }
+  const auto [minX, maxX] = std::minmax_element(set.xs.begin(), set.xs.end());
+  const auto [minY, maxY] = std::minmax_element(set.ys.begin(), set.ys.end());
+  // Half the sets clipped at the sites' own bounds, where vertices fall on the
+  // rectangle's sides; the rest, and rows, with a margin of a tenth.
+  const bool flat = *maxX == *minX || *maxY == *minY;
+  const float margin = seed % 2 && !flat ? 0.0f : static_cast<float>(std::max(*maxX - *minX, *maxY - *minY) / 10.0 + scale / 10);
+  set.rect[0] = *minX - margin;
+  set.rect[1] = *maxX + margin;
+  set.rect[2] = *minY - margin;
+  set.rect[3] = *maxY + margin;
+  return set;
+}
+
+bool HasLength(float x1, float y1, float x2, float y2) { return x1 != x2 || y1 != y2; }
+
+class Geos {
+ public:
+  Geos() : handle(GEOS_init_r()) {}
+  ~Geos() { GEOS_finish_r(handle); }
+  Geos(const Geos&) = delete;
+  Geos& operator=(const Geos&) = delete;
+
+  // GEOS's reason when the ring is no valid polygon, else empty.
+  std::string Invalidity(const std::vector<RingPoint>& ring) const {
+    GEOSCoordSequence* coordinates = GEOSCoordSeq_create_r(handle, static_cast<unsigned>(ring.size() + 1), 2);
+    for (size_t k = 0; k <= ring.size(); ++k) {
+      const RingPoint p = ring[k % ring.size()];
+      GEOSCoordSeq_setXY_r(handle, coordinates, static_cast<unsigned>(k), p.x, p.y);
+    }
+    GEOSGeometry* shell = GEOSGeom_createLinearRing_r(handle, coordinates);
+    if (!shell) return "no ring";
+    GEOSGeometry* polygon = GEOSGeom_createPolygon_r(handle, shell, nullptr, 0);
+    char* reason = GEOSisValidReason_r(handle, polygon);
+    std::string result = reason && std::string(reason) != "Valid Geometry" ? reason : "";
+    GEOSFree_r(handle, reason);
+    GEOSGeom_destroy_r(handle, polygon);
+    return result;
+  }
+
+ private:
+  GEOSContextHandle_t handle;
+};
+
+double Magnitude(const FloatSet& set) {
+  return std::max({std::fabs(set.rect[0]), std::fabs(set.rect[1]), std::fabs(set.rect[2]), std::fabs(set.rect[3])});
+}
+
+// What can be wrong with a set's output, each kind counted apart.
+enum Fault { kEdgeTopology, kSideTopology, kVertex, kMissingCell, kInvalidCell, kTiling, kFaultKinds };
+const char* const kFaultNames[kFaultKinds] = {"edge topology", "side topology", "vertex", "missing cell",
+                                              "invalid cell", "tiling"};
+
+struct Findings {
+  bool found[kFaultKinds] = {};
+  std::ostringstream text;
+
+  std::ostream& Add(Fault fault) {
+    found[fault] = true;
+    return text;
+  }
+  bool Any() const { return std::find(std::begin(found), std::end(found), true) != std::end(found); }
+};
+
+// Edges: each of positive length between neighbours.
+void CheckEdges(const FloatSet& set, const ExactDiagram& exact, Findings& findings) {
+  VoronoiSweep sweep;
+  const int32_t n = static_cast<int32_t>(set.xs.size());
+  ASSERT_TRUE(sweep.Generate(set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2], set.rect[3]));
+  Edge e;
+  sweep.ResetIterator();
+  while (sweep.NextEdge(e)) {
+    if (!HasLength(e.x1, e.y1, e.x2, e.y2)) continue;
+    if (e.left < 0 || e.right < 0 || e.left >= n || e.right >= n || !exact.AreNeighbours(e.left, e.right))
+      findings.Add(kEdgeTopology) << "edge between sites " << e.left << " and " << e.right << " that are no neighbours; ";
+  }
+}
+
+// Cells: sides between neighbours, vertices within 4 float steps, a valid ring
+// for every site, areas that tile the rectangle.
+void CheckCells(const FloatSet& set, const ExactDiagram& exact, const Geos& geos, Findings& findings) {
+  VoronoiSweep sweep(DiagramParts::CellSides);
+  const int32_t n = static_cast<int32_t>(set.xs.size());
+  ASSERT_TRUE(sweep.Generate(set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2], set.rect[3]));
+  const double step = FloatStep(Magnitude(set));
+  for (const CellSide& side : sweep.CellSides()) {
+    if (!exact.AreNeighbours(side.left, side.right)) {
+      if (HasLength(side.x1, side.y1, side.x2, side.y2))
+        findings.Add(kSideTopology) << "side between sites " << side.left << " and " << side.right
+                                << " that are no neighbours; ";
+      continue;
+    }
+    for (const auto& [vertex, x, y] : {std::tuple{side.vertex1, side.x1, side.y1}, {side.vertex2, side.x2, side.y2}}) {
+      if (vertex < 0) continue;
+      const double off = exact.DistanceToNearerEnd(side.left, side.right, x, y);
+      if (!(off <= 4 * step))
+        findings.Add(kVertex) << "vertex (" << x << ", " << y << ") of sites " << side.left << " and " << side.right
+                              << " " << off / step << " float steps off; ";
+    }
+  }
+  CellRings rings(sweep.CellSides(), set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2],
+                  set.rect[3]);
+  double total = 0;
+  std::vector<RingPoint> ring;
+  for (int32_t site = 0; site < n; ++site) {
+    // Every site lies in the rectangle, so its exact cell has area there.
+    if (!rings.Ring(site, ring) || ring.size() < 3) {
+      findings.Add(kMissingCell) << "site " << site << " has no cell; ";
+      continue;
+    }
+    double twice = 0;
+    for (size_t k = 0; k < ring.size(); ++k) {
+      const RingPoint p = ring[k], q = ring[(k + 1) % ring.size()];
+      twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    }
+    total += twice / 2;
+    const std::string invalid = geos.Invalidity(ring);
+    if (!invalid.empty()) findings.Add(kInvalidCell) << "cell of site " << site << " invalid: " << invalid << "; ";
+  }
+  const double area = (double{set.rect[1]} - set.rect[0]) * (double{set.rect[3]} - set.rect[2]);
+  if (!(std::fabs(total - area) <= 1e-6 * area))
+    findings.Add(kTiling) << "cells add up to " << total << " of " << area << "; ";
+}
+
+class ExactAuditTest : public testing::TestWithParam<Family> {};
+
+TEST_P(ExactAuditTest, EdgesAndCellsMatchTheExactDiagram) {
+  const Family& family = GetParam();
+  const Geos geos;
+  int wrongSets = 0, setsWith[kFaultKinds] = {};
+  std::string firstFault;
+  for (uint64_t seed = 1; seed <= kSetsPerFamily; ++seed) {
+    const FloatSet set = MakeSet(family, seed);
+    if (set.xs.size() < 2) continue;
+    const ExactDiagram exact(set.xs, set.ys);
+    Findings findings;
+    CheckEdges(set, exact, findings);
+    CheckCells(set, exact, geos, findings);
+    if (!findings.Any()) continue;
+    for (int kind = 0; kind < kFaultKinds; ++kind) setsWith[kind] += findings.found[kind];
+    if (++wrongSets == 1) firstFault = "seed " + std::to_string(seed) + ": " + findings.text.str();
+  }
+  std::cout << family.name << ": " << wrongSets << " of " << kSetsPerFamily << " sets wrong (";
+  for (int kind = 0; kind < kFaultKinds; ++kind) std::cout << (kind ? ", " : "") << kFaultNames[kind] << " " << setsWith[kind];
+  std::cout << ")\n";
+  EXPECT_LE(wrongSets, family.knownWrongSets) << "first: " << firstFault;
+  if (wrongSets < family.knownWrongSets)
+    std::cout << family.name << " is right more often than its row says: lower it to " << wrongSets << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ExactAuditTest, testing::ValuesIn(kFamilies), RowName());
+
+// The checker itself, on sets whose diagram is known by hand.
+TEST(ExactDiagramTest, KnowsCocircularAndCollinearSites) {
+  // A square: the four sides' pairs are neighbours, the diagonals touch at one
+  // point only.
+  const ExactDiagram square({0, 1, 1, 0}, {0, 0, 1, 1});
+  EXPECT_TRUE(square.AreNeighbours(0, 1));
+  EXPECT_FALSE(square.AreNeighbours(0, 2));
+  EXPECT_FALSE(square.AreNeighbours(1, 3));
+  EXPECT_EQ(square.NeighbourPairs(), 4);
+  EXPECT_EQ(square.DistanceToNearerEnd(0, 1, 0.5f, 0.5f), 0.0);
+  // With its fourth corner one float step out the square has one diagonal: the
+  // circle of the other three leaves that corner outside.
+  const ExactDiagram nudged({0, 1, 1, 0}, {0, 0, 1, std::nextafter(1.0f, 2.0f)});
+  EXPECT_EQ(nudged.NeighbourPairs(), 5);
+  EXPECT_TRUE(nudged.AreNeighbours(0, 2));
+  // A row: only consecutive sites are neighbours, and a subnormal one counts.
+  const ExactDiagram row({0, 1e-45f, 1}, {0, 0, 0});
+  EXPECT_TRUE(row.AreNeighbours(0, 1));
+  EXPECT_TRUE(row.AreNeighbours(1, 2));
+  EXPECT_FALSE(row.AreNeighbours(0, 2));
+}
+
+}  // namespace
