@@ -53,6 +53,7 @@ enum class Message {
   OutputNameDefault,
   AttributesNotCopied,
   NoGdalModule,
+  SpreadBeyondFloats,
 };
 
 enum class Severity { Error, Warning };
@@ -111,6 +112,8 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::AttributesNotCopied, Severity::Warning,
      "The cells' shapefile gets no attributes from a source read through GDAL; -f writes them: {}"},
     {Message::NoGdalModule, Severity::Error, "Unable to load the GDAL module: {}"},
+    {Message::SpreadBeyondFloats, Severity::Error,
+     "Points too far apart for 32-bit floats; the farthest are records {}. Can't proceed!"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];
