@@ -43,7 +43,7 @@ double FloatStep(double magnitude) {
   return std::ldexp(1.0, std::ilogb(magnitude) - 23);
 }
 
-ExactDiagram::ExactDiagram(const std::vector<float>& xs, const std::vector<float>& ys) {
+ExactDiagram::ExactDiagram(const std::vector<float>& xs, const std::vector<float>& ys) : xs(xs), ys(ys) {
   const size_t n = xs.size();
   int least = 0;
   for (size_t i = 0; i < n; ++i) {
@@ -120,4 +120,19 @@ double ExactDiagram::DistanceToNearerEnd(int i, int j, float x, float y) const {
     nearest = std::min(nearest, std::max(apartX, apartY));
   }
   return nearest;
+}
+
+double ExactDiagram::DistanceToEdge(int i, int j, float x, float y) const {
+  // Along the bisector from the edge's `from` end to its `to` end: the
+  // direction (-dy, dx) of the step from the lower-numbered site to the other.
+  const int low = std::min(i, j), high = std::max(i, j);
+  const double ux = -(double{ys[high]} - ys[low]), uy = double{xs[high]} - xs[low];
+  const double length = std::hypot(ux, uy);
+  const double mx = (double{xs[low]} + xs[high]) / 2, my = (double{ys[low]} + ys[high]) / 2;
+  const auto along = [&](double px, double py) { return ((px - mx) * ux + (py - my) * uy) / length; };
+  const Edge& edge = EdgeBetween(i, j);
+  double s = along(x, y);
+  if (edge.from) s = std::max(s, along(static_cast<double>(edge.from->x), static_cast<double>(edge.from->y)));
+  if (edge.to) s = std::min(s, along(static_cast<double>(edge.to->x), static_cast<double>(edge.to->y)));
+  return std::hypot(x - (mx + s * ux / length), y - (my + s * uy / length));
 }

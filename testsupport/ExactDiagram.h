@@ -46,9 +46,13 @@ class ExactDiagram {
   // the edge between neighbours i and j, in double; infinite when the edge has
   // no finite end.
   double DistanceToNearerEnd(int i, int j, float x, float y) const;
+  // The distance from (x, y) to the edge between neighbours i and j (a
+  // segment, a ray or a line), in double.
+  double DistanceToEdge(int i, int j, float x, float y) const;
 
  private:
   std::vector<std::vector<std::optional<Edge>>> edges;  // symmetric
+  std::vector<float> xs, ys;
 };
 
 // The spacing of floats at `magnitude`: one float step there.

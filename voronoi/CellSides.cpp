@@ -78,8 +78,9 @@ void SweepState::ClipCellSide(const Bisector* e) {
   // The sweep's end 0 lies towards smaller x on its float line (for a vertical
   // line, above): which way that is along d decides which end is which.
   const float a = e->a, b = e->b;
-  const double floatX = b == 1.0f ? 1.0 : (b >= 0 ? Wide(b) : -Wide(b));
-  const double floatY = b == 1.0f ? -Wide(a) : (b >= 0 ? -1.0 : 1.0);
+  const bool leansRight = b != 1.0f && LeansRight(e);
+  const double floatX = b == 1.0f ? 1.0 : (leansRight ? Wide(b) : -Wide(b));
+  const double floatY = b == 1.0f ? -Wide(a) : (leansRight ? -1.0 : 1.0);
   const bool endZeroFirst = floatX * dx + floatY * dy > 0;
   const Site* ends[2] = {endZeroFirst ? e->endpoint[0] : e->endpoint[1],
                          endZeroFirst ? e->endpoint[1] : e->endpoint[0]};

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <set>
 #include <sstream>
@@ -38,6 +39,7 @@ struct Family {
   const char* name;
   std::function<Shape(std::mt19937_64&)> make;
   int knownWrongSets;  // of kSetsPerFamily, as the generator stands
+  bool asMade = false;  // its floats taken as they are, at no other scale or offset
 };
 
 void PrintTo(const Family& family, std::ostream* out) { *out << family.name; }
@@ -109,6 +111,19 @@ Shape Clusters(std::mt19937_64& random, int reach) {
   return shape;
 }
 
+// Sites a few subnormal float steps apart across, on one or two rows or
+// columns at whole distances along.
+Shape SubnormalSteps(std::mt19937_64& random) {
+  Shape shape;
+  const bool columns = random() % 2 == 0;
+  for (int k = Between(random, 3, 8); k > 0; --k) {
+    const double along = Between(random, -3, 3);
+    const double across = Between(random, -3, 3) * static_cast<double>(std::numeric_limits<float>::denorm_min());
+    shape.push_back(columns ? std::pair{across, along} : std::pair{along, across});
+  }
+  return shape;
+}
+
 // The counts of wrong sets are today's, of kSetsPerFamily each; the faults behind them:
 // - four or more sites exactly or nearly on one circle (lattices rounded to
 //   float, circles, rings, near-duplicates on a lattice) get an edge, a float
@@ -117,6 +132,8 @@ Shape Clusters(std::mt19937_64& random, int reach) {
 // - sliver cells at the rectangle's side or between sites one float step apart
 //   collapse to nothing (missing cell), or their rings cross themselves where
 //   vertices lie a step apart (invalid cell);
+// - sites a subnormal step apart (cells a step or two tall) lose cells and get
+//   edges between sites that are no neighbours where vertices round together;
 // - where a cell is lost, the others no longer add up to the rectangle (tiling).
 const Family kFamilies[] = {
     {"square_lattice", [](std::mt19937_64& r) { return Lattice(r, false); }, 209},
@@ -124,7 +141,7 @@ const Family kFamilies[] = {
     {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 91},
     {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 98},
     {"crossing_lines", CrossingLines, 13},
-    {"clusters_at_float_resolution", [](std::mt19937_64& r) { return Clusters(r, 3); }, 40},
+    {"clusters_at_float_resolution", [](std::mt19937_64& r) { return Clusters(r, 3); }, 39},
     {"near_duplicates",
      [](std::mt19937_64& r) {
        Shape shape = Lattice(r, r() % 2 == 0);
@@ -133,6 +150,7 @@ const Family kFamilies[] = {
        return shape;
      },
      121},
+    {"subnormal_steps", SubnormalSteps, 36, true},
 };
 
 // Each set: a family's shape times a scale, plus an offset of a few times the
@@ -150,8 +168,8 @@ struct FloatSet {
 FloatSet MakeSet(const Family& family, uint64_t seed) {
   std::mt19937_64 random(seed);
   const Shape shape = family.make(random);
-  const double scale = kScales[random() % std::size(kScales)];
-  const double offset = kOffsets[random() % std::size(kOffsets)] * scale;
+  const double scale = family.asMade ? 1 : kScales[random() % std::size(kScales)];
+  const double offset = family.asMade ? 0 : kOffsets[random() % std::size(kOffsets)] * scale;
   FloatSet set;
   std::set<std::pair<float, float>> seen;
   for (const auto& [x, y] : shape) {
@@ -208,9 +226,9 @@ double Magnitude(const FloatSet& set) {
 }
 
 // What can be wrong with a set's output, each kind counted apart.
-enum Fault { kEdgeTopology, kSideTopology, kVertex, kMissingCell, kInvalidCell, kTiling, kFaultKinds };
-const char* const kFaultNames[kFaultKinds] = {"edge topology", "side topology", "vertex", "missing cell",
-                                              "invalid cell", "tiling"};
+enum Fault { kEdgeTopology, kEdgePlace, kSideTopology, kVertex, kMissingCell, kInvalidCell, kTiling, kFaultKinds };
+const char* const kFaultNames[kFaultKinds] = {"edge topology", "edge place",   "side topology", "vertex",
+                                              "missing cell",  "invalid cell", "tiling"};
 
 struct Findings {
   bool found[kFaultKinds] = {};
@@ -223,17 +241,28 @@ struct Findings {
   bool Any() const { return std::find(std::begin(found), std::end(found), true) != std::end(found); }
 };
 
-// Edges: each of positive length between neighbours.
+// Edges: each of positive length between neighbours, and on their edge.
 void CheckEdges(const FloatSet& set, const ExactDiagram& exact, Findings& findings) {
   VoronoiSweep sweep;
   const int32_t n = static_cast<int32_t>(set.xs.size());
   ASSERT_TRUE(sweep.Generate(set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2], set.rect[3]));
+  const double step = FloatStep(Magnitude(set));
   Edge e;
   sweep.ResetIterator();
   while (sweep.NextEdge(e)) {
     if (!HasLength(e.x1, e.y1, e.x2, e.y2)) continue;
-    if (e.left < 0 || e.right < 0 || e.left >= n || e.right >= n || !exact.AreNeighbours(e.left, e.right))
+    if (e.left < 0 || e.right < 0 || e.left >= n || e.right >= n || !exact.AreNeighbours(e.left, e.right)) {
       findings.Add(kEdgeTopology) << "edge between sites " << e.left << " and " << e.right << " that are no neighbours; ";
+      continue;
+    }
+    // The default's ends stay within some hundred float steps of the exact
+    // edge; an edge turned round or run along the wrong side is far off.
+    for (const auto& [x, y] : {std::pair{e.x1, e.y1}, {e.x2, e.y2}}) {
+      const double off = exact.DistanceToEdge(e.left, e.right, x, y);
+      if (!(off <= 256 * step))
+        findings.Add(kEdgePlace) << "end (" << x << ", " << y << ") of the edge between sites " << e.left << " and "
+                                 << e.right << " " << off / step << " float steps off it; ";
+    }
   }
 }
 
@@ -261,7 +290,11 @@ void CheckCells(const FloatSet& set, const ExactDiagram& exact, const Geos& geos
   }
   CellRings rings(sweep.CellSides(), set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2],
                   set.rect[3]);
-  double total = 0;
+  // Each vertex may lie some float steps off along each axis, which moves the
+  // areas by those steps times the rings' extent across.
+  const double stepX = FloatStep(std::max(std::fabs(set.rect[0]), std::fabs(set.rect[1])));
+  const double stepY = FloatStep(std::max(std::fabs(set.rect[2]), std::fabs(set.rect[3])));
+  double total = 0, slack = 0;
   std::vector<RingPoint> ring;
   for (int32_t site = 0; site < n; ++site) {
     // Every site lies in the rectangle, so its exact cell has area there.
@@ -273,13 +306,14 @@ void CheckCells(const FloatSet& set, const ExactDiagram& exact, const Geos& geos
     for (size_t k = 0; k < ring.size(); ++k) {
       const RingPoint p = ring[k], q = ring[(k + 1) % ring.size()];
       twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+      slack += 4 * (stepX * std::fabs(double{q.y} - p.y) + stepY * std::fabs(double{q.x} - p.x));
     }
     total += twice / 2;
     const std::string invalid = geos.Invalidity(ring);
     if (!invalid.empty()) findings.Add(kInvalidCell) << "cell of site " << site << " invalid: " << invalid << "; ";
   }
   const double area = (double{set.rect[1]} - set.rect[0]) * (double{set.rect[3]} - set.rect[2]);
-  if (!(std::fabs(total - area) <= 1e-6 * area))
+  if (!(std::fabs(total - area) <= 1e-9 * area + slack))
     findings.Add(kTiling) << "cells add up to " << total << " of " << area << "; ";
 }
 
@@ -311,6 +345,40 @@ TEST_P(ExactAuditTest, EdgesAndCellsMatchTheExactDiagram) {
 
 INSTANTIATE_TEST_SUITE_P(Families, ExactAuditTest, testing::ValuesIn(kFamilies), RowName());
 
+// Sets of three that once went wrong, each in the rectangle of its bounds.
+struct SmallCase {
+  const char* name;
+  std::vector<float> xs, ys;
+};
+
+void PrintTo(const SmallCase& row, std::ostream* out) { *out << row.name; }
+
+const SmallCase kSmallCases[] = {
+    // The bisector of the first and third points leans left by less than a
+    // float: its slope rounds to -0, which once turned the edge up to the top.
+    {"subnormal_step_below_a_row", {1, 2, 3}, {0, 2, -std::numeric_limits<float>::denorm_min()}},
+    {"vertex_on_the_bottom_side", {0, 2, 1}, {0, 0, 1}},
+    {"triangular_lattice", {0, 2, 1}, {0, 0, 1.7320508f}},
+};
+
+class SmallCaseTest : public testing::TestWithParam<SmallCase> {};
+
+TEST_P(SmallCaseTest, MatchesTheExactDiagram) {
+  const SmallCase& row = GetParam();
+  FloatSet set{row.xs, row.ys, {}};
+  set.rect[0] = *std::min_element(row.xs.begin(), row.xs.end());
+  set.rect[1] = *std::max_element(row.xs.begin(), row.xs.end());
+  set.rect[2] = *std::min_element(row.ys.begin(), row.ys.end());
+  set.rect[3] = *std::max_element(row.ys.begin(), row.ys.end());
+  const ExactDiagram exact(set.xs, set.ys);
+  Findings findings;
+  CheckEdges(set, exact, findings);
+  CheckCells(set, exact, Geos(), findings);
+  EXPECT_EQ(findings.text.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SmallCaseTest, testing::ValuesIn(kSmallCases), RowName());
+
 // The checker itself, on sets whose diagram is known by hand.
 TEST(ExactDiagramTest, KnowsCocircularAndCollinearSites) {
   // A square: the four sides' pairs are neighbours, the diagonals touch at one
@@ -334,3 +402,4 @@ TEST(ExactDiagramTest, KnowsCocircularAndCollinearSites) {
 }
 
 }  // namespace
+

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +66,15 @@ struct QueuedEvent {
   uint64_t order;     // insertion number: among equal (y, x) the newest goes first
   HalfEdge* halfEdge;
 };
+
+// Whether the line of an a == 1 bisector (x = c - b*y) counts as leaning
+// right, b >= 0, as its ends' order along it assumes. A b that underflowed to
+// zero (sites a subnormal step apart in y) keeps the sign of the true slope in
+// its zero's sign, which b >= 0 alone would drop and so turn the edge round;
+// sites on one y give a truly vertical line, which counts as leaning right.
+inline bool LeansRight(const Bisector* e) {
+  return e->b > 0.0f || (e->b == 0.0f && (!std::signbit(e->b) || e->region[0]->y == e->region[1]->y));
+}
 
 // A half-edge taken off the beach line keeps its slots until a search reads them;
 // this mark tells the search to drop it there.
