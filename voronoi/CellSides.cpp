@@ -120,8 +120,15 @@ void SweepState::ClipCellSide(const Bisector* e) {
     xs[k] = Clamp(x, rect.minX, rect.maxX);
     ys[k] = Clamp(y, rect.minY, rect.maxY);
   }
-  // A side that only touches the rectangle bounds no cell there.
-  if (xs[0] == xs[1] && ys[0] == ys[1] && (vertices[0] < 0 || vertices[1] < 0)) return;
+  // A side that only touches the rectangle bounds no cell there, and nor does
+  // one that runs along a side of it from a vertex rounded onto that side: the
+  // border itself parts the two cells there, and a cell walk that met the side
+  // would take the border twice and find no ring.
+  if (vertices[0] < 0 || vertices[1] < 0) {
+    if (xs[0] == xs[1] && ys[0] == ys[1]) return;
+    if (xs[0] == xs[1] && (xs[0] == rect.minX || xs[0] == rect.maxX)) return;
+    if (ys[0] == ys[1] && (ys[0] == rect.minY || ys[0] == rect.maxY)) return;
+  }
 
   if (scaleExponent != 0) {
     const float* border = unscaledBorder;

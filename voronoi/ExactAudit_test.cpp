@@ -141,7 +141,7 @@ const Family kFamilies[] = {
     {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 91},
     {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 98},
     {"crossing_lines", CrossingLines, 13},
-    {"clusters_at_float_resolution", [](std::mt19937_64& r) { return Clusters(r, 3); }, 39},
+    {"clusters_at_float_resolution", [](std::mt19937_64& r) { return Clusters(r, 3); }, 38},
     {"near_duplicates",
      [](std::mt19937_64& r) {
        Shape shape = Lattice(r, r() % 2 == 0);
@@ -149,8 +149,16 @@ const Family kFamilies[] = {
        shape.insert(shape.end(), companions.begin(), companions.end());
        return shape;
      },
-     121},
-    {"subnormal_steps", SubnormalSteps, 36, true},
+     117},
+    {"subnormal_steps", SubnormalSteps, 35, true},
+    {"lattice_triangles",
+     [](std::mt19937_64& r) {
+       const Shape lattice = Lattice(r, true);
+       Shape shape;
+       for (int k = 0; k < 3; ++k) shape.push_back(lattice[r() % lattice.size()]);
+       return shape;
+     },
+     0},
 };
 
 // Each set: a family's shape times a scale, plus an offset of a few times the
@@ -345,7 +353,7 @@ TEST_P(ExactAuditTest, EdgesAndCellsMatchTheExactDiagram) {
 
 INSTANTIATE_TEST_SUITE_P(Families, ExactAuditTest, testing::ValuesIn(kFamilies), RowName());
 
-// Sets of three that once went wrong, each in the rectangle of its bounds.
+// Sets of three at the edge of what floats hold, each in the rectangle of its bounds.
 struct SmallCase {
   const char* name;
   std::vector<float> xs, ys;
@@ -359,6 +367,12 @@ const SmallCase kSmallCases[] = {
     {"subnormal_step_below_a_row", {1, 2, 3}, {0, 2, -std::numeric_limits<float>::denorm_min()}},
     {"vertex_on_the_bottom_side", {0, 2, 1}, {0, 0, 1}},
     {"triangular_lattice", {0, 2, 1}, {0, 0, 1.7320508f}},
+    // The vertex of these three lies on the top side, where their bounds end.
+    {"triangular_lattice_vertex_on_the_top_side", {0, 1, 1.5f}, {0, 0, 0.8660254f}},
+    {"triangular_lattice_vertex_on_the_top_side_far_out", {1000, 1001, 1001.5f}, {1000, 1000, 1000.8660254f}},
+    // The vertex rounds onto the top side, and the side of the first and third
+    // points ran a float step along it: the third point lost its cell.
+    {"vertex_rounded_onto_the_top_side", {-1.001e9f, -1.00033331e9f, -1e9f}, {-1.001e9f, -1.001e9f, -1.00042266e9f}},
 };
 
 class SmallCaseTest : public testing::TestWithParam<SmallCase> {};
