@@ -67,6 +67,9 @@ float Clamp(double value, double low, double high) {
 }  // namespace
 
 void SweepState::ClipCellSide(const Bisector* e) {
+  // Both ends at one vertex: two sites of a circle of four or more that only
+  // touch there. The side has no length and parts no cells.
+  if (e->endpoint[0] != nullptr && e->endpoint[0] == e->endpoint[1]) return;
   const Site* s0 = e->region[0];
   const Site* s1 = e->region[1];
   const double mx = (Wide(s0->x) + s1->x) / 2;

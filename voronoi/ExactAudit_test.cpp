@@ -125,10 +125,11 @@ Shape SubnormalSteps(std::mt19937_64& random) {
 }
 
 // The counts of wrong sets are today's, of kSetsPerFamily each; the faults behind them:
-// - four or more sites exactly or nearly on one circle (lattices rounded to
-//   float, circles, rings, near-duplicates on a lattice) get an edge, a float
-//   step or a few long, between two sites that are no neighbours: the vertex
-//   that two triples of them share is computed twice and rounds apart;
+// - sites nearly on one circle (circles, rings) still get an edge, a float
+//   step or a few long, between two sites that are no neighbours where events
+//   three or more half-edges apart, or a chain of them, truly come in another
+//   order than the float priorities give; cell sides of lattices and rings
+//   between sites that are no neighbours have a float step of length;
 // - sliver cells at the rectangle's side or between sites one float step apart
 //   collapse to nothing (missing cell), or their rings cross themselves where
 //   vertices lie a step apart (invalid cell);
@@ -136,12 +137,12 @@ Shape SubnormalSteps(std::mt19937_64& random) {
 //   edges between sites that are no neighbours where vertices round together;
 // - where a cell is lost, the others no longer add up to the rectangle (tiling).
 const Family kFamilies[] = {
-    {"square_lattice", [](std::mt19937_64& r) { return Lattice(r, false); }, 209},
+    {"square_lattice", [](std::mt19937_64& r) { return Lattice(r, false); }, 15},
     {"hexagonal_lattice", [](std::mt19937_64& r) { return Lattice(r, true); }, 0},
-    {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 91},
-    {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 98},
-    {"crossing_lines", CrossingLines, 13},
-    {"clusters_at_float_resolution", [](std::mt19937_64& r) { return Clusters(r, 3); }, 38},
+    {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 26},
+    {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 25},
+    {"crossing_lines", CrossingLines, 4},
+    {"clusters_at_float_resolution", [](std::mt19937_64& r) { return Clusters(r, 3); }, 37},
     {"near_duplicates",
      [](std::mt19937_64& r) {
        Shape shape = Lattice(r, r() % 2 == 0);
@@ -149,8 +150,8 @@ const Family kFamilies[] = {
        shape.insert(shape.end(), companions.begin(), companions.end());
        return shape;
      },
-     117},
-    {"subnormal_steps", SubnormalSteps, 35, true},
+     28},
+    {"subnormal_steps", SubnormalSteps, 29, true},
     {"lattice_triangles",
      [](std::mt19937_64& r) {
        const Shape lattice = Lattice(r, true);
