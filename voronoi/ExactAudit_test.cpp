@@ -128,8 +128,8 @@ Shape SubnormalSteps(std::mt19937_64& random) {
 // - sites nearly on one circle (circles, rings) still get an edge, a float
 //   step or a few long, between two sites that are no neighbours where events
 //   three or more half-edges apart, or a chain of them, truly come in another
-//   order than the float priorities give; cell sides of lattices and rings
-//   between sites that are no neighbours have a float step of length;
+//   order than the float priorities give, and some cell sides between such
+//   sites keep a float step of length;
 // - sliver cells at the rectangle's side or between sites one float step apart
 //   collapse to nothing (missing cell), or their rings cross themselves where
 //   vertices lie a step apart (invalid cell);
@@ -137,10 +137,10 @@ Shape SubnormalSteps(std::mt19937_64& random) {
 //   edges between sites that are no neighbours where vertices round together;
 // - where a cell is lost, the others no longer add up to the rectangle (tiling).
 const Family kFamilies[] = {
-    {"square_lattice", [](std::mt19937_64& r) { return Lattice(r, false); }, 15},
+    {"square_lattice", [](std::mt19937_64& r) { return Lattice(r, false); }, 0},
     {"hexagonal_lattice", [](std::mt19937_64& r) { return Lattice(r, true); }, 0},
-    {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 26},
-    {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 25},
+    {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 21},
+    {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 28},
     {"crossing_lines", CrossingLines, 4},
     {"clusters_at_float_resolution", [](std::mt19937_64& r) { return Clusters(r, 3); }, 37},
     {"near_duplicates",
@@ -150,8 +150,8 @@ const Family kFamilies[] = {
        shape.insert(shape.end(), companions.begin(), companions.end());
        return shape;
      },
-     28},
-    {"subnormal_steps", SubnormalSteps, 29, true},
+     19},
+    {"subnormal_steps", SubnormalSteps, 28, true},
     {"lattice_triangles",
      [](std::mt19937_64& r) {
        const Shape lattice = Lattice(r, true);

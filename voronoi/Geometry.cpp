@@ -73,9 +73,9 @@ bool SweepState::FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float& x
 // The arcs of three sites left to right on the beach line: the middle one
 // shrinks to a point exactly when the three turn counter-clockwise (the sweep
 // moves up). That sign decides whether there is a vertex; where it lies is said
-// below. `known` is one more vertex that may lie on the same circle, beside
-// those the two half-edges already hold.
-Vertex* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known) {
+// below. `known` and `alsoKnown` are vertices the caller knows may lie on the
+// same circle (SharedVertex); each may be null.
+Vertex* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known, Vertex* alsoKnown) {
   if (el1->bisector == nullptr || el2->bisector == nullptr) return nullptr;
   const Site* left = LeftRegion(el1);
   const Site* middle = RightRegion(el1);
@@ -107,11 +107,7 @@ Vertex* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known) {
   // A vertex already made for this very circle is the vertex, unless this
   // triple's rounding lands on the same point anyway: then a record of its
   // own keeps the coordinates' bits (the sign of a zero) as they always were.
-  const Bisector* e1 = el1->bisector;
-  const Bisector* e2 = el2->bisector;
-  Vertex* shared = SharedVertex(left, middle, right, centreX, centreY, 2 * reach,
-                                {known, el1->vertex, el2->vertex, e1->endpoint[0], e1->endpoint[1],
-                                 e2->endpoint[0], e2->endpoint[1]});
+  Vertex* shared = SharedVertex(left, middle, right, centreX, centreY, 2 * reach, {known, alsoKnown});
   if (shared != nullptr && !(shared->x == x && shared->y == y)) return shared;
   return NewVertex(x, y, left, middle, right);
 }

@@ -34,6 +34,7 @@ float Distance(const Site* p, const Site* q) {
 
 bool SweepState::Sweep() {
   if (!InitEventQueue()) return false;
+  closeTops = std::ldexp(static_cast<double>(deltaY), -14);
   bottomSite = NextSite();
   if (!InitBeachLine()) return false;
 
@@ -91,7 +92,8 @@ HalfEdge* SweepState::EarliestAround(HalfEdge* he) const {
     }
     if (earliest == he) {
       for (HalfEdge* far : {he->left->left, he->right->right}) {
-        if (far != nullptr && far->vertex != nullptr && CompareEventTops(far, he) < 0 && FarEventHastens(far, he)) {
+        if (far != nullptr && far->vertex != nullptr && far->eventY - he->eventY <= closeTops &&
+            CompareEventTops(far, he) < 0 && FarEventHastens(far, he)) {
           earliest = far;
           break;
         }
@@ -157,14 +159,17 @@ bool SweepState::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
   HalfEdge* h0 = CreateHalfEdge(e, 0);
   if (h0 == nullptr) return false;
   InsertHalfEdge(lbnd, h0);
-  RequeueCircleEvent(lbnd, Intersect(lbnd, h0), s);
+  RequeueCircleEvent(lbnd, Intersect(lbnd, h0, lbnd->vertex), s);
 
   HalfEdge* h1 = CreateHalfEdge(e, 1);
   if (h1 == nullptr) return false;
   InsertHalfEdge(h0, h1);
   // A site right on the top of lbnd's circle makes that same circle with
-  // either neighbour: both events share lbnd's vertex.
-  if (Vertex* p = Intersect(h1, rbnd, lbnd->vertex)) QueueCircleEvent(h1, p, s);
+  // either neighbour: both events share lbnd's vertex. One that lands right
+  // on a breakpoint (it then counts as left of it) just as the vertex where
+  // that breakpoint's edge starts is made makes its circle with the arcs there.
+  Vertex* rbndStart = rbnd->bisector != nullptr ? rbnd->bisector->endpoint[1 - rbnd->side] : nullptr;
+  if (Vertex* p = Intersect(h1, rbnd, lbnd->vertex, rbndStart)) QueueCircleEvent(h1, p, s);
   return !outOfNodes;
 }
 
@@ -200,8 +205,8 @@ bool SweepState::HandleCircleEvent(HalfEdge* lbnd) {
   SetEndpoint(e, 1 - side, v);
   ReleaseVertex(v);  // the reference that came with the event
 
-  RequeueCircleEvent(llbnd, Intersect(llbnd, he), lower);
-  if (Vertex* p = Intersect(he, rrbnd)) QueueCircleEvent(he, p, lower);
+  RequeueCircleEvent(llbnd, Intersect(llbnd, he, v), lower);
+  if (Vertex* p = Intersect(he, rrbnd, v)) QueueCircleEvent(he, p, lower);
   return !outOfNodes;
 }
 

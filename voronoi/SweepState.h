@@ -153,7 +153,7 @@ class SweepState {
 
   // Geometry.
   Bisector* Bisect(Site* s1, Site* s2);
-  Vertex* Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known = nullptr);
+  Vertex* Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known = nullptr, Vertex* alsoKnown = nullptr);
   Vertex* SharedVertex(const Site* left, const Site* middle, const Site* right, double centreX, double centreY,
                        double reach, std::initializer_list<Vertex*> candidates) const;
   Vertex* NewVertex(float x, float y, const Site* left, const Site* middle, const Site* right);
@@ -232,6 +232,9 @@ class SweepState {
   QueuedEvent* eventHeap = nullptr;  // binary min-heap of eventCount entries
   int32_t eventCapacity = 0;
   uint64_t eventOrder = 0;           // insertions so far
+  // Float priorities this close (four hairs of the sites' height, see
+  // QueueCircleEvent) may belong to tops in either order.
+  double closeTops = 0;
   int32_t eventCount = 0;
   float borderMinX = 0, borderMaxX = 0, borderMinY = 0, borderMaxY = 0;
   PoolBlock* blocks = nullptr;
