@@ -74,7 +74,7 @@ bool SweepState::FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float& x
 // shrinks to a point exactly when the three turn counter-clockwise (the sweep
 // moves up). That sign decides whether there is a vertex; where it lies is said
 // below. `known` and `alsoKnown` are vertices the caller knows may lie on the
-// same circle (SharedVertex); each may be null.
+// same circle (IsOnCircleOf); each may be null.
 Vertex* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known, Vertex* alsoKnown) {
   if (el1->bisector == nullptr || el2->bisector == nullptr) return nullptr;
   const Site* left = LeftRegion(el1);
@@ -107,30 +107,26 @@ Vertex* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known, Verte
   // A vertex already made for this very circle is the vertex, unless this
   // triple's rounding lands on the same point anyway: then a record of its
   // own keeps the coordinates' bits (the sign of a zero) as they always were.
-  Vertex* shared = SharedVertex(left, middle, right, centreX, centreY, 2 * reach, {known, alsoKnown});
-  if (shared != nullptr && !(shared->x == x && shared->y == y)) return shared;
+  // Only a vertex within twice the float meeting's reach of the centre can be
+  // one on this circle; the exact test runs only for sites nearly cocircular.
+  for (Vertex* candidate : {known, alsoKnown}) {
+    if (candidate != nullptr && std::fabs(candidate->x - centreX) <= 2 * reach &&
+        std::fabs(candidate->y - centreY) <= 2 * reach && IsOnCircleOf(candidate, left, middle, right)) {
+      if (!(candidate->x == x && candidate->y == y)) return candidate;
+      break;
+    }
+  }
   return NewVertex(x, y, left, middle, right);
 }
 
-// A vertex among the candidates whose circle is exactly the circle of left,
-// middle and right, or null. Only a candidate within `reach` of the centre can
-// be one (a vertex lies at most the float meeting's reach from its centre), so
-// the exact test runs only where four sites are nearly cocircular.
-Vertex* SweepState::SharedVertex(const Site* left, const Site* middle, const Site* right, double centreX,
-                                 double centreY, double reach, std::initializer_list<Vertex*> candidates) const {
-  for (Vertex* v : candidates) {
-    if (v == nullptr || v->circle[0] == nullptr || !(std::fabs(v->x - centreX) <= reach) ||
-        !(std::fabs(v->y - centreY) <= reach)) {
-      continue;
-    }
-    bool onCircle = true;
-    for (const Site* site : {left, middle, right}) {
-      if (site == v->circle[0] || site == v->circle[1] || site == v->circle[2]) continue;
-      onCircle = onCircle && exact::InCircle(*v->circle[0], *v->circle[1], *v->circle[2], *site) == 0;
-    }
-    if (onCircle) return v;
+// Whether left, middle and right lie exactly on the circle of v's own sites.
+bool SweepState::IsOnCircleOf(const Vertex* v, const Site* left, const Site* middle, const Site* right) {
+  if (v->circle[0] == nullptr) return false;
+  for (const Site* site : {left, middle, right}) {
+    if (site == v->circle[0] || site == v->circle[1] || site == v->circle[2]) continue;
+    if (exact::InCircle(*v->circle[0], *v->circle[1], *v->circle[2], *site) != 0) return false;
   }
-  return nullptr;
+  return true;
 }
 
 Vertex* SweepState::NewVertex(float x, float y, const Site* left, const Site* middle, const Site* right) {

@@ -26,7 +26,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 #include "ExactPredicates.h"
@@ -154,8 +153,7 @@ class SweepState {
   // Geometry.
   Bisector* Bisect(Site* s1, Site* s2);
   Vertex* Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known = nullptr, Vertex* alsoKnown = nullptr);
-  Vertex* SharedVertex(const Site* left, const Site* middle, const Site* right, double centreX, double centreY,
-                       double reach, std::initializer_list<Vertex*> candidates) const;
+  static bool IsOnCircleOf(const Vertex* v, const Site* left, const Site* middle, const Site* right);
   Vertex* NewVertex(float x, float y, const Site* left, const Site* middle, const Site* right);
   bool FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float& x, float& y) const;
   bool IsRightOf(const HalfEdge* he, const Site* p) const;
