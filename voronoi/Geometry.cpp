@@ -110,8 +110,9 @@ Vertex* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known, Verte
   // Only a vertex within twice the float meeting's reach of the centre can be
   // one on this circle; the exact test runs only for sites nearly cocircular.
   for (Vertex* candidate : {known, alsoKnown}) {
-    if (candidate != nullptr && std::fabs(candidate->x - centreX) <= 2 * reach &&
-        std::fabs(candidate->y - centreY) <= 2 * reach && IsOnCircleOf(candidate, left, middle, right)) {
+    if (candidate != nullptr && std::fabs(static_cast<double>(candidate->x) - centreX) <= 2 * reach &&
+        std::fabs(static_cast<double>(candidate->y) - centreY) <= 2 * reach &&
+        IsOnCircleOf(candidate, left, middle, right)) {
       if (!(candidate->x == x && candidate->y == y)) return candidate;
       break;
     }
