@@ -374,6 +374,12 @@ const SmallCase kSmallCases[] = {
     // The vertex rounds onto the top side, and the side of the first and third
     // points ran a float step along it: the third point lost its cell.
     {"vertex_rounded_onto_the_top_side", {-1.001e9f, -1.00033331e9f, -1e9f}, {-1.001e9f, -1.001e9f, -1.00042266e9f}},
+    // Seven points nearly on one circle: the circle of the first and second
+    // with the third closes first, two arcs from that of the third, fourth and
+    // fifth; taken in the float order, the latter joined the third and fifth.
+    {"seven_points_nearly_on_a_circle",
+     {-1000931.25f, -1000295.6875f, -999437.5f, -999002.875f, -999319.125f, -1000148.0625f, -1000865.5625f},
+     {-1000364.4375f, -1000955.3125f, -1000826.8125f, -1000075.6875f, -999267.625f, -999011.0f, -999499.1875f}},
 };
 
 class SmallCaseTest : public testing::TestWithParam<SmallCase> {};
