@@ -65,6 +65,7 @@ enum class Message {
   MaskTransformed,
   NoMaskTransformation,
   GeographicInput,
+  SpreadBeyondFloats,
 };
 
 enum class Severity { Error, Warning };
@@ -144,6 +145,8 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::GeographicInput, Severity::Warning,
      "The input is in longitude and latitude; distances, AREA and the cells are planar in degrees. Project it first: "
      "{}"},
+    {Message::SpreadBeyondFloats, Severity::Error,
+     "Points too far apart for 32-bit floats; the farthest are records {}. Can't proceed!"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

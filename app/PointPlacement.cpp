@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <sstream>
+#include <string>
 #include <utility>
 
 #include "Console.h"
@@ -28,7 +31,9 @@ LocalFrame FrameOfPoints(const PointArray<double>& xs, const PointArray<double>&
 }  // namespace
 
 void KeepPoint(ReadPointList& read, double x, double y, int32_t record) {
-  if (!std::isfinite(x) || !std::isfinite(y)) {
+  // A coordinate no float holds in input units, finite or not, is no place: a
+  // frame scaled to take it in would leave the other points no float precision.
+  if (!std::isfinite(static_cast<float>(x)) || !std::isfinite(static_cast<float>(y))) {
     Report(Message::SkippedInvalidCoordinates, record);
     return;
   }
@@ -53,11 +58,38 @@ bool IsUsableClip(const ClipRect& clip, const LocalFrame& frame) {
          std::isfinite(frame.FromFrameY(clip.minY)) && std::isfinite(frame.FromFrameY(clip.maxY));
 }
 
+// A frame scaled by a power of two holds points whose distance from its origin
+// spans more than the generator's float products hold (SafeScaleExponent):
+// below 2^-50 of the farthest point's, a point's differences from its
+// neighbours may square to less than the smallest float, and its bisectors
+// come out wrong. Such a spread is refused, naming the farthest points, the
+// likeliest to be in error; a frame of scale 1 never is.
+bool HoldsSpread(const ReadPointList& read, const LocalFrame& frame) {
+  if (frame.scaleExponent == 0) return true;
+  const size_t count = read.xs.size();
+  std::vector<double> reach(count);
+  for (size_t i = 0; i < count; ++i)
+    reach[i] = std::max(std::fabs(read.xs[i] - frame.originX), std::fabs(read.ys[i] - frame.originY));
+  const double farthest = *std::max_element(reach.begin(), reach.end());
+  const double least = std::ldexp(farthest, -50);
+  if (std::none_of(reach.begin(), reach.end(), [&](double r) { return r > 0 && r < least; })) return true;
+  std::vector<size_t> order(count);
+  std::iota(order.begin(), order.end(), size_t{0});
+  const size_t named = std::min<size_t>(5, count);
+  std::partial_sort(order.begin(), order.begin() + static_cast<ptrdiff_t>(named), order.end(),
+                    [&](size_t a, size_t b) { return reach[a] > reach[b]; });
+  std::ostringstream records;
+  for (size_t k = 0; k < named && reach[order[k]] >= least; ++k) records << (k ? ", " : "") << read.records[order[k]];
+  Report(Message::SpreadBeyondFloats, records.str());
+  return false;
+}
+
 }  // namespace
 
 bool SettlePoints(const Options& options, ReadPointList& read, const double minBound[2],
                   const double maxBound[2], PointSet& points) {
   points.frame = FrameOfPoints(read.xs, read.ys, minBound, maxBound);
+  if (!read.xs.empty() && !HoldsSpread(read, points.frame)) return false;
   points.xs.resize(read.xs.size());
   points.ys.resize(read.ys.size());
   for (size_t i = 0; i < read.xs.size(); ++i) {

@@ -117,11 +117,13 @@ const std::vector<DamagedInput>& DamagedInputs() {
          WriteFile(Shx(f), "");
        },
        "Unable to open: in.shp\n"},
-      // A well-formed file whose bounds end at the largest double: the clip side,
-      // rounded up in the local frame, would come back infinite.
+      // A well-formed file whose bounds end at the largest double: its points are
+      // beyond floats, and the clip side, rounded in the local frame, would come
+      // back infinite.
       {"BoundsAtTheLargestDouble",
        [](const fs::path& f) { WritePoints(Stem(f), {{DBL_MAX / 2, 0}, {DBL_MAX, 1}, {DBL_MAX * 0.75, 2}}); },
-       "Invalid bounds in input file!\n"},
+       "Skipping Node No. 0 (invalid coordinates!).\nSkipping Node No. 1 (invalid coordinates!).\n"
+       "Skipping Node No. 2 (invalid coordinates!).\nInvalid bounds in input file!\n"},
   };
   return inputs;
 }

@@ -71,8 +71,7 @@ void TruncatedLastRecord(const fs::path& work) {
 }
 
 // Points no float can hold, between good ones, in a header that says 0..4.
-// NaN and infinity are no place; 1e39, beyond floats, is one: the frame of the
-// points scales it in.
+// NaN, infinity and 1e39, beyond floats, are no place.
 void NonFinitePoints(const fs::path& work) {
   WritePoints(work / "in", {{0, 0}, {NaN, 1}, {4, 2}, {1, Infinity}, {1e39, 1}, {2, -1e39}});
   SetHeaderBounds(work / "in", 0, 0, 4, 2);
@@ -154,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
         DriverCase{"NonFinitePointsSkipped", NonFinitePoints, {"-i", "in.shp", "-o", "out.shp"},
                    "",
                    "Skipping Node No. 1 (invalid coordinates!).\n"
-                   "Skipping Node No. 3 (invalid coordinates!).\n",
+                   "Skipping Node No. 3 (invalid coordinates!).\n"
+                   "Skipping Node No. 4 (invalid coordinates!).\n"
+                   "Skipping Node No. 5 (invalid coordinates!).\n",
                    0},
         DriverCase{"NaNHeaderBounds", NaNHeaderBounds, {"-i", "in.shp", "-o", "out.shp"}, "",
                    "Invalid bounds in input file!\n", 1},

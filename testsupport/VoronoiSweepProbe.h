@@ -28,14 +28,10 @@ struct VoronoiSweepProbe {
   }
 
   Site* SiteAt(int index) { return &sweep.sites[index]; }
-  Site* NewVertex(float x, float y) {
-    Site* v = static_cast<Site*>(sweep.AllocNode(sweep.sitePool));
-    *v = Site{x, y, -1, 0};
-    return v;
-  }
+  Vertex* NewVertex(float x, float y) { return sweep.NewVertex(x, y, nullptr, nullptr, nullptr); }
 
   Bisector* Bisect(Site* s1, Site* s2) { return sweep.Bisect(s1, s2); }
-  Site* Intersect(HalfEdge* el1, HalfEdge* el2) { return sweep.Intersect(el1, el2); }
+  Vertex* Intersect(HalfEdge* el1, HalfEdge* el2) { return sweep.Intersect(el1, el2); }
   // The float meeting point of the two half-edges' bisectors, or null where the
   // float computation sees none.
   const Site* FloatMeeting(const HalfEdge* el1, const HalfEdge* el2) {
@@ -58,7 +54,7 @@ struct VoronoiSweepProbe {
 
   bool InitEventQueue() { return sweep.InitEventQueue(); }
   // A hand-made event whose circle's top is its priority, exactly.
-  void InsertEvent(HalfEdge* he, Site* v, float priority) { sweep.InsertEvent(he, v, priority, exact::CircleTop{priority, 0}); }
+  void InsertEvent(HalfEdge* he, Vertex* v, float priority) { sweep.InsertEvent(he, v, priority, exact::CircleTop{priority, 0}); }
   void DeleteEvent(HalfEdge* he) { sweep.DeleteEvent(he); }
   // The first event's vertex x and float priority.
   EventPoint MinEventPoint() const { return EventPoint{sweep.eventHeap[0].x, sweep.eventHeap[0].y}; }

@@ -67,6 +67,9 @@ float Clamp(double value, double low, double high) {
 }  // namespace
 
 void SweepState::ClipCellSide(const Bisector* e) {
+  // Both ends at one vertex: two sites of a circle of four or more that only
+  // touch there. The side has no length and parts no cells.
+  if (e->endpoint[0] != nullptr && e->endpoint[0] == e->endpoint[1]) return;
   const Site* s0 = e->region[0];
   const Site* s1 = e->region[1];
   const double mx = (Wide(s0->x) + s1->x) / 2;
@@ -78,8 +81,9 @@ void SweepState::ClipCellSide(const Bisector* e) {
   // The sweep's end 0 lies towards smaller x on its float line (for a vertical
   // line, above): which way that is along d decides which end is which.
   const float a = e->a, b = e->b;
-  const double floatX = b == 1.0f ? 1.0 : (b >= 0 ? Wide(b) : -Wide(b));
-  const double floatY = b == 1.0f ? -Wide(a) : (b >= 0 ? -1.0 : 1.0);
+  const bool leansRight = b != 1.0f && LeansRight(e);
+  const double floatX = b == 1.0f ? 1.0 : (leansRight ? Wide(b) : -Wide(b));
+  const double floatY = b == 1.0f ? -Wide(a) : (leansRight ? -1.0 : 1.0);
   const bool endZeroFirst = floatX * dx + floatY * dy > 0;
   const Site* ends[2] = {endZeroFirst ? e->endpoint[0] : e->endpoint[1],
                          endZeroFirst ? e->endpoint[1] : e->endpoint[0]};
@@ -119,8 +123,15 @@ void SweepState::ClipCellSide(const Bisector* e) {
     xs[k] = Clamp(x, rect.minX, rect.maxX);
     ys[k] = Clamp(y, rect.minY, rect.maxY);
   }
-  // A side that only touches the rectangle bounds no cell there.
-  if (xs[0] == xs[1] && ys[0] == ys[1] && (vertices[0] < 0 || vertices[1] < 0)) return;
+  // A side that only touches the rectangle bounds no cell there, and nor does
+  // one that runs along a side of it from a vertex rounded onto that side: the
+  // border itself parts the two cells there, and a cell walk that met the side
+  // would take the border twice and find no ring.
+  if (vertices[0] < 0 || vertices[1] < 0) {
+    if (xs[0] == xs[1] && ys[0] == ys[1]) return;
+    if (xs[0] == xs[1] && (xs[0] == rect.minX || xs[0] == rect.maxX)) return;
+    if (ys[0] == ys[1] && (ys[0] == rect.minY || ys[0] == rect.maxY)) return;
+  }
 
   if (scaleExponent != 0) {
     const float* border = unscaledBorder;

@@ -39,7 +39,7 @@ void SweepState::ClipBisector(const Bisector* e) {
   const float c = e->c;
 
   // P bounds the segment from below (a == 1) or the left (b == 1), Q from above or the right.
-  const bool swapEnds = a == 1.0f && b >= 0.0f;
+  const bool swapEnds = a == 1.0f && LeansRight(e);
   const Site* p = swapEnds ? e->endpoint[1] : e->endpoint[0];
   const Site* q = swapEnds ? e->endpoint[0] : e->endpoint[1];
 

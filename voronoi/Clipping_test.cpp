@@ -27,7 +27,7 @@ TEST_P(ClipTest, ClipsToTheRectangle) {
   const ClipRow& row = GetParam();
   VoronoiSweepProbe probe({{0, 0}, {1, 1}}, 0, 10, 0, 20);
   Site s0{0, 0, 0, 0}, s1{1, 1, 1, 0};
-  Site lowerEnd{row.lower, row.lower, -1, 0}, upperEnd{row.upper, row.upper, -1, 0};
+  Vertex lowerEnd{{row.lower, row.lower, -1, 0}, {}}, upperEnd{{row.upper, row.upper, -1, 0}, {}};
   Bisector e{row.a, row.b, row.c, {nullptr, nullptr}, {&s0, &s1}};
   // For a == 1 and b >= 0 the first end is endpoint[1]; otherwise endpoint[0].
   const int lowerSlot = (row.a == 1 && row.b >= 0) ? 1 : 0;

@@ -82,7 +82,7 @@ void SweepState::SiftDown(int32_t slot, QueuedEvent event) {
   PlaceEvent(slot, event);
 }
 
-void SweepState::InsertEvent(HalfEdge* he, Site* vertex, float priority, exact::CircleTop top) {
+void SweepState::InsertEvent(HalfEdge* he, Vertex* vertex, float priority, exact::CircleTop top) {
   if (eventCount == eventCapacity) {
     const int32_t capacity = 2 * eventCapacity;
     void* grown = std::realloc(eventHeap, sizeof(QueuedEvent) * static_cast<size_t>(capacity));
@@ -117,7 +117,7 @@ void SweepState::TakeEvent(HalfEdge* he) {
 void SweepState::DeleteEvent(HalfEdge* he) {
   if (he->vertex == nullptr) return;
   TakeEvent(he);
-  ReleaseSite(he->vertex);
+  ReleaseVertex(he->vertex);
   he->vertex = nullptr;
 }
 
@@ -128,6 +128,6 @@ bool SweepState::FloatOrderTakesSite(const Site* site) const {
   return site->y < first.y || (site->y == first.y && site->x < first.x);
 }
 
-void SweepState::ReleaseSite(Site* s) {
-  if (--s->refCount == 0) FreeNode(sitePool, s);
+void SweepState::ReleaseVertex(Vertex* v) {
+  if (--v->refCount == 0) FreeNode(sitePool, v);
 }

@@ -206,6 +206,27 @@ int Orientation(const Site& a, const Site& b, const Site& c) {
   return ExactOrientation(a, b, c);
 }
 
+// The lifted determinant of a, b, c, d, relative to d: degree four, so even
+// subnormal or near-maximal floats neither underflow nor overflow a double.
+int InCircle(const Site& a, const Site& b, const Site& c, const Site& d) {
+  const double ax = Wide(a.x) - d.x, ay = Wide(a.y) - d.y;
+  const double bx = Wide(b.x) - d.x, by = Wide(b.y) - d.y;
+  const double cx = Wide(c.x) - d.x, cy = Wide(c.y) - d.y;
+  const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  const double ab = ax * by - bx * ay, bc = bx * cy - cx * by, ca = cx * ay - ax * cy;
+  const double value = a2 * bc + b2 * ca + c2 * ab;
+  const double magnitude = a2 * (std::fabs(bx * cy) + std::fabs(cx * by)) +
+                           b2 * (std::fabs(cx * ay) + std::fabs(ax * cy)) +
+                           c2 * (std::fabs(ax * by) + std::fabs(bx * ay));
+  const int filtered = FilteredSign(value, 16 * kUnit * magnitude);
+  if (filtered != 0 || magnitude == 0) return filtered;
+  const int least = LeastExponent({&a, &b, &c, &d});
+  const ExactOffset ea = Offset(a, d, least), eb = Offset(b, d, least), ec = Offset(c, d, least);
+  const Integer ea2 = ea.x * ea.x + ea.y * ea.y, eb2 = eb.x * eb.x + eb.y * eb.y, ec2 = ec.x * ec.x + ec.y * ec.y;
+  return Sign(Integer(ea2 * (eb.x * ec.y - ec.x * eb.y) + eb2 * (ec.x * ea.y - ea.x * ec.y) +
+                      ec2 * (ea.x * eb.y - eb.x * ea.y)));
+}
+
 // Two arcs meet twice unless their sites share a y. The arc of the higher site
 // is the narrower one and owns the stretch between the two meetings, its own x
 // included; which meeting a breakpoint is follows from which side that arc is on.

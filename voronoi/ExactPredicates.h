@@ -16,6 +16,10 @@ namespace exact {
 // +1 when a, b, c turn counter-clockwise, -1 clockwise, 0 on one line.
 int Orientation(const Site& a, const Site& b, const Site& c);
 
+// +1 when d lies inside the circle through a, b and c (counter-clockwise), -1
+// outside, 0 on it.
+int InCircle(const Site& a, const Site& b, const Site& c, const Site& d);
+
 // Whether p, a site on the sweep line (y = p.y, above or level with both
 // sites), lies strictly right of the breakpoint where the arc of `left` meets
 // the arc of `right` on its right. A site exactly on the breakpoint is not.

@@ -22,8 +22,6 @@ Bisector* SweepState::Bisect(Site* s1, Site* s2) {
   if (e == nullptr) return nullptr;
   e->region[0] = s1;
   e->region[1] = s2;
-  ++s1->refCount;
-  ++s2->refCount;
   e->endpoint[0] = nullptr;
   e->endpoint[1] = nullptr;
 
@@ -75,8 +73,9 @@ bool SweepState::FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float& x
 // The arcs of three sites left to right on the beach line: the middle one
 // shrinks to a point exactly when the three turn counter-clockwise (the sweep
 // moves up). That sign decides whether there is a vertex; where it lies is said
-// below.
-Site* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2) {
+// below. `known` and `alsoKnown` are vertices the caller knows may lie on the
+// same circle (IsOnCircleOf); each may be null.
+Vertex* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known, Vertex* alsoKnown) {
   if (el1->bisector == nullptr || el2->bisector == nullptr) return nullptr;
   const Site* left = LeftRegion(el1);
   const Site* middle = RightRegion(el1);
@@ -92,24 +91,55 @@ Site* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2) {
   // vertices and which keep no float meeting of old, always take the centre.
   float x, y, centreX, centreY;
   exact::Circumcentre(*left, *middle, *right, centreX, centreY);
-  if (parts == DiagramParts::CellSides) return NewVertex(centreX, centreY);
   float largest = std::max(std::fabs(centreX), std::fabs(centreY));
   for (const Site* site : {left, middle, right}) largest = std::max({largest, std::fabs(site->x), std::fabs(site->y)});
   int exponent;  // largest = m * 2^exponent, m in [0.5, 1): a float step there is 2^(exponent - 24)
   std::frexp(largest, &exponent);
   const double reach = std::ldexp(1.0, exponent - 16);  // 256 float steps
-  if (!FloatMeeting(el1, el2, x, y) || !(std::fabs(static_cast<double>(x) - centreX) <= reach) ||
-      !(std::fabs(static_cast<double>(y) - centreY) <= reach)) {
+  if (parts == DiagramParts::CellSides) {
+    x = centreX;
+    y = centreY;
+  } else if (!FloatMeeting(el1, el2, x, y) || !(std::fabs(static_cast<double>(x) - centreX) <= reach) ||
+             !(std::fabs(static_cast<double>(y) - centreY) <= reach)) {
     x = centreX;
     y = centreY;
   }
-  return NewVertex(x, y);
+  // A vertex already made for this very circle is the vertex, unless this
+  // triple's rounding lands on the same point anyway: then a record of its
+  // own keeps the coordinates' bits (the sign of a zero) as they always were.
+  // Only a vertex within twice the float meeting's reach of the centre can be
+  // one on this circle; the exact test runs only for sites nearly cocircular.
+  for (Vertex* candidate : {known, alsoKnown}) {
+    if (candidate != nullptr && std::fabs(static_cast<double>(candidate->x) - centreX) <= 2 * reach &&
+        std::fabs(static_cast<double>(candidate->y) - centreY) <= 2 * reach &&
+        IsOnCircleOf(candidate, left, middle, right)) {
+      if (!(candidate->x == x && candidate->y == y)) return candidate;
+      break;
+    }
+  }
+  return NewVertex(x, y, left, middle, right);
 }
 
-Site* SweepState::NewVertex(float x, float y) {
-  Site* v = static_cast<Site*>(AllocNode(sitePool));
+// Whether left, middle and right lie exactly on the circle of v's own sites.
+bool SweepState::IsOnCircleOf(const Vertex* v, const Site* left, const Site* middle, const Site* right) {
+  if (v->circle[0] == nullptr) return false;
+  for (const Site* site : {left, middle, right}) {
+    if (site == v->circle[0] || site == v->circle[1] || site == v->circle[2]) continue;
+    if (exact::InCircle(*v->circle[0], *v->circle[1], *v->circle[2], *site) != 0) return false;
+  }
+  return true;
+}
+
+Vertex* SweepState::NewVertex(float x, float y, const Site* left, const Site* middle, const Site* right) {
+  Vertex* v = static_cast<Vertex*>(AllocNode(sitePool));
   if (v == nullptr) return nullptr;
-  *v = Site{x, y, -1, 0};
+  v->x = x;
+  v->y = y;
+  v->number = -1;
+  v->refCount = 0;
+  v->circle[0] = left;
+  v->circle[1] = middle;
+  v->circle[2] = right;
   return v;
 }
 

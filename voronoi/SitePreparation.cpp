@@ -57,7 +57,7 @@ bool SweepState::PrepareSites(const float* xs, const float* ys, int32_t count,
   siteCount = 0;
   mergedSiteCount = 0;
   outOfNodes = false;
-  sitePool = NodePool{nullptr, static_cast<int32_t>(sizeof(Site))};
+  sitePool = NodePool{nullptr, static_cast<int32_t>(sizeof(Vertex))};
 
   if (count > 0) {
     const size_t bytes = sizeof(Site) * static_cast<size_t>(count);

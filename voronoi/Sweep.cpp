@@ -4,10 +4,16 @@
 // Voronoi vertex. A bisector is clipped and retired as soon as both its ends are
 // known; those still open when no event is left are clipped in beach-line order.
 //
-// Reference counts: a bisector holds its two region sites and its end vertices
-// until it retires; a queued event holds its vertex. Every record goes back to
-// its pool as soon as nothing holds it, so memory follows the beach line, not
-// the number of sites.
+// Four or more sites on one circle meet at one vertex, which the sweep reaches
+// through several triples of them, one event after another (or a site landing
+// right on the circle's top). Every such triple finds the vertex already made
+// for the circle (Intersect) and ends its edges there, so the edges between
+// sites that are no neighbours have length zero.
+//
+// Reference counts: a bisector holds its end vertices until it retires; a
+// queued event holds its vertex. Every record goes back to its pool as soon as
+// nothing holds it, so memory follows the beach line, not the number of sites;
+// the sites themselves stay for the run, as the vertices' circles name them.
 #include "SweepState.h"
 
 #include "ExactPredicates.h"
@@ -28,6 +34,7 @@ float Distance(const Site* p, const Site* q) {
 
 bool SweepState::Sweep() {
   if (!InitEventQueue()) return false;
+  closeTops = std::ldexp(static_cast<double>(deltaY), -14);
   bottomSite = NextSite();
   if (!InitBeachLine()) return false;
 
@@ -75,16 +82,38 @@ bool SweepState::Sweep() {
 
 // The event that truly comes first among he's and its neighbours', whose
 // circles share a breakpoint with it; at equal tops, he's, as the float order
-// has it.
+// has it. Where none does, an event two half-edges away that truly comes
+// first goes ahead of he's if it hastens it (FarEventHastens).
 HalfEdge* SweepState::EarliestAround(HalfEdge* he) const {
   for (;;) {
     HalfEdge* earliest = he;
     for (HalfEdge* neighbour : {he->left, he->right}) {
       if (neighbour->vertex != nullptr && CompareEventTops(neighbour, earliest) < 0) earliest = neighbour;
     }
+    if (earliest == he) {
+      for (HalfEdge* far : {he->left->left, he->right->right}) {
+        if (far != nullptr && far->vertex != nullptr && far->eventY - he->eventY <= closeTops &&
+            CompareEventTops(far, he) < 0 && FarEventHastens(far, he)) {
+          earliest = far;
+          break;
+        }
+      }
+    }
     if (earliest == he) return he;
     he = earliest;
   }
+}
+
+// An event two half-edges from he's removes the arc next to one of he's outer
+// arcs, which then meets a new neighbour. Where that neighbour closes a circle
+// with he's outer and middle arcs whose top truly lies below he's, the float
+// order would have he's event remove its arc first and join sites whose cells
+// never touch: the far event must come first.
+bool SweepState::FarEventHastens(const HalfEdge* far, const HalfEdge* he) const {
+  const exact::Circle circle = CircleOf(he);
+  const exact::Circle hastened = far == he->left->left ? exact::Circle{LeftRegion(far), circle.a, circle.b}
+                                                       : exact::Circle{circle.b, circle.c, RightRegion(far->right)};
+  return exact::Orientation(*hastened.a, *hastened.b, *hastened.c) > 0 && exact::CompareTops(hastened, circle) < 0;
 }
 
 // Whether s lands on one of the three arcs of he's event: right of the
@@ -130,15 +159,17 @@ bool SweepState::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
   HalfEdge* h0 = CreateHalfEdge(e, 0);
   if (h0 == nullptr) return false;
   InsertHalfEdge(lbnd, h0);
-  if (Site* p = Intersect(lbnd, h0)) {
-    DeleteEvent(lbnd);
-    QueueCircleEvent(lbnd, p, s);
-  }
+  RequeueCircleEvent(lbnd, Intersect(lbnd, h0, lbnd->vertex), s);
 
   HalfEdge* h1 = CreateHalfEdge(e, 1);
   if (h1 == nullptr) return false;
   InsertHalfEdge(h0, h1);
-  if (Site* p = Intersect(h1, rbnd)) QueueCircleEvent(h1, p, s);
+  // A site right on the top of lbnd's circle makes that same circle with
+  // either neighbour: both events share lbnd's vertex. One that lands right
+  // on a breakpoint (it then counts as left of it) just as the vertex where
+  // that breakpoint's edge starts is made makes its circle with the arcs there.
+  Vertex* rbndStart = rbnd->bisector != nullptr ? rbnd->bisector->endpoint[1 - rbnd->side] : nullptr;
+  if (Vertex* p = Intersect(h1, rbnd, lbnd->vertex, rbndStart)) QueueCircleEvent(h1, p, s);
   return !outOfNodes;
 }
 
@@ -151,8 +182,8 @@ bool SweepState::HandleCircleEvent(HalfEdge* lbnd) {
   Site* lower = LeftRegion(lbnd);
   Site* upper = RightRegion(rbnd);
 
-  Site* v = lbnd->vertex;
-  v->number = vertexCount++;
+  Vertex* v = lbnd->vertex;
+  if (v->number < 0) v->number = vertexCount++;  // an earlier event on its circle numbered it
   SetEndpoint(lbnd->bisector, lbnd->side, v);
   SetEndpoint(rbnd->bisector, rbnd->side, v);
   DeleteHalfEdge(lbnd);
@@ -172,13 +203,10 @@ bool SweepState::HandleCircleEvent(HalfEdge* lbnd) {
   if (he == nullptr) return false;
   InsertHalfEdge(llbnd, he);
   SetEndpoint(e, 1 - side, v);
-  ReleaseSite(v);  // the reference that came with the event
+  ReleaseVertex(v);  // the reference that came with the event
 
-  if (Site* p = Intersect(llbnd, he)) {
-    DeleteEvent(llbnd);
-    QueueCircleEvent(llbnd, p, lower);
-  }
-  if (Site* p = Intersect(he, rrbnd)) QueueCircleEvent(he, p, lower);
+  RequeueCircleEvent(llbnd, Intersect(llbnd, he, v), lower);
+  if (Vertex* p = Intersect(he, rrbnd, v)) QueueCircleEvent(he, p, lower);
   return !outOfNodes;
 }
 
@@ -187,7 +215,7 @@ bool SweepState::HandleCircleEvent(HalfEdge* lbnd) {
 // than a hair of the sites' height (the vertex is noise, or a far centre's y and
 // a long radius cancel), the float order would hold the event far from its
 // place; there the top itself, rounded once, is the priority.
-void SweepState::QueueCircleEvent(HalfEdge* he, Site* vertex, const Site* onCircle) {
+void SweepState::QueueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle) {
   const float priority = static_cast<float>(static_cast<double>(vertex->y) + Distance(vertex, onCircle));
   const exact::CircleTop top = exact::TopOfCircle(*LeftRegion(he), *RightRegion(he), *RightRegion(he->right));
   const double hair = std::ldexp(static_cast<double>(deltaY), -16);
@@ -195,7 +223,17 @@ void SweepState::QueueCircleEvent(HalfEdge* he, Site* vertex, const Site* onCirc
   InsertEvent(he, vertex, faithful || !std::isfinite(top.error) ? priority : static_cast<float>(top.y), top);
 }
 
-void SweepState::SetEndpoint(Bisector* e, int side, Site* v) {
+// A half-edge whose right neighbour changed gets the event of its new circle in
+// place of its old one; where the new circle is the old one (the two share the
+// vertex), the queued event stands. Without a new circle the old event stays,
+// as ever.
+void SweepState::RequeueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle) {
+  if (vertex == nullptr || vertex == he->vertex) return;
+  DeleteEvent(he);
+  QueueCircleEvent(he, vertex, onCircle);
+}
+
+void SweepState::SetEndpoint(Bisector* e, int side, Vertex* v) {
   e->endpoint[side] = v;
   ++v->refCount;
   if (e->endpoint[1 - side] == nullptr) return;
@@ -204,11 +242,9 @@ void SweepState::SetEndpoint(Bisector* e, int side, Site* v) {
   } else {
     ClipCellSide(e);
   }
-  ReleaseSite(e->region[0]);
-  ReleaseSite(e->region[1]);
   // Once clipped, nothing reads its ends again: a vertex goes back to the pool
   // with the last bisector it ends.
-  ReleaseSite(e->endpoint[0]);
-  ReleaseSite(e->endpoint[1]);
+  ReleaseVertex(e->endpoint[0]);
+  ReleaseVertex(e->endpoint[1]);
   FreeNode(bisectorPool, e);
 }

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -34,12 +35,20 @@ struct Site {
   float x;
   float y;
   int32_t number;    // index of the input point for a site; a vertex's number once it is one
-  int32_t refCount;  // bisectors, queued events and endpoints that hold it
+  int32_t refCount;  // a vertex's: the queued event and the bisectors it ends (sites stay for the run)
+};
+
+// A Voronoi vertex keeps the three sites of its circle: a later triple of sites
+// on that very circle (four or more cocircular sites) finds it there and ends
+// its edges at this same record, so the vertex they share is one point, not
+// two roundings of it with a short edge between sites that are no neighbours.
+struct Vertex : Site {
+  const Site* circle[3];  // counter-clockwise; null for a vertex made by hand in tests
 };
 
 struct Bisector {
   float a, b, c;          // the line a*x + b*y = c, with a == 1 or b == 1
-  Site* endpoint[2];      // vertex ending the side-0 / side-1 half; null until known
+  Vertex* endpoint[2];      // vertex ending the side-0 / side-1 half; null until known
   Site* region[2];        // the two sites it separates, in Bisect's order
 };
 
@@ -49,7 +58,7 @@ struct HalfEdge {
   Bisector* bisector;     // null for the sentinels, DeletedMark once off the line
   int32_t refCount;       // inner hash slots that hold it
   int8_t side;            // 0: left half of its bisector, 1: right half
-  Site* vertex;           // pending circle-event vertex, or null
+  Vertex* vertex;         // pending circle-event vertex, or null
   float eventY;           // priority of the pending event
   int32_t eventSlot;      // its place in the event heap while queued
 };
@@ -65,6 +74,15 @@ struct QueuedEvent {
   uint64_t order;     // insertion number: among equal (y, x) the newest goes first
   HalfEdge* halfEdge;
 };
+
+// Whether the line of an a == 1 bisector (x = c - b*y) counts as leaning
+// right, b >= 0, as its ends' order along it assumes. A b that underflowed to
+// zero (sites a subnormal step apart in y) keeps the sign of the true slope in
+// its zero's sign, which b >= 0 alone would drop and so turn the edge round;
+// sites on one y give a truly vertical line, which counts as leaning right.
+inline bool LeansRight(const Bisector* e) {
+  return e->b > 0.0f || (e->b == 0.0f && (!std::signbit(e->b) || e->region[0]->y == e->region[1]->y));
+}
 
 // A half-edge taken off the beach line keeps its slots until a search reads them;
 // this mark tells the search to drop it there.
@@ -135,8 +153,9 @@ class SweepState {
 
   // Geometry.
   Bisector* Bisect(Site* s1, Site* s2);
-  Site* Intersect(HalfEdge* el1, HalfEdge* el2);
-  Site* NewVertex(float x, float y);
+  Vertex* Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known = nullptr, Vertex* alsoKnown = nullptr);
+  static bool IsOnCircleOf(const Vertex* v, const Site* left, const Site* middle, const Site* right);
+  Vertex* NewVertex(float x, float y, const Site* left, const Site* middle, const Site* right);
   bool FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float& x, float& y) const;
   bool IsRightOf(const HalfEdge* he, const Site* p) const;
   Site* LeftRegion(const HalfEdge* he) const;
@@ -164,10 +183,10 @@ class SweepState {
   void PlaceEvent(int32_t slot, const QueuedEvent& event);
   void SiftUp(int32_t slot, QueuedEvent event);
   void SiftDown(int32_t slot, QueuedEvent event);
-  void InsertEvent(HalfEdge* he, Site* vertex, float priority, exact::CircleTop top);
+  void InsertEvent(HalfEdge* he, Vertex* vertex, float priority, exact::CircleTop top);
   void TakeEvent(HalfEdge* he);
   void DeleteEvent(HalfEdge* he);
-  void ReleaseSite(Site* s);
+  void ReleaseVertex(Vertex* v);
 
   // Clipping and result list.
   void ClipBisector(const Bisector* e);
@@ -179,13 +198,15 @@ class SweepState {
   // Sweep.
   bool Sweep();
   HalfEdge* EarliestAround(HalfEdge* he) const;
+  bool FarEventHastens(const HalfEdge* far, const HalfEdge* he) const;
   bool LandsOnArcsOf(const HalfEdge* he, const Site* s) const;
   bool SiteLandsBefore(const HalfEdge* he, const Site* site) const;
   HalfEdge* OverdueEventAt(HalfEdge* lbnd, const Site* s) const;
   bool HandleSiteEvent(Site* s, HalfEdge*& overdue);
   bool HandleCircleEvent(HalfEdge* lbnd);
-  void QueueCircleEvent(HalfEdge* he, Site* vertex, const Site* onCircle);
-  void SetEndpoint(Bisector* e, int side, Site* v);
+  void QueueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle);
+  void RequeueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle);
+  void SetEndpoint(Bisector* e, int side, Vertex* v);
 
   HalfEdge** beachHash = nullptr;
   // A second index over x quantiles of the sites, with beachHashSize slots,
@@ -210,6 +231,9 @@ class SweepState {
   QueuedEvent* eventHeap = nullptr;  // binary min-heap of eventCount entries
   int32_t eventCapacity = 0;
   uint64_t eventOrder = 0;           // insertions so far
+  // Float priorities this close (four hairs of the sites' height, see
+  // QueueCircleEvent) may belong to tops in either order.
+  double closeTops = 0;
   int32_t eventCount = 0;
   float borderMinX = 0, borderMaxX = 0, borderMinY = 0, borderMaxY = 0;
   PoolBlock* blocks = nullptr;

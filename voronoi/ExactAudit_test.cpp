@@ -1,0 +1,426 @@
+// Small degenerate sets held to the exact diagram of their float sites
+// (ExactDiagram): lattices, circles, rings, crossing lines, clusters at float
+// resolution and near-duplicates, at many scales and offsets, each rounded to
+// float once so that the rounding itself makes them nearly degenerate.
+//
+// A set is wrong when an edge or cell side of positive length separates two
+// sites that are no neighbours, a cell vertex lies more than 4 float steps from
+// the exact one, a site has no cell, a ring is not valid for GEOS, or the cells
+// do not tile the rectangle. The generator does not pass yet: each family's
+// row holds how many of its sets are wrong today (the faults are listed above
+// the table). The test fails when that number grows, prints each family's
+// count by kind of fault, and says when it shrinks so that the row can be
+// lowered.
+#include <geos_c.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CellRings.h"
+#include "ExactDiagram.h"
+#include "TestRows.h"
+#include "VoronoiSweep.h"
+
+namespace {
+
+using Shape = std::vector<std::pair<double, double>>;  // within about [-1, 1]^2
+
+struct Family {
+  const char* name;
+  std::function<Shape(std::mt19937_64&)> make;
+  int knownWrongSets;  // of kSetsPerFamily, as the generator stands
+  bool asMade = false;  // its floats taken as they are, at no other scale or offset
+};
+
+void PrintTo(const Family& family, std::ostream* out) { *out << family.name; }
+
+// Transforms of our own: the standard library's distributions differ between
+// implementations, and a row's count must hold for the same sets everywhere.
+double Uniform(std::mt19937_64& random, double low, double high) {
+  return low + (high - low) * (static_cast<double>(random() >> 11) * 0x1p-53);
+}
+
+int Between(std::mt19937_64& random, int low, int high) {
+  return low + static_cast<int>(random() % static_cast<uint64_t>(high - low + 1));
+}
+
+Shape Lattice(std::mt19937_64& random, bool hexagonal) {
+  const int columns = Between(random, 2, 6), rows = Between(random, 1, 40 / columns);
+  const double step = 2.0 / std::max(columns, rows);
+  Shape shape;
+  for (int r = 0; r < rows; ++r) {
+    const double y = r * step * (hexagonal ? std::sqrt(3.0) / 2 : 1.0);
+    const double shift = hexagonal && r % 2 ? step / 2 : 0;
+    for (int c = 0; c < columns; ++c) shape.push_back({c * step + shift - 1, y - 1});
+  }
+  return shape;
+}
+
+Shape Rings(std::mt19937_64& random, int rings) {
+  Shape shape;
+  const int count = Between(random, 3, 12);
+  const double turn = Uniform(random, 0, 2 * M_PI);
+  for (int ring = 1; ring <= rings; ++ring) {
+    for (int k = 0; k < count; ++k) {
+      const double angle = turn + 2 * M_PI * k / count + (ring % 2 ? 0 : M_PI / count);
+      shape.push_back({ring * std::cos(angle) / rings, ring * std::sin(angle) / rings});
+    }
+  }
+  return shape;
+}
+
+Shape CrossingLines(std::mt19937_64& random) {
+  Shape shape;
+  const int lines = Between(random, 2, 3), count = Between(random, 3, 10);
+  for (int line = 0; line < lines; ++line) {
+    const double angle = Uniform(random, 0, M_PI), c = std::cos(angle), s = std::sin(angle);
+    for (int k = 0; k < count; ++k) {
+      const double along = -1 + 2.0 * k / (count - 1);
+      shape.push_back({along * c, along * s});
+    }
+  }
+  return shape;
+}
+
+// A few points scattered, each with one to four companions a few float steps
+// away from it at the scale 1 (the scale below moves them by powers of ten, so
+// they stay some steps apart).
+Shape Clusters(std::mt19937_64& random, int reach) {
+  Shape shape;
+  const int centres = Between(random, 1, 4);
+  for (int c = 0; c < centres; ++c) {
+    const float x = static_cast<float>(Uniform(random, -1, 1)), y = static_cast<float>(Uniform(random, -1, 1));
+    shape.push_back({x, y});
+    for (int k = Between(random, 1, 4); k > 0; --k) {
+      float px = x, py = y;
+      for (int s = Between(random, -reach, reach); s != 0; s += s > 0 ? -1 : 1) px = std::nextafter(px, s * 2.0f);
+      for (int s = Between(random, -reach, reach); s != 0; s += s > 0 ? -1 : 1) py = std::nextafter(py, s * 2.0f);
+      shape.push_back({px, py});
+    }
+  }
+  return shape;
+}
+
+// Sites a few subnormal float steps apart across, on one or two rows or
+// columns at whole distances along.
+Shape SubnormalSteps(std::mt19937_64& random) {
+  Shape shape;
+  const bool columns = random() % 2 == 0;
+  for (int k = Between(random, 3, 8); k > 0; --k) {
+    const double along = Between(random, -3, 3);
+    const double across = Between(random, -3, 3) * static_cast<double>(std::numeric_limits<float>::denorm_min());
+    shape.push_back(columns ? std::pair{across, along} : std::pair{along, across});
+  }
+  return shape;
+}
+
+// The counts of wrong sets are today's, of kSetsPerFamily each; the faults behind them:
+// - sites nearly on one circle (circles, rings) still get an edge, a float
+//   step or a few long, between two sites that are no neighbours where events
+//   three or more half-edges apart, or a chain of them, truly come in another
+//   order than the float priorities give, and some cell sides between such
+//   sites keep a float step of length;
+// - sliver cells at the rectangle's side or between sites one float step apart
+//   collapse to nothing (missing cell), or their rings cross themselves where
+//   vertices lie a step apart (invalid cell);
+// - sites a subnormal step apart (cells a step or two tall) lose cells and get
+//   edges between sites that are no neighbours where vertices round together;
+// - where a cell is lost, the others no longer add up to the rectangle (tiling).
+const Family kFamilies[] = {
+    {"square_lattice", [](std::mt19937_64& r) { return Lattice(r, false); }, 0},
+    {"hexagonal_lattice", [](std::mt19937_64& r) { return Lattice(r, true); }, 0},
+    {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 21},
+    {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 28},
+    {"crossing_lines", CrossingLines, 4},
+    {"clusters_at_float_resolution", [](std::mt19937_64& r) { return Clusters(r, 3); }, 37},
+    {"near_duplicates",
+     [](std::mt19937_64& r) {
+       Shape shape = Lattice(r, r() % 2 == 0);
+       const Shape companions = Clusters(r, 1);
+       shape.insert(shape.end(), companions.begin(), companions.end());
+       return shape;
+     },
+     19},
+    {"subnormal_steps", SubnormalSteps, 28, true},
+    {"lattice_triangles",
+     [](std::mt19937_64& r) {
+       const Shape lattice = Lattice(r, true);
+       Shape shape;
+       for (int k = 0; k < 3; ++k) shape.push_back(lattice[r() % lattice.size()]);
+       return shape;
+     },
+     0},
+};
+
+// Each set: a family's shape times a scale, plus an offset of a few times the
+// scale or far from it, rounded to float once. The far offsets are the
+// lattices far from the origin.
+constexpr int kSetsPerFamily = 400;
+const double kScales[] = {0x1p-60, 1e-3, 1, 7, 1e3, 1e6, 0x1p60};
+const double kOffsets[] = {0, 3, -1e3, 1e5};  // in units of the scale
+
+struct FloatSet {
+  std::vector<float> xs, ys;
+  float rect[4];
+};
+
+FloatSet MakeSet(const Family& family, uint64_t seed) {
+  std::mt19937_64 random(seed);
+  const Shape shape = family.make(random);
+  const double scale = family.asMade ? 1 : kScales[random() % std::size(kScales)];
+  const double offset = family.asMade ? 0 : kOffsets[random() % std::size(kOffsets)] * scale;
+  FloatSet set;
+  std::set<std::pair<float, float>> seen;
+  for (const auto& [x, y] : shape) {
+    const float fx = static_cast<float>(offset + x * scale), fy = static_cast<float>(offset + y * scale);
+    if (!seen.insert({fx, fy}).second) continue;
+    set.xs.push_back(fx);
+    set.ys.push_back(fy);
+  }
+  const auto [minX, maxX] = std::minmax_element(set.xs.begin(), set.xs.end());
+  const auto [minY, maxY] = std::minmax_element(set.ys.begin(), set.ys.end());
+  // Half the sets clipped at the sites' own bounds, where vertices fall on the
+  // rectangle's sides; the rest, and rows, with a margin of a tenth.
+  const bool flat = *maxX == *minX || *maxY == *minY;
+  const float margin = seed % 2 && !flat ? 0.0f : static_cast<float>(std::max(*maxX - *minX, *maxY - *minY) / 10.0 + scale / 10);
+  set.rect[0] = *minX - margin;
+  set.rect[1] = *maxX + margin;
+  set.rect[2] = *minY - margin;
+  set.rect[3] = *maxY + margin;
+  return set;
+}
+
+bool HasLength(float x1, float y1, float x2, float y2) { return x1 != x2 || y1 != y2; }
+
+class Geos {
+ public:
+  Geos() : handle(GEOS_init_r()) {}
+  ~Geos() { GEOS_finish_r(handle); }
+  Geos(const Geos&) = delete;
+  Geos& operator=(const Geos&) = delete;
+
+  // GEOS's reason when the ring is no valid polygon, else empty.
+  std::string Invalidity(const std::vector<RingPoint>& ring) const {
+    GEOSCoordSequence* coordinates = GEOSCoordSeq_create_r(handle, static_cast<unsigned>(ring.size() + 1), 2);
+    for (size_t k = 0; k <= ring.size(); ++k) {
+      const RingPoint p = ring[k % ring.size()];
+      GEOSCoordSeq_setXY_r(handle, coordinates, static_cast<unsigned>(k), p.x, p.y);
+    }
+    GEOSGeometry* shell = GEOSGeom_createLinearRing_r(handle, coordinates);
+    if (!shell) return "no ring";
+    GEOSGeometry* polygon = GEOSGeom_createPolygon_r(handle, shell, nullptr, 0);
+    char* reason = GEOSisValidReason_r(handle, polygon);
+    std::string result = reason && std::string(reason) != "Valid Geometry" ? reason : "";
+    GEOSFree_r(handle, reason);
+    GEOSGeom_destroy_r(handle, polygon);
+    return result;
+  }
+
+ private:
+  GEOSContextHandle_t handle;
+};
+
+double Magnitude(const FloatSet& set) {
+  return std::max({std::fabs(set.rect[0]), std::fabs(set.rect[1]), std::fabs(set.rect[2]), std::fabs(set.rect[3])});
+}
+
+// What can be wrong with a set's output, each kind counted apart.
+enum Fault { kEdgeTopology, kEdgePlace, kSideTopology, kVertex, kMissingCell, kInvalidCell, kTiling, kFaultKinds };
+const char* const kFaultNames[kFaultKinds] = {"edge topology", "edge place",   "side topology", "vertex",
+                                              "missing cell",  "invalid cell", "tiling"};
+
+struct Findings {
+  bool found[kFaultKinds] = {};
+  std::ostringstream text;
+
+  std::ostream& Add(Fault fault) {
+    found[fault] = true;
+    return text;
+  }
+  bool Any() const { return std::find(std::begin(found), std::end(found), true) != std::end(found); }
+};
+
+// Edges: each of positive length between neighbours, and on their edge.
+void CheckEdges(const FloatSet& set, const ExactDiagram& exact, Findings& findings) {
+  VoronoiSweep sweep;
+  const int32_t n = static_cast<int32_t>(set.xs.size());
+  ASSERT_TRUE(sweep.Generate(set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2], set.rect[3]));
+  const double step = FloatStep(Magnitude(set));
+  Edge e;
+  sweep.ResetIterator();
+  while (sweep.NextEdge(e)) {
+    if (!HasLength(e.x1, e.y1, e.x2, e.y2)) continue;
+    if (e.left < 0 || e.right < 0 || e.left >= n || e.right >= n || !exact.AreNeighbours(e.left, e.right)) {
+      findings.Add(kEdgeTopology) << "edge between sites " << e.left << " and " << e.right << " that are no neighbours; ";
+      continue;
+    }
+    // The default's ends stay within some hundred float steps of the exact
+    // edge; an edge turned round or run along the wrong side is far off.
+    for (const auto& [x, y] : {std::pair{e.x1, e.y1}, {e.x2, e.y2}}) {
+      const double off = exact.DistanceToEdge(e.left, e.right, x, y);
+      if (!(off <= 256 * step))
+        findings.Add(kEdgePlace) << "end (" << x << ", " << y << ") of the edge between sites " << e.left << " and "
+                                 << e.right << " " << off / step << " float steps off it; ";
+    }
+  }
+}
+
+// Cells: sides between neighbours, vertices within 4 float steps, a valid ring
+// for every site, areas that tile the rectangle.
+void CheckCells(const FloatSet& set, const ExactDiagram& exact, const Geos& geos, Findings& findings) {
+  VoronoiSweep sweep(DiagramParts::CellSides);
+  const int32_t n = static_cast<int32_t>(set.xs.size());
+  ASSERT_TRUE(sweep.Generate(set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2], set.rect[3]));
+  const double step = FloatStep(Magnitude(set));
+  for (const CellSide& side : sweep.CellSides()) {
+    if (!exact.AreNeighbours(side.left, side.right)) {
+      if (HasLength(side.x1, side.y1, side.x2, side.y2))
+        findings.Add(kSideTopology) << "side between sites " << side.left << " and " << side.right
+                                << " that are no neighbours; ";
+      continue;
+    }
+    for (const auto& [vertex, x, y] : {std::tuple{side.vertex1, side.x1, side.y1}, {side.vertex2, side.x2, side.y2}}) {
+      if (vertex < 0) continue;
+      const double off = exact.DistanceToNearerEnd(side.left, side.right, x, y);
+      if (!(off <= 4 * step))
+        findings.Add(kVertex) << "vertex (" << x << ", " << y << ") of sites " << side.left << " and " << side.right
+                              << " " << off / step << " float steps off; ";
+    }
+  }
+  CellRings rings(sweep.CellSides(), set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2],
+                  set.rect[3]);
+  // Each vertex may lie some float steps off along each axis, which moves the
+  // areas by those steps times the rings' extent across.
+  const double stepX = FloatStep(std::max(std::fabs(set.rect[0]), std::fabs(set.rect[1])));
+  const double stepY = FloatStep(std::max(std::fabs(set.rect[2]), std::fabs(set.rect[3])));
+  double total = 0, slack = 0;
+  std::vector<RingPoint> ring;
+  for (int32_t site = 0; site < n; ++site) {
+    // Every site lies in the rectangle, so its exact cell has area there.
+    if (!rings.Ring(site, ring) || ring.size() < 3) {
+      findings.Add(kMissingCell) << "site " << site << " has no cell; ";
+      continue;
+    }
+    double twice = 0;
+    for (size_t k = 0; k < ring.size(); ++k) {
+      const RingPoint p = ring[k], q = ring[(k + 1) % ring.size()];
+      twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+      slack += 4 * (stepX * std::fabs(double{q.y} - p.y) + stepY * std::fabs(double{q.x} - p.x));
+    }
+    total += twice / 2;
+    const std::string invalid = geos.Invalidity(ring);
+    if (!invalid.empty()) findings.Add(kInvalidCell) << "cell of site " << site << " invalid: " << invalid << "; ";
+  }
+  const double area = (double{set.rect[1]} - set.rect[0]) * (double{set.rect[3]} - set.rect[2]);
+  if (!(std::fabs(total - area) <= 1e-9 * area + slack))
+    findings.Add(kTiling) << "cells add up to " << total << " of " << area << "; ";
+}
+
+class ExactAuditTest : public testing::TestWithParam<Family> {};
+
+TEST_P(ExactAuditTest, EdgesAndCellsMatchTheExactDiagram) {
+  const Family& family = GetParam();
+  const Geos geos;
+  int wrongSets = 0, setsWith[kFaultKinds] = {};
+  std::string firstFault;
+  for (uint64_t seed = 1; seed <= kSetsPerFamily; ++seed) {
+    const FloatSet set = MakeSet(family, seed);
+    if (set.xs.size() < 2) continue;
+    const ExactDiagram exact(set.xs, set.ys);
+    Findings findings;
+    CheckEdges(set, exact, findings);
+    CheckCells(set, exact, geos, findings);
+    if (!findings.Any()) continue;
+    for (int kind = 0; kind < kFaultKinds; ++kind) setsWith[kind] += findings.found[kind];
+    if (++wrongSets == 1) firstFault = "seed " + std::to_string(seed) + ": " + findings.text.str();
+  }
+  std::cout << family.name << ": " << wrongSets << " of " << kSetsPerFamily << " sets wrong (";
+  for (int kind = 0; kind < kFaultKinds; ++kind) std::cout << (kind ? ", " : "") << kFaultNames[kind] << " " << setsWith[kind];
+  std::cout << ")\n";
+  EXPECT_LE(wrongSets, family.knownWrongSets) << "first: " << firstFault;
+  if (wrongSets < family.knownWrongSets)
+    std::cout << family.name << " is right more often than its row says: lower it to " << wrongSets << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ExactAuditTest, testing::ValuesIn(kFamilies), RowName());
+
+// Sets of three at the edge of what floats hold, each in the rectangle of its bounds.
+struct SmallCase {
+  const char* name;
+  std::vector<float> xs, ys;
+};
+
+void PrintTo(const SmallCase& row, std::ostream* out) { *out << row.name; }
+
+const SmallCase kSmallCases[] = {
+    // The bisector of the first and third points leans left by less than a
+    // float: its slope rounds to -0, which once turned the edge up to the top.
+    {"subnormal_step_below_a_row", {1, 2, 3}, {0, 2, -std::numeric_limits<float>::denorm_min()}},
+    {"vertex_on_the_bottom_side", {0, 2, 1}, {0, 0, 1}},
+    {"triangular_lattice", {0, 2, 1}, {0, 0, 1.7320508f}},
+    // The vertex of these three lies on the top side, where their bounds end.
+    {"triangular_lattice_vertex_on_the_top_side", {0, 1, 1.5f}, {0, 0, 0.8660254f}},
+    {"triangular_lattice_vertex_on_the_top_side_far_out", {1000, 1001, 1001.5f}, {1000, 1000, 1000.8660254f}},
+    // The vertex rounds onto the top side, and the side of the first and third
+    // points ran a float step along it: the third point lost its cell.
+    {"vertex_rounded_onto_the_top_side", {-1.001e9f, -1.00033331e9f, -1e9f}, {-1.001e9f, -1.001e9f, -1.00042266e9f}},
+    // Seven points nearly on one circle: the circle of the first and second
+    // with the third closes first, two arcs from that of the third, fourth and
+    // fifth; taken in the float order, the latter joined the third and fifth.
+    {"seven_points_nearly_on_a_circle",
+     {-1000931.25f, -1000295.6875f, -999437.5f, -999002.875f, -999319.125f, -1000148.0625f, -1000865.5625f},
+     {-1000364.4375f, -1000955.3125f, -1000826.8125f, -1000075.6875f, -999267.625f, -999011.0f, -999499.1875f}},
+};
+
+class SmallCaseTest : public testing::TestWithParam<SmallCase> {};
+
+TEST_P(SmallCaseTest, MatchesTheExactDiagram) {
+  const SmallCase& row = GetParam();
+  FloatSet set{row.xs, row.ys, {}};
+  set.rect[0] = *std::min_element(row.xs.begin(), row.xs.end());
+  set.rect[1] = *std::max_element(row.xs.begin(), row.xs.end());
+  set.rect[2] = *std::min_element(row.ys.begin(), row.ys.end());
+  set.rect[3] = *std::max_element(row.ys.begin(), row.ys.end());
+  const ExactDiagram exact(set.xs, set.ys);
+  Findings findings;
+  CheckEdges(set, exact, findings);
+  CheckCells(set, exact, Geos(), findings);
+  EXPECT_EQ(findings.text.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SmallCaseTest, testing::ValuesIn(kSmallCases), RowName());
+
+// The checker itself, on sets whose diagram is known by hand.
+TEST(ExactDiagramTest, KnowsCocircularAndCollinearSites) {
+  // A square: the four sides' pairs are neighbours, the diagonals touch at one
+  // point only.
+  const ExactDiagram square({0, 1, 1, 0}, {0, 0, 1, 1});
+  EXPECT_TRUE(square.AreNeighbours(0, 1));
+  EXPECT_FALSE(square.AreNeighbours(0, 2));
+  EXPECT_FALSE(square.AreNeighbours(1, 3));
+  EXPECT_EQ(square.NeighbourPairs(), 4);
+  EXPECT_EQ(square.DistanceToNearerEnd(0, 1, 0.5f, 0.5f), 0.0);
+  // With its fourth corner one float step out the square has one diagonal: the
+  // circle of the other three leaves that corner outside.
+  const ExactDiagram nudged({0, 1, 1, 0}, {0, 0, 1, std::nextafter(1.0f, 2.0f)});
+  EXPECT_EQ(nudged.NeighbourPairs(), 5);
+  EXPECT_TRUE(nudged.AreNeighbours(0, 2));
+  // A row: only consecutive sites are neighbours, and a subnormal one counts.
+  const ExactDiagram row({0, 1e-45f, 1}, {0, 0, 0});
+  EXPECT_TRUE(row.AreNeighbours(0, 1));
+  EXPECT_TRUE(row.AreNeighbours(1, 2));
+  EXPECT_FALSE(row.AreNeighbours(0, 2));
+}
+
+}  // namespace
+
