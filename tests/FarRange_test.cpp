@@ -81,7 +81,7 @@ TEST_P(FarRange, SkipsOrStopsButNeverWritesAWrongDiagram) {
     ys.push_back(static_cast<float>(p[1]));
   }
   const NearestSites nearest(xs, ys);
-  const EdgeSet written = ReadEdgeSet(scratch.Work() / "out.shp", scratch.Work() / "out.dbf");
+  const EdgeSet written = ReadEdgeSet(scratch.Work() / "out");
   ASSERT_GT(written.segments.size(), row.bulk.size());
   int wrong = 0;
   for (const Segment& s : written.segments) {
