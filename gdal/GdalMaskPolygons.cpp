@@ -1,13 +1,12 @@
 // GdalMaskPolygons: the polygon layer found, each feature through WKB to GEOS.
 #include "GdalMaskPolygons.h"
 
-#include <cpl_error.h>
-
 #include <string>
 #include <vector>
 
 #include "ClipMask.h"
 #include "GdalPointIntake.h"
+#include "LayerFeatures.h"
 #include "MaskPolygon.h"
 #include "Messages.h"
 #include "SourceLayer.h"
@@ -56,36 +55,17 @@ bool ReadGdalMaskPolygons(const std::string& name, const GeosContext& geos, std:
   }
   OGRLayerH layer = FindPolygonLayer(source.get(), name, true);
   if (layer == nullptr) return false;
-  GIntBig lastFid = OGRNullFID;
   int invalid = 0;
-  OGR_L_ResetReading(layer);
-  // As for a point source (GdalPointIntake): a failure said while reading is
-  // the first feature's without a geometry from there on.
-  bool failureSaid = false;
-  // Memory running out inside GDAL ends its reading the same way.
-  const auto unreadable = [&](const std::string& which) {
-    ThrowIfGdalOutOfMemory();
-    Report(Message::UnreadableMaskShape, which);
-    return false;
-  };
-  for (;;) {
-    CPLErrorReset();
-    const Feature feature(OGR_L_GetNextFeature(layer));
-    failureSaid = failureSaid || CPLGetLastErrorType() >= CE_Failure;
-    if (feature == nullptr) {
-      if (!failureSaid) break;
-      return unreadable(lastFid == OGRNullFID ? "at the layer's start" : "after FID " + std::to_string(lastFid));
-    }
-    lastFid = OGR_F_GetFID(feature.get());
-    if (failureSaid && OGR_F_GetGeometryRef(feature.get()) == nullptr) return unreadable(std::to_string(lastFid));
-    OGRGeometryH geometry = OGR_F_GetGeometryRef(feature.get());
-    if (geometry == nullptr || OGR_G_IsEmpty(geometry)) continue;
+  const bool complete = ReadEachFeature(layer, Message::UnreadableMaskShape, [&](OGRFeatureH feature, GIntBig fid) {
+    OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
+    if (geometry == nullptr || OGR_G_IsEmpty(geometry)) return true;
     if (!IsPolygonType(OGR_G_GetGeometryType(geometry))) {
       Report(Message::MaskNotPolygons, name);
       return false;
     }
-    TakeFeature(geos, geometry, lastFid, polygons, invalid);
-  }
-  if (failureSaid) return unreadable("after FID " + std::to_string(lastFid));
+    TakeFeature(geos, geometry, fid, polygons, invalid);
+    return true;
+  });
+  if (!complete) return false;
   return IsEveryPolygonValid(invalid);
 }

@@ -1,8 +1,6 @@
 // GdalPointIntake: the point layer found, read feature by feature.
 #include "GdalPointIntake.h"
 
-#include <cpl_error.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -12,6 +10,7 @@
 #include "Console.h"
 #include "DatasetFiles.h"
 #include "InputSpatialReference.h"
+#include "LayerFeatures.h"
 #include "Messages.h"
 #include "PointPlacement.h"
 #include "RunProgress.h"
@@ -111,40 +110,18 @@ bool ReadGdalPoints(const Options& options, PointSet& points) {
   read.records.reserve(reserved);
   bool otherGeometry = false;
   int32_t count = 0;
-  GIntBig lastFid = OGRNullFID;
-  OGR_L_ResetReading(layer);
-  // A feature that cannot be read comes as null, like the end of the layer,
-  // or without its geometry, its failure said while it was read or while GDAL
-  // took in the whole file (GeoJSON), before an earlier feature: the failure is
-  // the first feature's without a geometry from the one it was said with.
-  bool failureSaid = false;
-  // Memory running out inside GDAL ends its reading the same way.
-  const auto unreadable = [&](const std::string& which) {
-    ThrowIfGdalOutOfMemory();
-    Report(Message::UnreadableShape, which);
-    return false;
-  };
-  for (;;) {
-    CPLErrorReset();
-    const Feature feature(OGR_L_GetNextFeature(layer));
-    failureSaid = failureSaid || CPLGetLastErrorType() >= CE_Failure;
-    if (feature == nullptr) {
-      if (!failureSaid) break;
-      return unreadable(lastFid == OGRNullFID ? "at the layer's start" : "after FID " + std::to_string(lastFid));
-    }
-    lastFid = OGR_F_GetFID(feature.get());
-    if (failureSaid && OGR_F_GetGeometryRef(feature.get()) == nullptr) return unreadable(std::to_string(lastFid));
+  const bool complete = ReadEachFeature(layer, Message::UnreadableShape, [&](OGRFeatureH feature, GIntBig fid) {
     // The FID fields are 32-bit integers, and a FID names one feature.
-    if (lastFid < 0 || lastFid > INT32_MAX) {
+    if (fid < 0 || fid > INT32_MAX) {
       Report(Message::FidsDontFit, options.inputName);
       return false;
     }
-    TakeFeature(feature.get(), static_cast<int32_t>(lastFid), declaredPoints, options.debugMode, read,
-                otherGeometry);
+    TakeFeature(feature, static_cast<int32_t>(fid), declaredPoints, options.debugMode, read, otherGeometry);
     ++count;
     if (expected > 0) ShowProgress(Phase::Reading, static_cast<double>(count) / expected);
-  }
-  if (failureSaid) return unreadable("after FID " + std::to_string(lastFid));
+    return true;
+  });
+  if (!complete) return false;
   if (!OrderByFid(read)) {
     Report(Message::FidsDontFit, options.inputName);
     return false;
