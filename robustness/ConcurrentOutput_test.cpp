@@ -273,6 +273,11 @@ TEST(ConcurrentOutput, TwoRunsLeaveOneWholeSet) {
   if (std::getenv("CELLQUILL_TOOL_WRAPPER") != nullptr) {
     GTEST_SKIP() << "the slowed renames would be the wrapper's";
   }
+#if defined(__SANITIZE_ADDRESS__)
+  // The shim would be loaded ahead of the sanitizer's runtime, which then
+  // refuses to start the tool.
+  GTEST_SKIP() << "a preloaded library cannot come before AddressSanitizer's";
+#endif
   const auto writeInputs = [](const fs::path& work) {
     WritePoints(work / "few", UniformPoints(30, {0, 0, 100, 100}, 1));
     WritePoints(work / "many", UniformPoints(300, {0, 0, 100, 100}, 2));
