@@ -87,8 +87,10 @@ bool TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int r
     const double x = shape->padfX[vertex];
     const double y = shape->padfY[vertex];
     if (debugMode) {
+      // shapelib may leave a record without Z or M arrays: 0 is printed then.
       DebugPrint("\tCoordinates: X = %12.3f, Y = %12.f, Z = %12.3f, M = %12.3f\n", x, y,
-                 shape->padfZ[vertex], shape->padfM[vertex]);
+                 shape->padfZ != nullptr ? shape->padfZ[vertex] : 0.0,
+                 shape->padfM != nullptr ? shape->padfM[vertex] : 0.0);
     }
     KeepPoint(read, x, y, record);
   }
