@@ -7,7 +7,6 @@
 #include "ClipMask.h"
 #include "GdalPointIntake.h"
 #include "LayerFeatures.h"
-#include "MaskPolygon.h"
 #include "Messages.h"
 #include "SourceLayer.h"
 

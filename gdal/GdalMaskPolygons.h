@@ -7,7 +7,7 @@
 // (GeoJSON that mixes kinds) (SourceLayer); a source with neither is not of a
 // polygon type. Each feature's geometry is made 2-D, its curves straight (at
 // GDAL's default step), and handed to GEOS as WKB; each of its polygons must be
-// valid (MaskPolygon), with the feature's FID as its shape number: every polygon
+// valid (KeepValidPolygon), with the feature's FID as its shape number: every polygon
 // that is not is reported before the reading fails. A feature GDAL cannot read
 // is named by its FID too (or the FID before it). A feature without
 // geometry, or with an empty one, is skipped; one of another kind makes the

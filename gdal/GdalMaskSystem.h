@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "GeosHandles.h"
-#include "MaskSystem.h"
+#include "ClipMask.h"
 
 bool CompareMaskGdalSystem(const std::string& inputName, const std::string& maskName, MaskSystemAnswer& answer);
 

@@ -12,7 +12,6 @@
 #include "InputSpatialReference.h"
 #include "LayerFeatures.h"
 #include "Messages.h"
-#include "PointPlacement.h"
 #include "RunProgress.h"
 #include "SourceLayer.h"
 

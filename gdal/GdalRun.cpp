@@ -2,7 +2,6 @@
 // takes most of such a run, and as much of the bar.
 #include "GdalRun.h"
 
-#include "ComputeDiagram.h"
 #include "GdalCellOutput.h"
 #include "GdalEdgeOutput.h"
 #include "RunProgress.h"
