@@ -21,8 +21,11 @@
 #include "GdalLibrary.h"
 #include "GeosHandles.h"
 
-bool ReadGdalMaskPolygons(const std::string& name, const GeosContext& geos, std::vector<Geometry>& polygons);
+// `layerName`: -clipsrclayer, empty without it.
+bool ReadGdalMaskPolygons(const std::string& name, const std::string& layerName, const GeosContext& geos,
+                          std::vector<Geometry>& polygons);
 
 // The layer ReadGdalMaskPolygons reads, owned by the source; null when there is
 // none (with its message written when `report` is set: SourceLayer).
-OGRLayerH FindPolygonLayer(GDALDatasetH source, const std::string& sourceName, bool report);
+OGRLayerH FindPolygonLayer(GDALDatasetH source, const std::string& sourceName, const std::string& layerName,
+                           bool report);

@@ -17,10 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "GeosHandles.h"
 #include "ClipMask.h"
+#include "GeosHandles.h"
+#include "PointSource.h"
 
-bool CompareMaskGdalSystem(const std::string& inputName, const std::string& maskName, MaskSystemAnswer& answer);
+// `maskLayer`: -clipsrclayer, empty without it.
+bool CompareMaskGdalSystem(const PointSource& source, const std::string& maskName, const std::string& maskLayer,
+                           MaskSystemAnswer& answer);
 
-bool TransformMaskPolygons(const std::string& inputName, const std::string& maskName, const GeosContext& geos,
-                           std::vector<Geometry>& polygons);
+bool TransformMaskPolygons(const PointSource& source, const std::string& maskName, const std::string& maskLayer,
+                           const GeosContext& geos, std::vector<Geometry>& polygons);

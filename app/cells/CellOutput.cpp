@@ -15,10 +15,10 @@ CellOutput::CellOutput(const Options& options) : options(options) {
   polygon.panPartType = partType;
 }
 
-bool CellOutput::Open(const PointSet& points) {
-  if (!table.OpenInput(options.inputName, points.recordCount)) return false;
-  if (!output.Prepare(options.inputName, options.clipName, options.outputName, SHPT_POLYGON, {".prj", ".cpg"},
-                      table.CodePage())) {
+bool CellOutput::Open(const PointSource& source, const PointSet& points, bool) {
+  if (!table.OpenInput(source, options.inputName, points.recordCount)) return false;
+  if (!output.Prepare(source, options.inputName, options.clipName, options.outputName, SHPT_POLYGON,
+                      {".prj", ".cpg"}, table.CodePage())) {
     return false;
   }
   if (!table.AddFields(output.Table())) {
@@ -64,7 +64,7 @@ bool CellOutput::WriteParts(const PolygonParts& parts) {
   return true;
 }
 
-bool CellOutput::Write(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
+bool CellOutput::Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
   const auto writeCell = [&](const CellValues& cell, const CellShape& shape) {
     if (!(shape.cut != nullptr ? WriteParts(*shape.cut) : WriteShape(shape.xs, shape.ys))) return false;
     return table.WriteRecord(output.Table(), cell.index, cell.record, cell.points, cell.area, cell.weight);

@@ -1,4 +1,5 @@
-// CellOutput: the cells of the diagram, written as a Polygon shapefile.
+// CellOutput: the cells of the diagram, written as a Polygon shapefile (an
+// OutputSink).
 //
 // Open prepares the output set (ShapefileSet, the input's .prj and .cpg copied),
 // reads the input's table (CellTable) and adds the fields before the diagram is
@@ -14,20 +15,20 @@
 
 #include "CellTable.h"
 #include "Options.h"
-#include "ShapefileSet.h"
+#include "OutputSink.h"
 #include "PointSet.h"
+#include "ShapefileSet.h"
 
-class ClipMask;
-class VoronoiSweep;
 struct PolygonParts;
 
-class CellOutput {
+class CellOutput : public OutputSink {
  public:
   explicit CellOutput(const Options& options);
-  bool Open(const PointSet& points);
+  DiagramParts Parts() const override { return DiagramParts::CellSides; }
+  bool Open(const PointSource& source, const PointSet& points, bool masked) override;
   // With a mask, each cell is cut by it, and its area and weight are the cut
   // cell's.
-  bool Write(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask);
+  bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) override;
 
  private:
   bool WriteShape(const std::vector<double>& xs, const std::vector<double>& ys);

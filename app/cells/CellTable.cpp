@@ -3,9 +3,9 @@
 
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "FieldNames.h"
-#include "FileSet.h"
 #include "Messages.h"
 #include "TableFields.h"
 
@@ -15,14 +15,15 @@ constexpr size_t MaxNameLength = 10;  // what a dBASE field name holds
 
 }  // namespace
 
-bool CellTable::OpenInput(const std::string& inputName, int32_t shapeCount) {
+bool CellTable::OpenInput(const PointSource& source, const std::string& inputName, int32_t shapeCount) {
   // A source read through GDAL has no .dbf beside it; one of its stem would be
-  // another's. Its fields are copied by the writer through GDAL (-f) only.
-  if (!IsShapefileName(inputName)) {
+  // another's.
+  const std::optional<std::string> tableName = source.TableName();
+  if (!tableName) {
     Report(Message::AttributesNotCopied, inputName);
     return true;
   }
-  inputTableName = FindInEitherCase(LayerStem(inputName), ".dbf");
+  inputTableName = *tableName;
   if (inputTableName.empty()) return true;
   input.reset(OpenTable(inputTableName.c_str()));
   if (input == nullptr) {

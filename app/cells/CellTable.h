@@ -15,13 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "PointSource.h"
 #include "ShapeFileHooks.h"
 
 class CellTable {
  public:
-  // Opens the input's table, if it has one. False, with its message written,
-  // when it cannot be read or does not hold `shapeCount` records.
-  bool OpenInput(const std::string& inputName, int32_t shapeCount);
+  // Opens the input's table, if it has one (a source read through GDAL has
+  // none, with a warning: its fields are copied by the writer through GDAL
+  // only). False, with its message written, when it cannot be read or does not
+  // hold `shapeCount` records.
+  bool OpenInput(const PointSource& source, const std::string& inputName, int32_t shapeCount);
   // The input table's language-driver byte as a code page mark ("LDID/n", 0
   // too) for the output's, or null without an input table.
   const char* CodePage() const;

@@ -33,9 +33,10 @@ double TwiceSignedArea(const double* xs, const double* ys, int count) {
 
 bool IsPolygonType(int type) { return type == SHPT_POLYGON || type == SHPT_POLYGONZ || type == SHPT_POLYGONM; }
 
-bool ReadGdalMask(const std::string& name, const GeosContext& geos, std::vector<Geometry>& polygons) {
+bool ReadGdalMask(const std::string& name, const std::string& layerName, const GeosContext& geos,
+                  std::vector<Geometry>& polygons) {
   const GdalEntryPoints* gdal = Gdal();
-  return gdal != nullptr && gdal->readMaskPolygons(name, geos, polygons);
+  return gdal != nullptr && gdal->readMaskPolygons(name, layerName, geos, polygons);
 }
 
 }  // namespace
@@ -56,15 +57,16 @@ bool KeepValidPolygon(const GeosContext& geos, Geometry polygon, long long shape
   return true;
 }
 
-bool CompareMaskSystem(const std::string& inputName, const std::string& maskName, MaskSystemAnswer& answer) {
+bool CompareMaskSystem(const PointSource& source, const std::string& inputName, const std::string& maskName,
+                       const std::string& maskLayer, MaskSystemAnswer& answer) {
   answer = MaskSystemAnswer{};
   if (IsShapefileName(inputName) && IsShapefileName(maskName)) {
     std::optional<std::string> inputText, maskText;
-    if (!ReadSidecar(inputName, ".prj", inputText) || !ReadSidecar(maskName, ".prj", maskText)) return false;
+    if (!source.Sidecar(".prj", inputText) || !ReadSidecar(maskName, ".prj", maskText)) return false;
     if (!inputText || !maskText || *inputText == *maskText) return true;
   }
   const GdalEntryPoints* gdal = Gdal();
-  return gdal != nullptr && gdal->compareMaskSystem(inputName, maskName, answer);
+  return gdal != nullptr && gdal->compareMaskSystem(source, maskName, maskLayer, answer);
 }
 
 bool IsEveryPolygonValid(int invalid) {
@@ -234,9 +236,9 @@ bool ClipMask::ReadShapes(const std::string& name, std::vector<Geometry>& polygo
   return IsEveryPolygonValid(invalid);
 }
 
-bool ClipMask::Read(const std::string& name, const Reprojection& reprojection) {
+bool ClipMask::Read(const std::string& name, const std::string& layerName, const Reprojection& reprojection) {
   std::vector<Geometry> owned;
-  if (IsShapefileName(name) ? !ReadShapes(name, owned) : !ReadGdalMask(name, geos, owned)) return false;
+  if (IsShapefileName(name) ? !ReadShapes(name, owned) : !ReadGdalMask(name, layerName, geos, owned)) return false;
   if (reprojection && !reprojection(geos, owned)) return false;
   GEOSContextHandle_t h = geos.Handle();
   std::vector<GEOSGeometry*> polygons;

@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "GeosHandles.h"
+#include "PointSource.h"
 
 // Thrown when GEOS cannot cut a shape by the mask (a topology it cannot
 // resolve), so the run stops with its own message.
@@ -65,9 +66,10 @@ struct MaskSystemAnswer {
   std::string systems;
 };
 
-// False, with "Unable to open: " and the file's name written, when a .prj cannot
-// be read.
-bool CompareMaskSystem(const std::string& inputName, const std::string& maskName, MaskSystemAnswer& answer);
+// `maskLayer`: -clipsrclayer, empty without it. False, with "Unable to open: "
+// and the file's name written, when a .prj cannot be read.
+bool CompareMaskSystem(const PointSource& source, const std::string& inputName, const std::string& maskName,
+                       const std::string& maskLayer, MaskSystemAnswer& answer);
 
 // Polygons as a shapefile shape holds them: rings one after another, each
 // closed, starting at partStarts[k].
@@ -89,7 +91,9 @@ class ClipMask {
   // False, with its message written, when the mask cannot be read, is of no
   // polygon type, holds no polygon, or has a polygon that is not valid; a
   // `reprojection`, when given, takes the polygons before they are joined.
-  bool Read(const std::string& name, const Reprojection& reprojection = nullptr);
+  // `layerName`: the layer of a mask read through GDAL (-clipsrclayer), empty
+  // for its one layer of polygons.
+  bool Read(const std::string& name, const std::string& layerName, const Reprojection& reprojection = nullptr);
   double MinX() const { return minX; }
   double MinY() const { return minY; }
   double MaxX() const { return maxX; }

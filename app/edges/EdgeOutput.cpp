@@ -7,10 +7,11 @@
 #include "Messages.h"
 #include "ShapeFileHooks.h"
 
-EdgeOutput::EdgeOutput(const Options& options) : options(options) {}
-
-bool EdgeOutput::Open() {
-  if (!output.Prepare(options.inputName, options.clipName, options.outputName, SHPT_ARC, {".prj"})) return false;
+bool EdgeOutput::Open(const PointSource& source, const PointSet&, bool) {
+  if (options.spatialIndex) Report(Message::NoSpatialIndex, "ESRI Shapefile");
+  if (!output.Prepare(source, options.inputName, options.clipName, options.outputName, SHPT_ARC, {".prj"})) {
+    return false;
+  }
   file.emplace(output.Shapes(), output.Table(), options.withSiteRecords);
   if (!file->AddFields()) {
     Report(Message::CantAddField);

@@ -1,4 +1,5 @@
-// EdgeOutput: the edges of the diagram, written as an Arc shapefile.
+// EdgeOutput: the edges of the diagram, written as an Arc shapefile (an
+// OutputSink).
 //
 // Open prepares the output set (ShapefileSet) and the table's fields before the
 // diagram is computed. Write then writes one two-vertex Arc shape and one table
@@ -15,24 +16,27 @@
 #include "BackgroundLoop.h"
 #include "EdgeFile.h"
 #include "Options.h"
-#include "ShapefileSet.h"
+#include "OutputSink.h"
 #include "PointSet.h"
+#include "ShapefileSet.h"
 
-class ClipMask;
-class VoronoiSweep;
-
-class EdgeOutput {
+class EdgeOutput : public OutputSink {
  public:
-  explicit EdgeOutput(const Options& options);
-  bool Open();
+  explicit EdgeOutput(const Options& options) : options(options) {}
+  // Only the table's site fields need each edge's sites.
+  DiagramParts Parts() const override {
+    return options.withSiteRecords ? DiagramParts::Edges : DiagramParts::EdgeLines;
+  }
+  // -index is a warning here: the writer makes no spatial index.
+  bool Open(const PointSource& source, const PointSet& points, bool masked) override;
   // While the generator runs: the index entries and table records of the edges
   // it has stored so far, on another thread, which the returned loop owns (see
   // EdgeFile::WriteAhead). Null where they depend on more than the edges'
   // numbers (a mask cuts edges into pieces, -fid adds their sites) or no thread
   // can be had; Write then writes them all.
-  std::unique_ptr<BackgroundLoop> WriteAhead(const VoronoiSweep& diagram, bool masked);
+  std::unique_ptr<BackgroundLoop> WriteAhead(const VoronoiSweep& diagram, bool masked) override;
   // With a mask, every piece of an edge inside it is a shape of its own.
-  bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask);
+  bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) override;
 
  private:
   const Options& options;

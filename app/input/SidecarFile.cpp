@@ -9,7 +9,6 @@
 #include <fstream>
 
 #include "FileSet.h"
-#include "GdalModule.h"
 #include "Messages.h"
 
 namespace {
@@ -47,15 +46,6 @@ bool ReadSmallFile(const std::string& name, std::string& text) {
 
 bool ReadSidecar(const std::string& inputName, const std::string& extension,
                  std::optional<std::string>& text) {
-  // A source read through GDAL has no sidecars; its layer knows its system.
-  if (!IsShapefileName(inputName)) {
-    text.reset();
-    if (extension != ".prj") return true;
-    const GdalEntryPoints* gdal = Gdal();
-    if (gdal == nullptr) return false;
-    text = gdal->projectionText(inputName);
-    return true;
-  }
   text.reset();
   const std::string source = FindInEitherCase(LayerStem(inputName), extension);
   if (source.empty()) return true;

@@ -6,9 +6,9 @@
 // input's .shp (lower-case extension, else upper-case) and read whole before any
 // output exists; only a regular file of at most MaxSidecarBytes counts, since no
 // real projection or code page comes near that: a folder, a FIFO or a device
-// there would crash, block or never end the copy. The copy is byte for byte. A
-// source read through GDAL has no sidecars; its layer gives its system as the
-// projection instead, through the GDAL module (GdalModule).
+// there would crash, block or never end the copy. The copy is byte for byte.
+// Only a shapefile has sidecars; a source read through GDAL gives its layer's
+// system as the projection instead (PointSource).
 #pragma once
 
 #include <optional>
@@ -18,8 +18,7 @@ constexpr size_t MaxSidecarBytes = size_t{1} << 20;
 
 // The bytes of the input's sidecar with the lower-case `extension` (".prj"),
 // nullopt when it has none. False, with "Unable to open: " and the file's name
-// written, when it cannot be read; for a source read through GDAL, when the
-// module cannot be loaded.
+// written, when it cannot be read. `inputName` is a shapefile's.
 bool ReadSidecar(const std::string& inputName, const std::string& extension,
                  std::optional<std::string>& text);
 

@@ -9,46 +9,46 @@
 // in the build folder as when installed. The module runs on the tool's own code
 // (messages, staged files, the diagram), which the tool exports to it.
 //
-// GdalEntryPoints are what the run asks of GDAL: a source or a mask that is not
-// a shapefile, the systems of either, -f and -progress. Gdal() loads the module
-// at its first call and gives its entry points; null, with "Unable to load the
-// GDAL module: REASON" written, when it cannot be loaded or belongs to another
-// release.
+// GdalEntryPoints are what the run asks of GDAL: readers and writers, never a
+// run: the reader of a source that is not a shapefile, the writers of -f, a
+// mask that is not a shapefile, the systems of source and mask, and the bar of
+// -progress. Gdal() loads the module at its first call and gives its entry
+// points; null, with "Unable to load the GDAL module: REASON" written, when it
+// cannot be loaded or belongs to another release.
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "GeosHandles.h"
 #include "ClipMask.h"
-
-class ClipMask;
-struct Options;
-struct PointSet;
+#include "GeosHandles.h"
+#include "Options.h"
+#include "OutputSink.h"
+#include "PointSource.h"
 
 struct GdalEntryPoints {
-  // Each returns false, with its message written, on every failure.
-  bool (*readPoints)(const Options& options, PointSet& points);
-  // The .prj text for a GDAL source's system; nullopt when it has none.
-  std::optional<std::string> (*projectionText)(const std::string& inputName);
+  // The reader of a source that is not a shapefile (GdalSource).
+  std::unique_ptr<PointSource> (*pointSource)(const Options& options);
+  // -f: the writers of the edges and of the cells through the format's driver.
+  std::unique_ptr<OutputSink> (*edgeSink)(const Options& options);
+  std::unique_ptr<OutputSink> (*cellSink)(const Options& options);
   // The files GDAL reads for the source or mask `name` (a folder's, a VRT's
   // sources); empty when it cannot be opened.
   std::vector<std::string> (*datasetFiles)(const std::string& name);
-  bool (*readMaskPolygons)(const std::string& maskName, const GeosContext& geos, std::vector<Geometry>& polygons);
-  // How the mask's system stands to the input's (CompareMaskSystem), by GDAL.
-  bool (*compareMaskSystem)(const std::string& inputName, const std::string& maskName, MaskSystemAnswer& answer);
-  // The mask's polygons transformed into the input's system, x and y as GIS
-  // order them; false, with its message written, where that fails.
-  bool (*transformMask)(const std::string& inputName, const std::string& maskName, const GeosContext& geos,
-                        std::vector<Geometry>& polygons);
-  // -f: the diagram computed and written through the format's driver.
-  bool (*writeEdges)(const Options& options, const PointSet& points, ClipMask* mask);
-  bool (*writeCells)(const Options& options, const PointSet& points, ClipMask* mask);
+  // Each of the three below returns false, with its message written, on every
+  // failure; `maskLayer` is -clipsrclayer, empty without it.
+  bool (*readMaskPolygons)(const std::string& maskName, const std::string& maskLayer, const GeosContext& geos,
+                           std::vector<Geometry>& polygons);
+  // How the mask's system stands to the source's (CompareMaskSystem), by GDAL.
+  bool (*compareMaskSystem)(const PointSource& source, const std::string& maskName, const std::string& maskLayer,
+                            MaskSystemAnswer& answer);
+  // The mask's polygons transformed into the source's system, x and y as GIS
+  // order them.
+  bool (*transformMask)(const PointSource& source, const std::string& maskName, const std::string& maskLayer,
+                        const GeosContext& geos, std::vector<Geometry>& polygons);
   // GDAL's terminal bar at `whole` (0 to 1), written to standard output.
   void (*showBar)(double whole);
-  // The layers -l and -clipsrclayer name, for every later look-up (SourceLayer).
-  void (*nameLayers)(const std::string& pointLayer, const std::string& polygonLayer);
 };
 
 const GdalEntryPoints* Gdal();

@@ -1,4 +1,4 @@
-// Run: switches -> options -> point set -> diagram -> writer.
+// Run: switches -> options -> source -> point set -> diagram -> sink.
 #include "Run.h"
 
 #include <memory>
@@ -12,12 +12,13 @@
 #include "EdgeOutput.h"
 #include "FileSet.h"
 #include "GdalModule.h"
-#include "ClipMask.h"
 #include "Messages.h"
 #include "Options.h"
-#include "PointIntake.h"
+#include "OutputSink.h"
 #include "PointSet.h"
+#include "PointSource.h"
 #include "RunProgress.h"
+#include "ShapefileSource.h"
 #include "SourceFiles.h"
 #include "ToolTexts.h"
 #include "VoronoiSweep.h"
@@ -28,9 +29,9 @@ namespace {
 // another coordinate system than the input is transformed into the input's,
 // where GDAL knows how; where it does not, the mask would lie elsewhere, in
 // other units, and cut nothing: the run stops.
-bool ReadMask(const Options& options, ClipMask& mask, PointSet& points) {
+bool ReadMask(const Options& options, const PointSource& source, ClipMask& mask, PointSet& points) {
   MaskSystemAnswer system;
-  if (!CompareMaskSystem(options.inputName, options.clipName, system)) return false;
+  if (!CompareMaskSystem(source, options.inputName, options.clipName, options.clipLayer, system)) return false;
   ClipMask::Reprojection reprojection;
   switch (system.relation) {
     case MaskSystemRelation::Same:
@@ -43,39 +44,13 @@ bool ReadMask(const Options& options, ClipMask& mask, PointSet& points) {
       return false;
     case MaskSystemRelation::Transform:
       reprojection = [&](const GeosContext& geos, std::vector<Geometry>& polygons) {
-        return Gdal()->transformMask(options.inputName, options.clipName, geos, polygons);
+        return Gdal()->transformMask(source, options.clipName, options.clipLayer, geos, polygons);
       };
       break;
   }
-  if (!mask.Read(options.clipName, reprojection)) return false;
+  if (!mask.Read(options.clipName, options.clipLayer, reprojection)) return false;
   if (system.relation == MaskSystemRelation::Transform) Report(Message::MaskTransformed, system.systems);
   return UseClipRectangle(points, mask.MinX(), mask.MinY(), mask.MaxX(), mask.MaxY());
-}
-
-// The output is created and checked before the diagram is computed; the parts
-// of it that depend on the edges' numbers alone go out on another core while
-// the sweep runs.
-bool WriteEdges(const Options& options, const PointSet& points, ClipMask* mask) {
-  EdgeOutput output(options);
-  // Only the table's site fields need each edge's sites.
-  VoronoiSweep diagram(options.withSiteRecords ? DiagramParts::Edges : DiagramParts::EdgeLines);
-  if (!output.Open()) return false;
-  {
-    const std::unique_ptr<BackgroundLoop> ahead = output.WriteAhead(diagram, mask != nullptr);
-    if (!ComputeDiagram(diagram, points)) return false;
-  }
-  if (!output.Write(diagram, points, mask)) return false;
-  ShowProgress(Phase::Writing, 1);
-  return true;
-}
-
-// The output is opened and checked before the diagram is computed.
-bool WriteCells(const Options& options, const PointSet& points, ClipMask* mask) {
-  CellOutput output(options);
-  VoronoiSweep diagram(DiagramParts::CellSides);
-  if (!output.Open(points) || !ComputeDiagram(diagram, points) || !output.Write(diagram, points, mask)) return false;
-  ShowProgress(Phase::Writing, 1);
-  return true;
 }
 
 // A shapefile is one layer, named as GDAL names it after the file: a layer
@@ -89,9 +64,26 @@ bool IsShapefileLayerNamed(const std::string& fileName, const std::string& layer
   return false;
 }
 
+// The shapefile reader for a name ending in .shp, .shx or .dbf, GDAL's for
+// any other; null, with its message written, when the module cannot be loaded.
+std::unique_ptr<PointSource> ChooseSource(const Options& options) {
+  if (IsShapefileName(options.inputName)) return std::make_unique<ShapefileSource>(options);
+  const GdalEntryPoints* gdal = Gdal();
+  return gdal != nullptr ? gdal->pointSource(options) : nullptr;
+}
+
+// The shapefile writers, or with -f (or a name of another format) GDAL's.
+std::unique_ptr<OutputSink> ChooseSink(const Options& options, const GdalEntryPoints* gdal) {
+  if (IsGdalOutput(options)) return (options.cells ? gdal->cellSink : gdal->edgeSink)(options);
+  if (options.cells) return std::make_unique<CellOutput>(options);
+  return std::make_unique<EdgeOutput>(options);
+}
+
 // A run written through GDAL, one with GDAL's bar or one that names a layer
 // loads the module first; a source or mask read through GDAL loads it where it
-// is read.
+// is read. The output is created and checked before the diagram is computed;
+// what of it depends on the edges' numbers alone may go out on another core
+// while the sweep runs.
 bool RunWith(const Options& options) {
   if (!IsShapefileLayerNamed(options.inputName, options.inputLayer) ||
       !IsShapefileLayerNamed(options.clipName, options.clipLayer)) {
@@ -101,21 +93,29 @@ bool RunWith(const Options& options) {
   const bool throughGdal = IsGdalOutput(options) || options.showProgress || namesLayers;
   const GdalEntryPoints* gdal = throughGdal ? Gdal() : nullptr;
   if (throughGdal && gdal == nullptr) return false;
-  if (namesLayers) gdal->nameLayers(options.inputLayer, options.clipLayer);
   const RunProgress progress(options.showProgress ? gdal->showBar : nullptr);
+  // Declared first, so that the sink, which may hold the source's layer, goes first.
+  std::unique_ptr<PointSource> source;
+  const std::unique_ptr<OutputSink> sink = ChooseSink(options, gdal);
   // Before any reader opens a name: GDAL would block on a FIFO for good.
   if (!AreSourceEntriesPlain(options.inputName) || !AreSourceEntriesPlain(options.clipName)) return false;
+  source = ChooseSource(options);
   PointSet points;
-  if (!ReadPoints(options, points)) return false;
+  if (source == nullptr || !source->Read(points)) return false;
   std::unique_ptr<ClipMask> mask;
   if (!options.clipName.empty()) {
     mask = std::make_unique<ClipMask>();
-    if (!ReadMask(options, *mask, points)) return false;
+    if (!ReadMask(options, *source, *mask, points)) return false;
   }
-  if (IsGdalOutput(options)) return (options.cells ? gdal->writeCells : gdal->writeEdges)(options, points, mask.get());
-  if (options.cells) return WriteCells(options, points, mask.get());
-  if (options.spatialIndex) Report(Message::NoSpatialIndex, "ESRI Shapefile");
-  return WriteEdges(options, points, mask.get());
+  VoronoiSweep diagram(sink->Parts());
+  if (!sink->Open(*source, points, mask != nullptr)) return false;
+  {
+    const std::unique_ptr<BackgroundLoop> ahead = sink->WriteAhead(diagram, mask != nullptr);
+    if (!ComputeDiagram(diagram, points)) return false;
+  }
+  if (!sink->Write(diagram, points, mask.get())) return false;
+  ShowProgress(Phase::Writing, 1);
+  return true;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Run: one whole run of the tool, from the argument words to the exit status.
 //
 // The words become switches (the usage text when there are none, the help for
-// "-h" or "--help" before anything else), the switches Options, the input a
-// PointSet; the output (a shapefile set, or a GDAL dataset with -f or a name
-// whose extension says its format) is checked and created before the diagram is
+// "-h" or "--help" before anything else), the switches Options. The run then
+// chooses its one source (PointSource: the shapefile reader, or GDAL's) and
+// its one sink (OutputSink: the shapefile writer of edges or cells, or GDAL's
+// with -f or a name whose extension says its format). The source's points
+// become a PointSet; the sink is checked and created before the diagram is
 // computed over the points and the clip rectangle, and its edges, or with
 // -cells its cells, cut to a -clip mask when one is given, are written last.
 // 0 for a finished run, the help and "--version"; 1 for the usage text, "-v" and for

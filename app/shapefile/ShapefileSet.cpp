@@ -34,7 +34,7 @@ std::string SettledName(const std::string& outputName) {
 
 ShapefileSet::~ShapefileSet() { Close(); }
 
-bool ShapefileSet::Prepare(const std::string& inputName, const std::string& clipName,
+bool ShapefileSet::Prepare(const PointSource& source, const std::string& inputName, const std::string& clipName,
                            const std::string& requestedName, int shapeType, const std::vector<std::string>& copied,
                            const char* codePage) {
   const std::string outputName = SettledName(requestedName);
@@ -42,7 +42,7 @@ bool ShapefileSet::Prepare(const std::string& inputName, const std::string& clip
   if (!IsOutputClear(inputName, clipName, outputStem)) return false;
   for (const std::string& extension : copied) {
     std::optional<std::string> text;
-    if (!ReadSidecar(inputName, extension, text)) return false;
+    if (!source.Sidecar(extension, text)) return false;
     if (!text) continue;
     copiedExtensions.push_back(extension);
     copiedTexts.push_back(std::move(*text));

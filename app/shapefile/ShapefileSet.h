@@ -3,8 +3,8 @@
 //
 // Prepare settles the names ("voronoi.shp" when the name has no usable '.', the
 // table named after the name up to its last '.'), and before any computing checks
-// every file the run will write or remove (OutputGuard), reads the input's
-// sidecars to be copied (SidecarFile: its projection, and for cells its code
+// every file the run will write or remove (OutputGuard), asks the source for
+// the sidecars to be copied (PointSource: its projection, and for cells its code
 // page) and creates the set in a private folder beside the output
 // (StagedOutput): the shapefile of the given type, the table and the sidecars'
 // copies, in that order. The shapefile and its table are created through
@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "PointSource.h"
 #include "StagedOutput.h"
 
 class ShapefileSet {
@@ -36,8 +37,9 @@ class ShapefileSet {
   // `clipName`: the mask, empty without one; `copied`: the lower-case
   // extensions of the input's sidecars to copy, where the input has them;
   // `codePage`: the table's code page mark ("LDID/n"), null for shapelib's own.
-  bool Prepare(const std::string& inputName, const std::string& clipName, const std::string& outputName,
-               int shapeType, const std::vector<std::string>& copied, const char* codePage = nullptr);
+  bool Prepare(const PointSource& source, const std::string& inputName, const std::string& clipName,
+               const std::string& outputName, int shapeType, const std::vector<std::string>& copied,
+               const char* codePage = nullptr);
   SHPHandle Shapes() const { return shapes; }
   DBFHandle Table() const { return table; }
   bool Complete();

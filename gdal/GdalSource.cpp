@@ -1,5 +1,7 @@
-// GdalPointIntake: the point layer found, read feature by feature.
-#include "GdalPointIntake.h"
+// GdalSource: the point layer found, read feature by feature.
+#include "GdalSource.h"
+
+#include <cpl_conv.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -82,17 +84,18 @@ Dataset OpenSource(const std::string& name) {
   return source;
 }
 
-OGRLayerH FindPointLayer(GDALDatasetH source, const std::string& sourceName, bool report) {
-  return FindLayer(source, sourceName, LayerKind::Points, report);
+OGRLayerH FindPointLayer(GDALDatasetH source, const std::string& sourceName, const std::string& layerName,
+                         bool report) {
+  return FindLayer(source, sourceName, LayerKind::Points, layerName, report);
 }
 
-bool ReadGdalPoints(const Options& options, PointSet& points) {
-  const Dataset source = OpenSource(options.inputName);
+bool GdalSource::Read(PointSet& points) {
+  source = OpenSource(options.inputName);
   if (source == nullptr) {
     Report(Message::UnableToOpen, options.inputName);
     return false;
   }
-  OGRLayerH layer = FindPointLayer(source.get(), options.inputName, true);
+  layer = FindPointLayer(source.get(), options.inputName, options.inputLayer, true);
   if (layer == nullptr) return false;
   const bool declaredPoints = IsPointType(OGR_L_GetGeomType(layer));
   // Known without a pass over the data, or -1; only the progress needs it.
@@ -150,4 +153,16 @@ bool ReadGdalPoints(const Options& options, PointSet& points) {
   if (system != nullptr && OSRIsGeographic(system.get())) Report(Message::GeographicInput, options.inputName);
   points.recordCount = count;
   return SettlePoints(options, read, minBound, maxBound, points);
+}
+
+bool GdalSource::Sidecar(const std::string& extension, std::optional<std::string>& text) const {
+  text.reset();
+  if (extension != ".prj" || layer == nullptr) return true;
+  const SpatialReference reference = LayerSystem(layer);
+  if (reference == nullptr) return true;
+  char* exported = nullptr;
+  const char* const options[] = {"FORMAT=WKT1_ESRI", nullptr};
+  if (OSRExportToWktEx(reference.get(), &exported, options) == OGRERR_NONE && exported != nullptr) text = exported;
+  CPLFree(exported);
+  return true;
 }

@@ -1,6 +1,6 @@
-// PointIntake: the input phase of the run.
+// ShapefileSource: the points of an input shapefile (PointSource).
 //
-// Opens the input shapefile, accepts only the Point type, keeps the x and y of
+// Read opens the input shapefile, accepts only the Point type, keeps the x and y of
 // every Point record (file order) as floats in the local frame of the points'
 // own bounds, each with its record number, and computes the margins and the clip
 // rectangle from the header bounds and the margin percentage. Records of another
@@ -13,14 +13,26 @@
 // cannot go on: the input cannot be opened (or is no regular file) or read (a
 // record is damaged or misplaced: RecordIndex), is not of type Point, has bad
 // bounds or a point with several vertices. Memory running out, inside shapelib
-// too, throws std::bad_alloc, as everywhere in the run. An input whose name does
-// not end in .shp, .shx or .dbf is read through GDAL instead (GdalPointIntake);
-// the points of either are placed alike (PointSet). An input whose .prj
-// (or layer) says longitude and latitude gets one warning.
+// too, throws std::bad_alloc, as everywhere in the run. The points are placed
+// as those of every source (PointSet). An input whose .prj says longitude and
+// latitude gets one warning. Its sidecars are the files beside it
+// (SidecarFile), its attributes its .dbf.
 #pragma once
+
+#include <optional>
+#include <string>
 
 #include "Options.h"
 #include "PointSet.h"
+#include "PointSource.h"
 
-bool ReadPoints(const Options& options, PointSet& points);
+class ShapefileSource : public PointSource {
+ public:
+  explicit ShapefileSource(const Options& options) : options(options) {}
+  bool Read(PointSet& points) override;
+  bool Sidecar(const std::string& extension, std::optional<std::string>& text) const override;
+  std::optional<std::string> TableName() const override;
 
+ private:
+  const Options& options;
+};

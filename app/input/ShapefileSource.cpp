@@ -1,6 +1,6 @@
-// PointIntake: open and check the input, collect its points, margins and clip
-// rectangle.
-#include "PointIntake.h"
+// ShapefileSource: open and check the input, collect its points, margins and
+// clip rectangle.
+#include "ShapefileSource.h"
 
 #include <memory>
 #include <optional>
@@ -8,8 +8,6 @@
 
 #include "Console.h"
 #include "FileSet.h"
-#include "GdalModule.h"
-#include "SidecarFile.h"
 #include "Messages.h"
 #include "PlainPointRecords.h"
 #include "RecordIndex.h"
@@ -98,11 +96,7 @@ bool TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int r
 
 }  // namespace
 
-bool ReadPoints(const Options& options, PointSet& points) {
-  if (!IsShapefileName(options.inputName)) {
-    const GdalEntryPoints* gdal = Gdal();
-    return gdal != nullptr && gdal->readPoints(options, points);
-  }
+bool ShapefileSource::Read(PointSet& points) {
   const ShapesHandle input(OpenShapes(options.inputName.c_str()));
   if (input == nullptr) {
     ThrowIfOutOfMemory();
@@ -150,4 +144,12 @@ bool ReadPoints(const Options& options, PointSet& points) {
   if (!ReadSidecar(options.inputName, ".prj", projection)) return false;
   if (projection && IsGeographicProjectionText(*projection)) Report(Message::GeographicInput, options.inputName);
   return SettlePoints(options, read, minBound, maxBound, points);
+}
+
+bool ShapefileSource::Sidecar(const std::string& extension, std::optional<std::string>& text) const {
+  return ReadSidecar(options.inputName, extension, text);
+}
+
+std::optional<std::string> ShapefileSource::TableName() const {
+  return FindInEitherCase(LayerStem(options.inputName), ".dbf");
 }
