@@ -317,7 +317,7 @@ Geometry ClipMask::PartIn(double left, double bottom, double right, double top) 
   GEOSContextHandle_t h = geos.Handle();
   const Geometry box = Own(geos, GEOSGeom_createRectangle_r(h, left, bottom, right, top));
   Geometry part = Own(geos, box ? GEOSIntersection_r(h, mask.get(), box.get()) : nullptr);
-  if (part == nullptr) throw MaskCutFailed();
+  if (part == nullptr) throw RunFailure{Message::CantCut};
   return part;
 }
 
@@ -342,7 +342,7 @@ const GEOSGeometry* ClipMask::MaskNear(double boxMinX, double boxMinY, double bo
   const Geometry together = Own(geos, GEOSGeom_createCollection_r(h, GEOS_GEOMETRYCOLLECTION, parts.data(),
                                                                   static_cast<unsigned>(parts.size())));
   boxPart = Own(geos, together ? GEOSUnaryUnion_r(h, together.get()) : nullptr);
-  if (boxPart == nullptr) throw MaskCutFailed();
+  if (boxPart == nullptr) throw RunFailure{Message::CantCut};
   return boxPart.get();
 }
 
@@ -351,7 +351,7 @@ void ClipMask::CutSegment(const double xs[2], const double ys[2], std::vector<st
   GEOSContextHandle_t h = geos.Handle();
   GEOSCoordSequence* sequence = GEOSCoordSeq_copyFromArrays_r(h, xs, ys, nullptr, nullptr, 2);
   const Geometry line = Own(geos, sequence != nullptr ? GEOSGeom_createLineString_r(h, sequence) : nullptr);
-  if (line == nullptr) throw MaskCutFailed();
+  if (line == nullptr) throw RunFailure{Message::CantCut};
   if (GEOSPreparedContainsProperly_r(h, prepared.get(), line.get()) == 1) {
     pieces.push_back({xs[0], ys[0], xs[1], ys[1]});
     return;
@@ -360,7 +360,7 @@ void ClipMask::CutSegment(const double xs[2], const double ys[2], std::vector<st
   const GEOSGeometry* near = MaskNear(std::min(xs[0], xs[1]), std::min(ys[0], ys[1]), std::max(xs[0], xs[1]),
                                       std::max(ys[0], ys[1]));
   const Geometry inside = Own(geos, GEOSIntersection_r(h, line.get(), near));
-  if (inside == nullptr) throw MaskCutFailed();
+  if (inside == nullptr) throw RunFailure{Message::CantCut};
   for (int k = 0; k < GEOSGetNumGeometries_r(h, inside.get()); ++k) {
     const GEOSGeometry* piece = GEOSGetGeometryN_r(h, inside.get(), k);
     if (GEOSGeomTypeId_r(h, piece) != GEOS_LINESTRING) continue;
@@ -387,12 +387,12 @@ bool ClipMask::CutPolygon(const std::vector<double>& xs, const std::vector<doubl
   GEOSContextHandle_t h = geos.Handle();
   Geometry shell = Ring(xs.data(), ys.data(), static_cast<int>(xs.size()));
   const Geometry cell = Own(geos, shell ? GEOSGeom_createPolygon_r(h, shell.release(), nullptr, 0) : nullptr);
-  if (cell == nullptr) throw MaskCutFailed();
+  if (cell == nullptr) throw RunFailure{Message::CantCut};
   if (GEOSPreparedDisjoint_r(h, prepared.get(), cell.get()) == 1) return false;
   const auto [boxMinX, boxMaxX] = std::minmax_element(xs.begin(), xs.end());
   const auto [boxMinY, boxMaxY] = std::minmax_element(ys.begin(), ys.end());
   Geometry inside = Own(geos, GEOSIntersection_r(h, cell.get(), MaskNear(*boxMinX, *boxMinY, *boxMaxX, *boxMaxY)));
-  if (inside == nullptr) throw MaskCutFailed();
+  if (inside == nullptr) throw RunFailure{Message::CantCut};
   GEOSNormalize_r(h, inside.get());  // shells clockwise, holes counter-clockwise
   const auto addRing = [&](const GEOSGeometry* ring) {
     const GEOSCoordSequence* points = GEOSGeom_getCoordSeq_r(h, ring);

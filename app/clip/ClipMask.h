@@ -17,7 +17,9 @@
 // into the polygons inside the mask, with outer rings clockwise and holes
 // counter-clockwise, as the format wants them. A cut is made against the part
 // of the mask in the grid squares under the box (each kept once made), not the
-// whole mask: with a long coast, that is most of its cost.
+// whole mask: with a long coast, that is most of its cost. A cut GEOS cannot
+// make (a topology it cannot resolve) stops the run: it is thrown as a
+// RunFailure with "Unable to cut the output by the clip mask!".
 //
 // A polygon is taken into the mask only when GEOS finds it valid, whichever
 // reader made it (KeepValidPolygon).
@@ -43,11 +45,8 @@
 #include <vector>
 
 #include "GeosHandles.h"
+#include "Messages.h"
 #include "PointSource.h"
-
-// Thrown when GEOS cannot cut a shape by the mask (a topology it cannot
-// resolve), so the run stops with its own message.
-struct MaskCutFailed {};
 
 // Adds `polygon` to `polygons` when it is valid. Else false, with "Invalid
 // polygon in the clip mask: shape N (reason)" written: GEOS's reason, or for a

@@ -175,3 +175,10 @@ void Report(Message message, const Value& value) {
   line << text.substr(0, place) << value << text.substr(place + 2);
   ErrorLine(line.str());
 }
+
+// An error found where no result can carry it back (deep in a walk, inside a
+// GEOS cut): thrown with its message, reported where the run ends (RunTool),
+// as running out of memory (std::bad_alloc) is.
+struct RunFailure {
+  Message message;
+};

@@ -111,7 +111,7 @@ bool RunWith(const Options& options) {
   if (!sink->Open(*source, points, mask != nullptr)) return false;
   {
     const std::unique_ptr<BackgroundLoop> ahead = sink->WriteAhead(diagram, mask != nullptr);
-    if (!ComputeDiagram(diagram, points)) return false;
+    ComputeDiagram(diagram, points);
   }
   if (!sink->Write(diagram, points, mask.get())) return false;
   ShowProgress(Phase::Writing, 1);
@@ -141,8 +141,8 @@ int RunTool(int argc, const char* const argv[]) {
   } catch (const std::bad_alloc&) {
     Report(Message::OutOfMemory);
     return 1;
-  } catch (const MaskCutFailed&) {
-    Report(Message::CantCut);
+  } catch (const RunFailure& failure) {
+    Report(failure.message);
     return 1;
   }
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 #include <cstdio>
 #include <system_error>
 
@@ -79,7 +80,7 @@ void ShowProgress(Phase phase, double done) {
   ShowOnStandardError(whole);
 }
 
-bool ComputeDiagram(VoronoiSweep& diagram, const PointSet& points) {
+void ComputeDiagram(VoronoiSweep& diagram, const PointSet& points) {
   const ClipRect& clip = points.clip;
   const auto count = static_cast<int32_t>(points.xs.size());
   ShowProgress(Phase::Computing, 0);
@@ -88,11 +89,7 @@ bool ComputeDiagram(VoronoiSweep& diagram, const PointSet& points) {
     const std::unique_ptr<BackgroundLoop> follow = FollowSweep(diagram, count);
     generated = diagram.Generate(points.xs.data(), points.ys.data(), count, clip.minX, clip.maxX, clip.minY, clip.maxY);
   }
-  if (!generated) {
-    Report(Message::OutOfMemory);
-    return false;
-  }
+  if (!generated) throw std::bad_alloc();
   ShowProgress(Phase::Computing, 1);
   if (diagram.MergedSiteCount() > 0) Report(Message::MergedPoints, diagram.MergedSiteCount());
-  return true;
 }

@@ -14,7 +14,8 @@
 // ComputeDiagram computes the diagram of the run's points, in the rectangle
 // they clip to, as every writer of the run computes it, with the bar following
 // the sites the sweep passes; points the sweep merged are noted ("Merged N
-// coincident points."). False, with its message written, when memory runs out.
+// coincident points."). Memory running out in the sweep throws std::bad_alloc,
+// as everywhere in the run.
 #pragma once
 
 #include <cstdint>
@@ -49,4 +50,4 @@ void WritingTakesLonger();
 // bar. Nothing else may show progress or write to standard error meanwhile.
 std::unique_ptr<BackgroundLoop> FollowSweep(const VoronoiSweep& diagram, int64_t siteCount);
 
-bool ComputeDiagram(VoronoiSweep& diagram, const PointSet& points);
+void ComputeDiagram(VoronoiSweep& diagram, const PointSet& points);

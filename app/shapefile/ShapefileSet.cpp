@@ -95,11 +95,6 @@ bool ShapefileSet::Complete() {
     Report(Message::CantWriteTable);
     return false;
   }
-  std::string failed = outputStem + ".shp";
-  if (staged.PutInPlace(WrittenExtensions(copiedExtensions), StaleSidecars(outputStem, copiedExtensions), failed) !=
-      StagedOutput::Outcome::Placed) {
-    Report(Message::UnableToOpen, failed);
-    return false;
-  }
-  return true;
+  return staged.PutInPlace(WrittenExtensions(copiedExtensions), StaleSidecars(outputStem, copiedExtensions),
+                           Message::UnableToOpen, outputStem + ".shp");
 }

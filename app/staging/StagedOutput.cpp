@@ -173,26 +173,29 @@ bool StagedOutput::Reserve(const std::string& name) {
   return true;
 }
 
-StagedOutput::Outcome StagedOutput::PutInPlace(const std::vector<std::string>& suffixes,
-                                               const std::vector<std::string>& staleNames, std::string& failed) {
+bool StagedOutput::PutInPlace(const std::vector<std::string>& suffixes, const std::vector<std::string>& staleNames,
+                              Message strayFiles, const std::string& strayValue) {
   std::vector<std::string> files;
   for (const std::string& suffix : suffixes) files.push_back(stagedName + suffix);
-  if (!HoldsExactly(folder, files)) return Outcome::NotExpectedFiles;
+  if (!HoldsExactly(folder, files)) {
+    Report(strayFiles, strayValue);
+    return false;
+  }
   const FolderLock renames(FolderPart(finalName));
   HeldSignals held;
   for (const std::string& name : staleNames) {
     if (unlink(name.c_str()) != 0 && errno != ENOENT) {
-      failed = name;
-      return Outcome::NotPlaced;
+      Report(Message::UnableToOpen, name);
+      return false;
     }
   }
   for (const std::string& suffix : suffixes) {
     if (rename((stagedName + suffix).c_str(), (finalName + suffix).c_str()) != 0) {
-      failed = finalName + suffix;
-      return Outcome::NotPlaced;
+      Report(Message::UnableToOpen, finalName + suffix);
+      return false;
     }
   }
   rmdir(folder.c_str());
   Release();
-  return Outcome::Placed;
+  return true;
 }

@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
+#include "Messages.h"
+
 class StagedOutput {
  public:
-  enum class Outcome { Placed, NotExpectedFiles, NotPlaced };
-
   StagedOutput() = default;
   StagedOutput(const StagedOutput&) = delete;
   StagedOutput& operator=(const StagedOutput&) = delete;
@@ -44,11 +44,12 @@ class StagedOutput {
   // The final name's counterpart inside the folder: write there.
   const std::string& StagedName() const { return stagedName; }
   // `suffixes`: what follows StagedName (and the final name) in each file of
-  // the output, "" for a one-file output. NotExpectedFiles when the folder holds
-  // anything else; NotPlaced, with `failed` set to the name and errno to the
-  // cause, when a stale name could not be removed or a file not renamed.
-  Outcome PutInPlace(const std::vector<std::string>& suffixes, const std::vector<std::string>& staleNames,
-                     std::string& failed);
+  // the output, "" for a one-file output. False, with `strayFiles` written
+  // (its value `strayValue`), when the folder holds anything else; false, with
+  // "Unable to open: " and the name written, when a stale name could not be
+  // removed or a file not renamed.
+  bool PutInPlace(const std::vector<std::string>& suffixes, const std::vector<std::string>& staleNames,
+                  Message strayFiles, const std::string& strayValue);
 
  private:
   void Release();
