@@ -8,8 +8,7 @@
 #include "DatasetFiles.h"
 #include "GdalCellOutput.h"
 #include "GdalEdgeOutput.h"
-#include "GdalMaskPolygons.h"
-#include "GdalMaskSystem.h"
+#include "GdalMask.h"
 #include "GdalModule.h"
 #include "GdalSource.h"
 
@@ -18,13 +17,13 @@ namespace {
 std::unique_ptr<PointSource> NewSource(const Options& options) { return std::make_unique<GdalSource>(options); }
 std::unique_ptr<OutputSink> NewEdgeSink(const Options& options) { return std::make_unique<GdalEdgeOutput>(options); }
 std::unique_ptr<OutputSink> NewCellSink(const Options& options) { return std::make_unique<GdalCellOutput>(options); }
+std::unique_ptr<MaskLayer> NewMask(const std::string& name, const std::string& layerName) {
+  return std::make_unique<GdalMask>(name, layerName);
+}
 
 void ShowTermBar(double whole) { GDALTermProgress(whole, nullptr, nullptr); }
 
-constexpr GdalEntryPoints EntryPoints = {
-    NewSource, NewEdgeSink, NewCellSink, DatasetFiles, ReadGdalMaskPolygons, CompareMaskGdalSystem,
-    TransformMaskPolygons, ShowTermBar,
-};
+constexpr GdalEntryPoints EntryPoints = {NewSource, NewEdgeSink, NewCellSink, DatasetFiles, NewMask, ShowTermBar};
 
 }  // namespace
 

@@ -47,15 +47,8 @@ OGRLayerH FindPolygonLayer(GDALDatasetH source, const std::string& sourceName, c
   return FindLayer(source, sourceName, LayerKind::Polygons, layerName, report);
 }
 
-bool ReadGdalMaskPolygons(const std::string& name, const std::string& layerName, const GeosContext& geos,
+bool ReadGdalMaskPolygons(const std::string& name, OGRLayerH layer, const GeosContext& geos,
                           std::vector<Geometry>& polygons) {
-  const Dataset source = OpenSource(name);
-  if (source == nullptr) {
-    Report(Message::UnableToOpen, name);
-    return false;
-  }
-  OGRLayerH layer = FindPolygonLayer(source.get(), name, layerName, true);
-  if (layer == nullptr) return false;
   int invalid = 0;
   const bool complete = ReadEachFeature(layer, Message::UnreadableMaskShape, [&](OGRFeatureH feature, GIntBig fid) {
     OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);

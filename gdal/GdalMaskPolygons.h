@@ -1,7 +1,7 @@
 // GdalMaskPolygons: the polygons of a -clip mask read through GDAL (any name
 // that is not a shapefile's).
 //
-// The source is opened read-only as vector data. Its layer is the one named
+// The source is opened read-only as vector data (GdalMask). Its layer is the one named
 // with -clipsrclayer, else its one layer of polygons (one or several, with Z or
 // M, of straight or curved sides), else the first whose type is not declared
 // (GeoJSON that mixes kinds) (SourceLayer); a source with neither is not of a
@@ -21,8 +21,8 @@
 #include "GdalLibrary.h"
 #include "GeosHandles.h"
 
-// `layerName`: -clipsrclayer, empty without it.
-bool ReadGdalMaskPolygons(const std::string& name, const std::string& layerName, const GeosContext& geos,
+// The polygons of `layer`, the mask `name`'s (FindPolygonLayer).
+bool ReadGdalMaskPolygons(const std::string& name, OGRLayerH layer, const GeosContext& geos,
                           std::vector<Geometry>& polygons);
 
 // The layer ReadGdalMaskPolygons reads, owned by the source; null when there is

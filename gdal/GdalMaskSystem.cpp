@@ -12,12 +12,9 @@
 
 namespace {
 
-bool ReadMaskSpatialReference(const std::string& maskName, const std::string& maskLayer,
-                              SpatialReference& reference) {
+bool ReadMaskSpatialReference(const std::string& maskName, OGRLayerH maskLayer, SpatialReference& reference) {
   if (IsShapefileName(maskName)) return ReadShapefileSpatialReference(maskName, reference);
-  const Dataset source = OpenSource(maskName);
-  OGRLayerH layer = source == nullptr ? nullptr : FindPolygonLayer(source.get(), maskName, maskLayer, false);
-  reference = layer == nullptr ? SpatialReference() : LayerSystem(layer);
+  reference = maskLayer == nullptr ? SpatialReference() : LayerSystem(maskLayer);
   return true;
 }
 
@@ -56,7 +53,7 @@ Transformation MaskToInput(OGRSpatialReferenceH mask, OGRSpatialReferenceH input
 
 }  // namespace
 
-bool CompareMaskGdalSystem(const PointSource& source, const std::string& maskName, const std::string& maskLayer,
+bool CompareMaskGdalSystem(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer,
                            MaskSystemAnswer& answer) {
   answer = MaskSystemAnswer{};
   SpatialReference input, mask;
@@ -82,7 +79,7 @@ bool CompareMaskGdalSystem(const PointSource& source, const std::string& maskNam
   return true;
 }
 
-bool TransformMaskPolygons(const PointSource& source, const std::string& maskName, const std::string& maskLayer,
+bool TransformMaskPolygons(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer,
                            const GeosContext& geos, std::vector<Geometry>& polygons) {
   SpatialReference input, mask;
   if (!ReadInputSpatialReference(source, input) || !ReadMaskSpatialReference(maskName, maskLayer, mask)) {

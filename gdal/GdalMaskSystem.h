@@ -18,12 +18,14 @@
 #include <vector>
 
 #include "ClipMask.h"
+#include "GdalLibrary.h"
 #include "GeosHandles.h"
 #include "PointSource.h"
 
-// `maskLayer`: -clipsrclayer, empty without it.
-bool CompareMaskGdalSystem(const PointSource& source, const std::string& maskName, const std::string& maskLayer,
+// `maskLayer`: the polygon layer of a mask that is no shapefile, opened by its
+// GdalMask; null where there is none (and for a shapefile).
+bool CompareMaskGdalSystem(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer,
                            MaskSystemAnswer& answer);
 
-bool TransformMaskPolygons(const PointSource& source, const std::string& maskName, const std::string& maskLayer,
+bool TransformMaskPolygons(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer,
                            const GeosContext& geos, std::vector<Geometry>& polygons);

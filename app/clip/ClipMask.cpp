@@ -33,12 +33,6 @@ double TwiceSignedArea(const double* xs, const double* ys, int count) {
 
 bool IsPolygonType(int type) { return type == SHPT_POLYGON || type == SHPT_POLYGONZ || type == SHPT_POLYGONM; }
 
-bool ReadGdalMask(const std::string& name, const std::string& layerName, const GeosContext& geos,
-                  std::vector<Geometry>& polygons) {
-  const GdalEntryPoints* gdal = Gdal();
-  return gdal != nullptr && gdal->readMaskPolygons(name, layerName, geos, polygons);
-}
-
 }  // namespace
 
 bool KeepValidPolygon(const GeosContext& geos, Geometry polygon, long long shape, std::vector<Geometry>& polygons) {
@@ -55,18 +49,6 @@ bool KeepValidPolygon(const GeosContext& geos, Geometry polygon, long long shape
   }
   polygons.push_back(std::move(polygon));
   return true;
-}
-
-bool CompareMaskSystem(const PointSource& source, const std::string& inputName, const std::string& maskName,
-                       const std::string& maskLayer, MaskSystemAnswer& answer) {
-  answer = MaskSystemAnswer{};
-  if (IsShapefileName(inputName) && IsShapefileName(maskName)) {
-    std::optional<std::string> inputText, maskText;
-    if (!source.Sidecar(".prj", inputText) || !ReadSidecar(maskName, ".prj", maskText)) return false;
-    if (!inputText || !maskText || *inputText == *maskText) return true;
-  }
-  const GdalEntryPoints* gdal = Gdal();
-  return gdal != nullptr && gdal->compareMaskSystem(source, maskName, maskLayer, answer);
 }
 
 bool IsEveryPolygonValid(int invalid) {
@@ -236,10 +218,38 @@ bool ClipMask::ReadShapes(const std::string& name, std::vector<Geometry>& polygo
   return IsEveryPolygonValid(invalid);
 }
 
-bool ClipMask::Read(const std::string& name, const std::string& layerName, const Reprojection& reprojection) {
+MaskLayer* ClipMask::GdalLayer(const std::string& name, const std::string& layerName) {
+  if (gdalLayer == nullptr) {
+    const GdalEntryPoints* gdal = Gdal();
+    if (gdal != nullptr) gdalLayer = gdal->maskLayer(name, layerName);
+  }
+  return gdalLayer.get();
+}
+
+bool ClipMask::CompareSystem(const PointSource& source, const std::string& inputName, const std::string& name,
+                             const std::string& layerName, MaskSystemAnswer& answer) {
+  answer = MaskSystemAnswer{};
+  if (IsShapefileName(inputName) && IsShapefileName(name)) {
+    std::optional<std::string> inputText, maskText;
+    if (!source.Sidecar(".prj", inputText) || !ReadSidecar(name, ".prj", maskText)) return false;
+    if (!inputText || !maskText || *inputText == *maskText) return true;
+  }
+  MaskLayer* layer = GdalLayer(name, layerName);
+  return layer != nullptr && layer->CompareSystem(source, answer);
+}
+
+bool ClipMask::Read(const std::string& name, const std::string& layerName, const PointSource* into) {
   std::vector<Geometry> owned;
-  if (IsShapefileName(name) ? !ReadShapes(name, owned) : !ReadGdalMask(name, layerName, geos, owned)) return false;
-  if (reprojection && !reprojection(geos, owned)) return false;
+  if (IsShapefileName(name)) {
+    if (!ReadShapes(name, owned)) return false;
+  } else {
+    MaskLayer* layer = GdalLayer(name, layerName);
+    if (layer == nullptr || !layer->ReadPolygons(geos, owned)) return false;
+  }
+  if (into != nullptr) {
+    MaskLayer* layer = GdalLayer(name, layerName);
+    if (layer == nullptr || !layer->Transform(*into, geos, owned)) return false;
+  }
   GEOSContextHandle_t h = geos.Handle();
   std::vector<GEOSGeometry*> polygons;
   for (Geometry& polygon : owned) polygons.push_back(polygon.release());

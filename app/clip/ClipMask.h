@@ -2,7 +2,8 @@
 // lie in it.
 //
 // Read takes a Polygon shapefile (PolygonZ and PolygonM read as 2-D), or, for a
-// name that is not a shapefile's, any GDAL polygon source (GdalMaskPolygons).
+// name that is not a shapefile's, any GDAL polygon source (MaskLayer, which the
+// GDAL module opens once for the whole run).
 // Each shape's rings make polygons as the format has them: clockwise rings are
 // outer rings, counter-clockwise ones holes of the smallest outer ring around
 // them (a hole that no outer ring holds counts as an outer ring, as GIS readers
@@ -24,7 +25,7 @@
 // A polygon is taken into the mask only when GEOS finds it valid, whichever
 // reader made it (KeepValidPolygon).
 //
-// How the mask's coordinate system stands to the input's (CompareMaskSystem):
+// How the mask's coordinate system stands to the input's (CompareSystem):
 // two systems are the same when GDAL finds them so, whatever their text (a
 // .prj of "6378137" against one of "6378137.0"); between a shapefile input and
 // a shapefile mask, .prj texts equal byte for byte are the same without asking
@@ -33,14 +34,14 @@
 // transformation from the mask's to the input's (Transform), or has none
 // (NoTransformation), or cannot read one of the two (Unknown: the run warns and
 // goes on as it is). `systems` names both, mask's first ("WGS 84 to WGS 84 /
-// UTM zone 33N"). The GDAL module reads and compares them (GdalMaskSystem).
+// UTM zone 33N"). The GDAL module reads and compares them (MaskLayer).
 #pragma once
 
 #include <shapefil.h>
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,18 @@ struct MaskSystemAnswer {
   std::string systems;
 };
 
-// `maskLayer`: -clipsrclayer, empty without it. False, with "Unable to open: "
-// and the file's name written, when a .prj cannot be read.
-bool CompareMaskSystem(const PointSource& source, const std::string& inputName, const std::string& maskName,
-                       const std::string& maskLayer, MaskSystemAnswer& answer);
+// A mask as GDAL reads it, opened once by the GDAL module (GdalMask) for its
+// coordinate system, its polygons (a mask that is not a shapefile) and their
+// transformation into the source's system. Each is false, with its message
+// written, on every failure.
+class MaskLayer {
+ public:
+  virtual ~MaskLayer() = default;
+  virtual bool CompareSystem(const PointSource& source, MaskSystemAnswer& answer) = 0;
+  virtual bool ReadPolygons(const GeosContext& geos, std::vector<Geometry>& polygons) = 0;
+  // x and y as GIS order them.
+  virtual bool Transform(const PointSource& source, const GeosContext& geos, std::vector<Geometry>& polygons) = 0;
+};
 
 // Polygons as a shapefile shape holds them: rings one after another, each
 // closed, starting at partStarts[k].
@@ -84,15 +93,17 @@ class ClipMask {
   ClipMask(const ClipMask&) = delete;
   ClipMask& operator=(const ClipMask&) = delete;
 
-  // Polygons as read, brought into the input's coordinate system; false, with
-  // its message written, when they cannot be.
-  using Reprojection = std::function<bool(const GeosContext& geos, std::vector<Geometry>& polygons)>;
+  // How the mask's system stands to the source's (see above); `layerName`:
+  // the layer of a mask read through GDAL (-clipsrclayer), empty for its one
+  // layer of polygons. False, with "Unable to open: " and the file's name
+  // written, when a .prj cannot be read.
+  bool CompareSystem(const PointSource& source, const std::string& inputName, const std::string& name,
+                     const std::string& layerName, MaskSystemAnswer& answer);
   // False, with its message written, when the mask cannot be read, is of no
-  // polygon type, holds no polygon, or has a polygon that is not valid; a
-  // `reprojection`, when given, takes the polygons before they are joined.
-  // `layerName`: the layer of a mask read through GDAL (-clipsrclayer), empty
-  // for its one layer of polygons.
-  bool Read(const std::string& name, const std::string& layerName, const Reprojection& reprojection = nullptr);
+  // polygon type, holds no polygon, or has a polygon that is not valid. With
+  // `into`, the polygons are transformed into that source's system before they
+  // are joined (after CompareSystem answered Transform).
+  bool Read(const std::string& name, const std::string& layerName, const PointSource* into = nullptr);
   double MinX() const { return minX; }
   double MinY() const { return minY; }
   double MaxX() const { return maxX; }
@@ -121,7 +132,12 @@ class ClipMask {
   Geometry PartIn(double left, double bottom, double right, double top) const;
   Geometry Ring(const double* xs, const double* ys, int count) const;
 
+  // The mask as GDAL reads it, made at the first need; null when the GDAL
+  // module cannot be loaded (its message written).
+  MaskLayer* GdalLayer(const std::string& name, const std::string& layerName);
+
   GeosContext geos;
+  std::unique_ptr<MaskLayer> gdalLayer;
   Geometry mask{nullptr, DestroyGeometry{nullptr}};
   PreparedGeometry prepared{nullptr, DestroyPrepared{nullptr}};
   double minX = 0, minY = 0, maxX = 0, maxY = 0;

@@ -36,17 +36,9 @@ struct GdalEntryPoints {
   // The files GDAL reads for the source or mask `name` (a folder's, a VRT's
   // sources); empty when it cannot be opened.
   std::vector<std::string> (*datasetFiles)(const std::string& name);
-  // Each of the three below returns false, with its message written, on every
-  // failure; `maskLayer` is -clipsrclayer, empty without it.
-  bool (*readMaskPolygons)(const std::string& maskName, const std::string& maskLayer, const GeosContext& geos,
-                           std::vector<Geometry>& polygons);
-  // How the mask's system stands to the source's (CompareMaskSystem), by GDAL.
-  bool (*compareMaskSystem)(const PointSource& source, const std::string& maskName, const std::string& maskLayer,
-                            MaskSystemAnswer& answer);
-  // The mask's polygons transformed into the source's system, x and y as GIS
-  // order them.
-  bool (*transformMask)(const PointSource& source, const std::string& maskName, const std::string& maskLayer,
-                        const GeosContext& geos, std::vector<Geometry>& polygons);
+  // The -clip mask `maskName` as GDAL reads it (GdalMask); `maskLayer` is
+  // -clipsrclayer, empty without it.
+  std::unique_ptr<MaskLayer> (*maskLayer)(const std::string& maskName, const std::string& maskLayer);
   // GDAL's terminal bar at `whole` (0 to 1), written to standard output.
   void (*showBar)(double whole);
 };

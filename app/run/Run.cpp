@@ -31,10 +31,10 @@ namespace {
 // other units, and cut nothing: the run stops.
 bool ReadMask(const Options& options, const PointSource& source, ClipMask& mask, PointSet& points) {
   MaskSystemAnswer system;
-  if (!CompareMaskSystem(source, options.inputName, options.clipName, options.clipLayer, system)) return false;
-  ClipMask::Reprojection reprojection;
+  if (!mask.CompareSystem(source, options.inputName, options.clipName, options.clipLayer, system)) return false;
   switch (system.relation) {
     case MaskSystemRelation::Same:
+    case MaskSystemRelation::Transform:
       break;
     case MaskSystemRelation::Unknown:
       Report(Message::MaskInOtherSystem, options.clipName);
@@ -42,14 +42,10 @@ bool ReadMask(const Options& options, const PointSource& source, ClipMask& mask,
     case MaskSystemRelation::NoTransformation:
       Report(Message::NoMaskTransformation, system.systems);
       return false;
-    case MaskSystemRelation::Transform:
-      reprojection = [&](const GeosContext& geos, std::vector<Geometry>& polygons) {
-        return Gdal()->transformMask(source, options.clipName, options.clipLayer, geos, polygons);
-      };
-      break;
   }
-  if (!mask.Read(options.clipName, options.clipLayer, reprojection)) return false;
-  if (system.relation == MaskSystemRelation::Transform) Report(Message::MaskTransformed, system.systems);
+  const bool transform = system.relation == MaskSystemRelation::Transform;
+  if (!mask.Read(options.clipName, options.clipLayer, transform ? &source : nullptr)) return false;
+  if (transform) Report(Message::MaskTransformed, system.systems);
   return UseClipRectangle(points, mask.MinX(), mask.MinY(), mask.MaxX(), mask.MaxY());
 }
 
