@@ -235,7 +235,11 @@ bool ClipMask::CompareSystem(const PointSource& source, const std::string& input
     if (!inputText || !maskText || *inputText == *maskText) return true;
   }
   MaskLayer* layer = GdalLayer(name, layerName);
-  return layer != nullptr && layer->CompareSystem(source, answer);
+  if (layer == nullptr || !layer->CompareSystem(source, answer)) return false;
+  if (answer.relation == MaskSystemRelation::Unknown) Report(Message::MaskInOtherSystem, name);
+  if (answer.relation != MaskSystemRelation::NoTransformation) return true;
+  Report(Message::NoMaskTransformation, answer.systems);
+  return false;
 }
 
 bool ClipMask::Read(const std::string& name, const std::string& layerName, const PointSource* into) {

@@ -95,8 +95,9 @@ class ClipMask {
 
   // How the mask's system stands to the source's (see above); `layerName`:
   // the layer of a mask read through GDAL (-clipsrclayer), empty for its one
-  // layer of polygons. False, with "Unable to open: " and the file's name
-  // written, when a .prj cannot be read.
+  // layer of polygons. Unknown is a warning ("The clip mask is in another
+  // coordinate system than the input"); false, with its message written, when
+  // GDAL has no transformation or a .prj cannot be read.
   bool CompareSystem(const PointSource& source, const std::string& inputName, const std::string& name,
                      const std::string& layerName, MaskSystemAnswer& answer);
   // False, with its message written, when the mask cannot be read, is of no

@@ -32,17 +32,6 @@ namespace {
 bool ReadMask(const Options& options, const PointSource& source, ClipMask& mask, PointSet& points) {
   MaskSystemAnswer system;
   if (!mask.CompareSystem(source, options.inputName, options.clipName, options.clipLayer, system)) return false;
-  switch (system.relation) {
-    case MaskSystemRelation::Same:
-    case MaskSystemRelation::Transform:
-      break;
-    case MaskSystemRelation::Unknown:
-      Report(Message::MaskInOtherSystem, options.clipName);
-      break;
-    case MaskSystemRelation::NoTransformation:
-      Report(Message::NoMaskTransformation, system.systems);
-      return false;
-  }
   const bool transform = system.relation == MaskSystemRelation::Transform;
   if (!mask.Read(options.clipName, options.clipLayer, transform ? &source : nullptr)) return false;
   if (transform) Report(Message::MaskTransformed, system.systems);
