@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "BufferedFileHooks.h"
+#include "ShapeFileHooks.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 //
 //   generatetime -i points.shp -sf PERCENT -report FILE
 //
-// Reads the input as the tool does (ReadPoints: the same frame, the same floats,
+// Reads the input as the tool does (ShapefileSource: the same frame, the same floats,
 // the same clip rectangle) into the generator the tool makes without -fid (edge
 // lines), then times only VoronoiSweep::Generate and writes its seconds to FILE,
 // one number on a line. The child's own wall time includes the
@@ -15,7 +15,7 @@
 #include <string>
 
 #include "Options.h"
-#include "PointIntake.h"
+#include "ShapefileSource.h"
 #include "PointSet.h"
 #include "VoronoiSweep.h"
 
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   }
 
   PointSet points;
-  if (!ReadPoints(options, points)) return 1;
+  if (!ShapefileSource(options).Read(points)) return 1;
   VoronoiSweep diagram(DiagramParts::EdgeLines);
   const auto start = std::chrono::steady_clock::now();
   const bool generated =

@@ -38,23 +38,15 @@ bool CmdLine::Has(const char* name) const {
   return switches.find(name) != switches.end();
 }
 
-std::string CmdLine::Get(const char* name, unsigned int index) const {
+std::optional<std::string> CmdLine::Get(const char* name, unsigned int index) const {
   auto found = switches.find(name);
-  if (found == switches.end() || index >= found->second.size()) {
-    throw 0;
-  }
+  if (found == switches.end() || index >= found->second.size()) return std::nullopt;
   return found->second[index];
 }
 
 std::string CmdLine::GetOr(const char* name, unsigned int index,
                            const char* fallback) const {
-  std::string result = fallback != nullptr ? fallback : "";
-  try {
-    result = Get(name, index);
-  } catch (int) {
-    // A missing switch or index answers with the fallback.
-  }
-  return result;
+  return Get(name, index).value_or(fallback != nullptr ? fallback : "");
 }
 
 std::vector<std::string> CmdLine::Names() const {

@@ -10,12 +10,13 @@
 //   before the first switch are dropped. A repeated switch keeps the list of its
 //   first appearance (the word right after the repetition is lost).
 //   The table knows no switch names; what a switch means is the caller's affair.
-//   Get throws the integer 0 for a missing switch or an index past the end of its
-//   list; GetOr answers with a default instead. Names lists every switch word
+//   Get answers nothing (nullopt) for a missing switch or an index past the end
+//   of its list; GetOr answers with a default instead. Names lists every switch word
 //   found, in byte order.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ class CmdLine {
   // distinct switches found.
   int Parse(int argc, const char* const argv[]);
   bool Has(const char* name) const;
-  std::string Get(const char* name, unsigned int index) const;
+  std::optional<std::string> Get(const char* name, unsigned int index) const;
   std::string GetOr(const char* name, unsigned int index,
                     const char* fallback = nullptr) const;
   std::vector<std::string> Names() const;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,7 @@ TEST_P(ParseTable, GivesExactlyTheExpectedSwitchesAndLists) {
     for (unsigned int i = 0; i < args.size(); ++i) {
       EXPECT_EQ(table.Get(name.c_str(), i), args[i]) << name << " #" << i;
     }
-    EXPECT_THROW(table.Get(name.c_str(), static_cast<unsigned int>(args.size())), int)
+    EXPECT_EQ(table.Get(name.c_str(), static_cast<unsigned int>(args.size())), std::nullopt)
         << name << " has more arguments than expected";
   }
 }
@@ -78,19 +79,14 @@ TEST(CmdLine, GetAndGetOrOnMissingSwitchesAndIndices) {
   CmdLine table;
   ASSERT_EQ(ParseWords(table, {"-i", "a", "b", "c"}), 1);
   EXPECT_EQ(table.Get("-i", 2), "c");
-  EXPECT_THROW(table.Get("-i", 3), int);
+  EXPECT_EQ(table.Get("-i", 3), std::nullopt);
   EXPECT_EQ(table.GetOr("-i", 3, "z"), "z");
   EXPECT_EQ(table.GetOr("-i", 3), "");
   EXPECT_EQ(table.GetOr("-i", 0, "z"), "a");
   EXPECT_FALSE(table.Has("-x"));
   EXPECT_FALSE(table.Has("i"));
   EXPECT_EQ(table.GetOr("-x", 0, "d"), "d");
-  try {
-    table.Get("-x", 0);
-    ADD_FAILURE() << "Get of a missing switch must throw";
-  } catch (int thrown) {
-    EXPECT_EQ(thrown, 0);
-  }
+  EXPECT_EQ(table.Get("-x", 0), std::nullopt);
 }
 
 TEST(CmdLine, ParseAgainStartsFromEmptyTable) {

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "GdalPointIntake.h"
+#include "GdalSource.h"
 
 namespace {
 

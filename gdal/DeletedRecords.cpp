@@ -6,12 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "FileSet.h"
 #include "Messages.h"
 
-bool DeletedRecords::Open(const std::string& inputName, OGRLayerH layer) {
-  if (!IsShapefileName(inputName)) return true;
-  const std::string tableName = FindInEitherCase(LayerStem(inputName), ".dbf");
+bool DeletedRecords::Open(const std::string& tableName, OGRLayerH layer) {
   if (tableName.empty()) return true;
   table.reset(OpenTable(tableName.c_str()));
   if (table == nullptr) {

@@ -20,8 +20,10 @@
 
 class DeletedRecords {
  public:
-  // `layer`: the input's layer as GDAL reads it, whose fields the values fill.
-  bool Open(const std::string& inputName, OGRLayerH layer);
+  // `tableName`: the input shapefile's .dbf, empty for none or for a source
+  // that is no shapefile; `layer`: the input's layer as GDAL reads it, whose
+  // fields the values fill.
+  bool Open(const std::string& tableName, OGRLayerH layer);
   bool IsDeleted(int32_t record) const;
   // The feature of deleted record `record`, owned here until the next call.
   OGRFeatureH Read(int32_t record);

@@ -2,14 +2,15 @@
 #include "GdalCellOutput.h"
 
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CellTable.h"
 #include "CellWalk.h"
 #include "FieldNames.h"
-#include "FileSet.h"
 #include "GdalRunLayer.h"
+#include "RunProgress.h"
 
 namespace {
 
@@ -29,14 +30,14 @@ double TwiceSignedArea(const double* xs, const double* ys, int count) {
 
 }  // namespace
 
-bool GdalCellOutput::Open(const PointSet& points, bool masked) {
+bool GdalCellOutput::Open(const PointSource& source, const PointSet& points, bool masked) {
+  WritingTakesLonger();
   // A shapefile's table is held to one record per shape, as the shapefile writer
   // holds it.
-  if (IsShapefileName(options.inputName) && !CellTable().OpenInput(options.inputName, points.recordCount)) {
-    return false;
-  }
-  if (!attributes.Open(options.inputName)) return false;
-  if (!deleted.Open(options.inputName, attributes.Layer())) return false;
+  const std::optional<std::string> tableName = source.TableName();
+  if (tableName && !CellTable().OpenInput(source, options.inputName, points.recordCount)) return false;
+  if (!attributes.Open(source, options.inputName, options.inputLayer)) return false;
+  if (!deleted.Open(tableName.value_or(""), attributes.Layer())) return false;
   OGRFeatureDefnH inputFields = attributes.Fields();
   std::vector<std::string> inputNames;
   for (int field = 0; field < OGR_FD_GetFieldCount(inputFields); ++field) {
@@ -50,10 +51,10 @@ bool GdalCellOutput::Open(const PointSet& points, bool masked) {
                                          {name(Points), OFTInteger, 10, 0},
                                          {name(Area), OFTReal, 0, 0},
                                          {name(Weight), OFTReal, 0, 0}};
-  return OpenRunLayer(options, masked ? wkbMultiPolygon : wkbPolygon, std::move(fields), inputFields, output);
+  return OpenRunLayer(options, source, masked ? wkbMultiPolygon : wkbPolygon, std::move(fields), inputFields, output);
 }
 
-bool GdalCellOutput::Write(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
+bool GdalCellOutput::Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
   std::vector<VertexRun> runs;
   const auto writeCell = [&](const CellValues& cell, const CellShape& shape) {
     OGRFeatureH record = deleted.IsDeleted(cell.record) ? deleted.Read(cell.record) : attributes.Fetch(cell.record);

@@ -1,5 +1,6 @@
 // GdalCellOutput: the cells of the diagram, written as a polygon layer through a
-// GDAL driver (-f with -cells).
+// GDAL driver (-f with -cells): an OutputSink, whose writing takes most of such
+// a run and as much of the progress bar (WritingTakesLonger).
 //
 // The same features as the shapefile output (CellOutput), from the same walk
 // (CellWalk), in the run's layer (GdalRunLayer): INPUT_FID and POINTS
@@ -15,17 +16,16 @@
 #include "DeletedRecords.h"
 #include "GdalOutput.h"
 #include "Options.h"
+#include "OutputSink.h"
 #include "PointSet.h"
 #include "SourceAttributes.h"
 
-class ClipMask;
-class VoronoiSweep;
-
-class GdalCellOutput {
+class GdalCellOutput : public OutputSink {
  public:
   explicit GdalCellOutput(const Options& options) : options(options) {}
-  bool Open(const PointSet& points, bool masked);
-  bool Write(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask);
+  DiagramParts Parts() const override { return DiagramParts::CellSides; }
+  bool Open(const PointSource& source, const PointSet& points, bool masked) override;
+  bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) override;
 
  private:
   const Options& options;

@@ -3,6 +3,7 @@
 
 #include "EdgeWalk.h"
 #include "GdalRunLayer.h"
+#include "RunProgress.h"
 
 namespace {
 
@@ -10,13 +11,14 @@ enum Field { Id, Comment, LeftFid, RightFid };
 
 }  // namespace
 
-bool GdalEdgeOutput::Open() {
+bool GdalEdgeOutput::Open(const PointSource& source, const PointSet&, bool) {
+  WritingTakesLonger();
   std::vector<FieldDefinition> fields = {{"ID", OFTInteger, 10, 0}, {"COMMENT", OFTString, 64, 0}};
   if (options.withSiteRecords) {
     fields.push_back({"LEFT_FID", OFTInteger, 10, 0});
     fields.push_back({"RIGHT_FID", OFTInteger, 10, 0});
   }
-  if (!OpenRunLayer(options, wkbLineString, std::move(fields), nullptr, output)) return false;
+  if (!OpenRunLayer(options, source, wkbLineString, std::move(fields), nullptr, output)) return false;
   // Set once: a value stays with every feature written after it.
   output.SetText(Comment, "No Comment");
   return true;

@@ -1,5 +1,6 @@
 // GdalEdgeOutput: the edges of the diagram, written as a line layer through a
-// GDAL driver (-f).
+// GDAL driver (-f): an OutputSink, whose writing takes most of such a run and
+// as much of the progress bar (WritingTakesLonger).
 //
 // The same features as the shapefile output (EdgeOutput): one two-vertex line per
 // edge, in the generator's order, every vertex mapped back from the local frame,
@@ -11,17 +12,19 @@
 
 #include "GdalOutput.h"
 #include "Options.h"
+#include "OutputSink.h"
 #include "PointSet.h"
 
-class ClipMask;
-class VoronoiSweep;
-
-class GdalEdgeOutput {
+class GdalEdgeOutput : public OutputSink {
  public:
   explicit GdalEdgeOutput(const Options& options) : options(options) {}
-  bool Open();
+  // Only the table's site fields need each edge's sites.
+  DiagramParts Parts() const override {
+    return options.withSiteRecords ? DiagramParts::Edges : DiagramParts::EdgeLines;
+  }
+  bool Open(const PointSource& source, const PointSet& points, bool masked) override;
   // With a mask, every piece of an edge inside it is a feature of its own.
-  bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask);
+  bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) override;
 
  private:
   const Options& options;

@@ -2,25 +2,28 @@
 #include <cpl_progress.h>
 
 #include <cstring>
+#include <memory>
 
 #include "CellquillVersion.h"
 #include "DatasetFiles.h"
-#include "GdalMaskPolygons.h"
-#include "GdalMaskSystem.h"
+#include "GdalCellOutput.h"
+#include "GdalEdgeOutput.h"
+#include "GdalMask.h"
 #include "GdalModule.h"
-#include "GdalPointIntake.h"
-#include "GdalRun.h"
-#include "InputSpatialReference.h"
-#include "SourceLayer.h"
+#include "GdalSource.h"
 
 namespace {
 
+std::unique_ptr<PointSource> NewSource(const Options& options) { return std::make_unique<GdalSource>(options); }
+std::unique_ptr<OutputSink> NewEdgeSink(const Options& options) { return std::make_unique<GdalEdgeOutput>(options); }
+std::unique_ptr<OutputSink> NewCellSink(const Options& options) { return std::make_unique<GdalCellOutput>(options); }
+std::unique_ptr<MaskLayer> NewMask(const std::string& name, const std::string& layerName) {
+  return std::make_unique<GdalMask>(name, layerName);
+}
+
 void ShowTermBar(double whole) { GDALTermProgress(whole, nullptr, nullptr); }
 
-constexpr GdalEntryPoints EntryPoints = {
-    ReadGdalPoints, SourceProjectionText, DatasetFiles, ReadGdalMaskPolygons, CompareMaskGdalSystem,
-    TransformMaskPolygons, WriteGdalEdges, WriteGdalCells, ShowTermBar, NameLayers,
-};
+constexpr GdalEntryPoints EntryPoints = {NewSource, NewEdgeSink, NewCellSink, DatasetFiles, NewMask, ShowTermBar};
 
 }  // namespace
 

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "ClipMask.h"
-#include "GdalPointIntake.h"
+#include "GdalSource.h"
 #include "LayerFeatures.h"
-#include "MaskPolygon.h"
 #include "Messages.h"
 #include "SourceLayer.h"
 
@@ -43,18 +42,13 @@ void TakeFeature(const GeosContext& geos, OGRGeometryH geometry, GIntBig fid, st
 
 }  // namespace
 
-OGRLayerH FindPolygonLayer(GDALDatasetH source, const std::string& sourceName, bool report) {
-  return FindLayer(source, sourceName, LayerKind::Polygons, report);
+OGRLayerH FindPolygonLayer(GDALDatasetH source, const std::string& sourceName, const std::string& layerName,
+                           bool report) {
+  return FindLayer(source, sourceName, LayerKind::Polygons, layerName, report);
 }
 
-bool ReadGdalMaskPolygons(const std::string& name, const GeosContext& geos, std::vector<Geometry>& polygons) {
-  const Dataset source = OpenSource(name);
-  if (source == nullptr) {
-    Report(Message::UnableToOpen, name);
-    return false;
-  }
-  OGRLayerH layer = FindPolygonLayer(source.get(), name, true);
-  if (layer == nullptr) return false;
+bool ReadGdalMaskPolygons(const std::string& name, OGRLayerH layer, const GeosContext& geos,
+                          std::vector<Geometry>& polygons) {
   int invalid = 0;
   const bool complete = ReadEachFeature(layer, Message::UnreadableMaskShape, [&](OGRFeatureH feature, GIntBig fid) {
     OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);

@@ -5,18 +5,16 @@
 
 #include "FileSet.h"
 #include "GdalMaskPolygons.h"
-#include "GdalPointIntake.h"
+#include "GdalSource.h"
 #include "InputSpatialReference.h"
 #include "Messages.h"
 #include "SidecarFile.h"
 
 namespace {
 
-bool ReadMaskSpatialReference(const std::string& maskName, SpatialReference& reference) {
-  if (IsShapefileName(maskName)) return ReadInputSpatialReference(maskName, reference);
-  const Dataset source = OpenSource(maskName);
-  OGRLayerH layer = source == nullptr ? nullptr : FindPolygonLayer(source.get(), maskName, false);
-  reference = layer == nullptr ? SpatialReference() : LayerSystem(layer);
+bool ReadMaskSpatialReference(const std::string& maskName, OGRLayerH maskLayer, SpatialReference& reference) {
+  if (IsShapefileName(maskName)) return ReadShapefileSpatialReference(maskName, reference);
+  reference = maskLayer == nullptr ? SpatialReference() : LayerSystem(maskLayer);
   return true;
 }
 
@@ -24,6 +22,13 @@ bool ReadMaskSpatialReference(const std::string& maskName, SpatialReference& ref
 bool HasUnreadablePrj(const std::string& name, const SpatialReference& read) {
   std::optional<std::string> text;
   return read == nullptr && IsShapefileName(name) && ReadSidecar(name, ".prj", text) && text.has_value();
+}
+
+// The same of the input's: a layer read through GDAL gives a .prj text only
+// for a system GDAL reads.
+bool HasUnreadablePrj(const PointSource& source, const SpatialReference& read) {
+  std::optional<std::string> text;
+  return read == nullptr && source.Sidecar(".prj", text) && text.has_value();
 }
 
 std::string SystemName(OGRSpatialReferenceH reference) {
@@ -48,14 +53,17 @@ Transformation MaskToInput(OGRSpatialReferenceH mask, OGRSpatialReferenceH input
 
 }  // namespace
 
-bool CompareMaskGdalSystem(const std::string& inputName, const std::string& maskName, MaskSystemAnswer& answer) {
+bool CompareMaskGdalSystem(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer,
+                           MaskSystemAnswer& answer) {
   answer = MaskSystemAnswer{};
   SpatialReference input, mask;
-  if (!ReadInputSpatialReference(inputName, input) || !ReadMaskSpatialReference(maskName, mask)) return false;
+  if (!ReadInputSpatialReference(source, input) || !ReadMaskSpatialReference(maskName, maskLayer, mask)) {
+    return false;
+  }
   if (input == nullptr || mask == nullptr) {
     // Both sides say a system, one (or both) in a .prj GDAL cannot read: the
     // mask may be in another, as far as anyone can tell.
-    const bool inputUnreadable = HasUnreadablePrj(inputName, input);
+    const bool inputUnreadable = HasUnreadablePrj(source, input);
     const bool maskUnreadable = HasUnreadablePrj(maskName, mask);
     if ((input != nullptr || inputUnreadable) && (mask != nullptr || maskUnreadable)) {
       answer.relation = MaskSystemRelation::Unknown;
@@ -71,10 +79,12 @@ bool CompareMaskGdalSystem(const std::string& inputName, const std::string& mask
   return true;
 }
 
-bool TransformMaskPolygons(const std::string& inputName, const std::string& maskName, const GeosContext& geos,
-                           std::vector<Geometry>& polygons) {
+bool TransformMaskPolygons(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer,
+                           const GeosContext& geos, std::vector<Geometry>& polygons) {
   SpatialReference input, mask;
-  if (!ReadInputSpatialReference(inputName, input) || !ReadMaskSpatialReference(maskName, mask)) return false;
+  if (!ReadInputSpatialReference(source, input) || !ReadMaskSpatialReference(maskName, maskLayer, mask)) {
+    return false;
+  }
   const Transformation transformation =
       input == nullptr || mask == nullptr ? nullptr : MaskToInput(mask.get(), input.get());
   const auto refuse = [&] {

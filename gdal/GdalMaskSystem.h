@@ -17,10 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "ClipMask.h"
+#include "GdalLibrary.h"
 #include "GeosHandles.h"
-#include "MaskSystem.h"
+#include "PointSource.h"
 
-bool CompareMaskGdalSystem(const std::string& inputName, const std::string& maskName, MaskSystemAnswer& answer);
+// `maskLayer`: the polygon layer of a mask that is no shapefile, opened by its
+// GdalMask; null where there is none (and for a shapefile).
+bool CompareMaskGdalSystem(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer,
+                           MaskSystemAnswer& answer);
 
-bool TransformMaskPolygons(const std::string& inputName, const std::string& maskName, const GeosContext& geos,
-                           std::vector<Geometry>& polygons);
+bool TransformMaskPolygons(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer,
+                           const GeosContext& geos, std::vector<Geometry>& polygons);

@@ -373,16 +373,5 @@ bool GdalOutput::Complete() {
   // Checked again: the logs of an earlier file go just before the new one
   // replaces it, and not while another program still works on that file.
   if (!AreLogsRemovable(inputName, outputName, staleLogs)) return false;
-  std::string failed = outputName;
-  switch (staged.PutInPlace({""}, staleLogs, failed)) {
-    case StagedOutput::Outcome::NotExpectedFiles:
-      Report(Message::NotOneFile, driverName);
-      return false;
-    case StagedOutput::Outcome::NotPlaced:
-      Report(Message::UnableToOpen, failed);
-      return false;
-    case StagedOutput::Outcome::Placed:
-      break;
-  }
-  return true;
+  return staged.PutInPlace({""}, staleLogs, Message::NotOneFile, driverName);
 }

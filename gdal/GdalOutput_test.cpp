@@ -80,15 +80,13 @@ TEST(StagedOutput, RefusesAndRemovesMoreThanOneFile) {
     ASSERT_TRUE(staged.Reserve(name));
     std::ofstream(staged.StagedName()) << "data";
     std::ofstream(staged.StagedName() + ".aux") << "more";
-    std::string failed;
-    EXPECT_EQ(staged.PutInPlace({""}, {}, failed), StagedOutput::Outcome::NotExpectedFiles);
+    EXPECT_FALSE(staged.PutInPlace({""}, {}, Message::NotOneFile, "the test's"));
   }
   EXPECT_TRUE(Entries(scratch.Work().string()).empty());
   StagedOutput staged;
   ASSERT_TRUE(staged.Reserve(name));
   std::ofstream(staged.StagedName()) << "data";
-  std::string failed;
-  EXPECT_EQ(staged.PutInPlace({""}, {}, failed), StagedOutput::Outcome::Placed);
+  EXPECT_TRUE(staged.PutInPlace({""}, {}, Message::NotOneFile, "the test's"));
   EXPECT_EQ(Entries(scratch.Work().string()), std::vector<std::string>{"out.dat"});
   EXPECT_EQ(ReadFile(name), "data");
 }

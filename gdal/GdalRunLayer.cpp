@@ -17,8 +17,8 @@ std::string DefaultOutputName(const std::string& driverName) {
 
 }  // namespace
 
-bool OpenRunLayer(const Options& options, OGRwkbGeometryType geometryType, std::vector<FieldDefinition> fields,
-                  OGRFeatureDefnH copiedFields, GdalOutput& output) {
+bool OpenRunLayer(const Options& options, const PointSource& source, OGRwkbGeometryType geometryType,
+                  std::vector<FieldDefinition> fields, OGRFeatureDefnH copiedFields, GdalOutput& output) {
   UseGdal();
   LayerRequest request;
   request.driverName = options.outputFormat;
@@ -37,7 +37,7 @@ bool OpenRunLayer(const Options& options, OGRwkbGeometryType geometryType, std::
   request.copiedFields = copiedFields;
   request.spatialIndex = options.spatialIndex;
   SpatialReference reference;
-  if (!ReadInputSpatialReference(options.inputName, reference)) return false;
+  if (!ReadInputSpatialReference(source, reference)) return false;
   request.spatialReference = reference.get();
   return output.Open(request);
 }

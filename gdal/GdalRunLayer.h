@@ -2,7 +2,7 @@
 //
 // OpenRunLayer opens the layer every GDAL writer of the run writes: the driver
 // of -f, the output's name (without -o "voronoi" with the driver's extension,
-// with a warning), the input's coordinate system (InputSpatialReference), the
+// with a warning), the source's coordinate system (InputSpatialReference), the
 // spatial index only with -index, the geometry type and the fields given. False,
 // with its message written, on every failure.
 #pragma once
@@ -11,6 +11,7 @@
 
 #include "GdalOutput.h"
 #include "Options.h"
+#include "PointSource.h"
 
-bool OpenRunLayer(const Options& options, OGRwkbGeometryType geometryType, std::vector<FieldDefinition> fields,
-                  OGRFeatureDefnH copiedFields, GdalOutput& output);
+bool OpenRunLayer(const Options& options, const PointSource& source, OGRwkbGeometryType geometryType,
+                  std::vector<FieldDefinition> fields, OGRFeatureDefnH copiedFields, GdalOutput& output);

@@ -1,20 +1,27 @@
-// InputSpatialReference: .prj text to reference, layer reference to .prj text.
+// InputSpatialReference: .prj text, or the source's layer, to a reference.
 #include "InputSpatialReference.h"
 
-#include <cpl_conv.h>
 #include <ogr_spatialref.h>
 
-#include "FileSet.h"
-#include "GdalPointIntake.h"
+#include <optional>
+
+#include "GdalSource.h"
 #include "SidecarFile.h"
 
 namespace {
 
-// The source's point layer's system, as a reference of its own.
-SpatialReference SourceReference(const std::string& inputName) {
-  const Dataset source = OpenSource(inputName);
-  OGRLayerH layer = source == nullptr ? nullptr : FindPointLayer(source.get(), inputName, false);
-  return layer == nullptr ? SpatialReference() : LayerSystem(layer);
+bool ReadPrjText(const std::optional<std::string>& prj, SpatialReference& reference) {
+  reference.reset();
+  if (!prj) return true;
+  std::string text = *prj;
+  SpatialReference read(OSRNewSpatialReference(nullptr));
+  char* lines[] = {text.data(), nullptr};
+  if (OSRImportFromESRI(read.get(), lines) != OGRERR_NONE) return true;
+  // A .prj names no authority; the system it matches, as GDAL finds it for a
+  // shapefile, lets the output record its code (GeoJSON writes none without).
+  SpatialReference match(OGRSpatialReference::ToHandle(OGRSpatialReference::FromHandle(read.get())->FindBestMatch()));
+  reference = match != nullptr ? std::move(match) : std::move(read);
+  return true;
 }
 
 }  // namespace
@@ -29,33 +36,20 @@ SpatialReference LayerSystem(OGRLayerH layer) {
   return SpatialReference(OSRClone(reference));
 }
 
-bool ReadInputSpatialReference(const std::string& inputName, SpatialReference& reference) {
+bool ReadInputSpatialReference(const PointSource& source, SpatialReference& reference) {
   UseGdal();
-  if (!IsShapefileName(inputName)) {
-    reference = SourceReference(inputName);
+  // The layer of a source read through GDAL is asked itself: its system in
+  // ESRI's WKT would lose the authority it names.
+  if (const auto* gdalSource = dynamic_cast<const GdalSource*>(&source)) {
+    reference = gdalSource->Layer() == nullptr ? SpatialReference() : LayerSystem(gdalSource->Layer());
     return true;
   }
   std::optional<std::string> text;
-  if (!ReadSidecar(inputName, ".prj", text)) return false;
-  reference.reset();
-  if (!text) return true;
-  SpatialReference read(OSRNewSpatialReference(nullptr));
-  char* lines[] = {text->data(), nullptr};
-  if (OSRImportFromESRI(read.get(), lines) != OGRERR_NONE) return true;
-  // A .prj names no authority; the system it matches, as GDAL finds it for a
-  // shapefile, lets the output record its code (GeoJSON writes none without).
-  SpatialReference match(OGRSpatialReference::ToHandle(OGRSpatialReference::FromHandle(read.get())->FindBestMatch()));
-  reference = match != nullptr ? std::move(match) : std::move(read);
-  return true;
+  return source.Sidecar(".prj", text) && ReadPrjText(text, reference);
 }
 
-std::optional<std::string> SourceProjectionText(const std::string& inputName) {
-  const SpatialReference reference = SourceReference(inputName);
-  if (reference == nullptr) return std::nullopt;
-  char* text = nullptr;
-  const char* const options[] = {"FORMAT=WKT1_ESRI", nullptr};
-  std::optional<std::string> result;
-  if (OSRExportToWktEx(reference.get(), &text, options) == OGRERR_NONE && text != nullptr) result = text;
-  CPLFree(text);
-  return result;
+bool ReadShapefileSpatialReference(const std::string& name, SpatialReference& reference) {
+  UseGdal();
+  std::optional<std::string> text;
+  return ReadSidecar(name, ".prj", text) && ReadPrjText(text, reference);
 }

@@ -1,14 +1,19 @@
 // SourceAttributes: one forward pass over the input's layer.
 #include "SourceAttributes.h"
 
-#include "FileSet.h"
-#include "GdalPointIntake.h"
+#include "GdalSource.h"
 #include "Messages.h"
 
-bool SourceAttributes::Open(const std::string& name) {
+bool SourceAttributes::Open(const PointSource& pointSource, const std::string& name, const std::string& layerName) {
   inputName = name;
-  source = OpenSource(name);
-  layer = source == nullptr ? nullptr : FindPointLayer(source.get(), name, false);
+  // A source read through GDAL is open already, its layer found; a shapefile is
+  // opened by GDAL here, which decodes its table's text.
+  if (const auto* gdalSource = dynamic_cast<const GdalSource*>(&pointSource)) {
+    layer = gdalSource->Layer();
+  } else {
+    source = OpenSource(name);
+    layer = source == nullptr ? nullptr : FindPointLayer(source.get(), name, layerName, false);
+  }
   if (layer == nullptr) {
     Report(Message::UnreadableInputTable, inputName);
     return false;

@@ -3,7 +3,7 @@
 //
 // Open reads the input's point layer as GDAL has it: a shapefile's table (its
 // text decoded by its .cpg), or the layer of a source read through GDAL
-// (GdalPointIntake). Fields gives its field definitions. Fetch(record) gives the
+// (GdalSource, whose open layer serves). Fields gives its field definitions. Fetch(record) gives the
 // feature of an input record, its FID (a shapefile's record number), for
 // records asked in increasing order, as the cells come: the layer is read
 // forward once, or, where it gives its features out of FID order, each is
@@ -15,10 +15,12 @@
 #include <string>
 
 #include "GdalLibrary.h"
+#include "PointSource.h"
 
 class SourceAttributes {
  public:
-  bool Open(const std::string& inputName);
+  // `layerName`: -l, empty without it.
+  bool Open(const PointSource& source, const std::string& inputName, const std::string& layerName);
   OGRFeatureDefnH Fields() const { return OGR_L_GetLayerDefn(layer); }
   OGRLayerH Layer() const { return layer; }
   OGRFeatureH Fetch(int32_t record);
@@ -26,7 +28,7 @@ class SourceAttributes {
  private:
   std::string inputName;
   bool passedBy = false;  // the layer gave a FID below one before it
-  Dataset source;
+  Dataset source;  // a shapefile's, opened here
   OGRLayerH layer = nullptr;  // owned by the source
   Feature current;
   int64_t place = -1;  // of the current feature in the layer

@@ -7,10 +7,6 @@
 
 namespace {
 
-// Chosen once per run, from the switches, before any source is opened.
-std::string namedPointLayer;
-std::string namedPolygonLayer;
-
 std::string LayerList(GDALDatasetH source) {
   std::string list;
   for (int i = 0; i < GDALDatasetGetLayerCount(source); ++i) {
@@ -20,11 +16,6 @@ std::string LayerList(GDALDatasetH source) {
 }
 
 }  // namespace
-
-void NameLayers(const std::string& pointLayer, const std::string& polygonLayer) {
-  namedPointLayer = pointLayer;
-  namedPolygonLayer = polygonLayer;
-}
 
 bool IsPointType(OGRwkbGeometryType type) { return wkbFlatten(type) == wkbPoint; }
 
@@ -40,8 +31,8 @@ bool IsPolygonType(OGRwkbGeometryType type) {
   }
 }
 
-OGRLayerH FindLayer(GDALDatasetH source, const std::string& sourceName, LayerKind kind, bool report) {
-  const std::string& name = kind == LayerKind::Points ? namedPointLayer : namedPolygonLayer;
+OGRLayerH FindLayer(GDALDatasetH source, const std::string& sourceName, LayerKind kind, const std::string& name,
+                    bool report) {
   if (!name.empty()) {
     OGRLayerH layer = GDALDatasetGetLayerByName(source, name.c_str());
     if (layer == nullptr && report) {

@@ -1,9 +1,9 @@
 // SourceLayer: the layer a run reads from a GDAL source, its points or its
 // mask's polygons, chosen by the same rule wherever it is looked up.
 //
-// NameLayers records, once per run, the layer names the user gave (-l for the
-// points, -clipsrclayer for the mask; empty for none). A named layer is taken
-// by its name, whatever its geometry. Without a name the layer is the one whose
+// The layer names the user gave (-l for the points, -clipsrclayer for the mask;
+// empty for none) come with every look-up. A named layer is taken by its name,
+// whatever its geometry. Without a name the layer is the one whose
 // declared geometry fits (points: Point with or without Z and M; polygons:
 // Polygon, MultiPolygon and their curved kinds); when none fits, the first of
 // undeclared geometry (GeoJSON or CSV that mix kinds). A source with several
@@ -20,9 +20,8 @@
 
 enum class LayerKind { Points, Polygons };
 
-void NameLayers(const std::string& pointLayer, const std::string& polygonLayer);
-
-OGRLayerH FindLayer(GDALDatasetH source, const std::string& sourceName, LayerKind kind, bool report);
+OGRLayerH FindLayer(GDALDatasetH source, const std::string& sourceName, LayerKind kind, const std::string& layerName,
+                    bool report);
 
 bool IsPointType(OGRwkbGeometryType type);
 bool IsPolygonType(OGRwkbGeometryType type);

@@ -1,0 +1,54 @@
+// EdgeOutput: the output set's fields, then one shape and record per edge.
+#include "EdgeOutput.h"
+
+#include <system_error>
+
+#include "EdgeWalk.h"
+#include "Messages.h"
+#include "ShapeFileHooks.h"
+
+bool EdgeOutput::Open(const PointSource& source, const PointSet&, bool) {
+  if (options.spatialIndex) Report(Message::NoSpatialIndex, "ESRI Shapefile");
+  if (!output.Prepare(source, options.inputName, options.clipName, options.outputName, SHPT_ARC, {".prj"})) {
+    return false;
+  }
+  file.emplace(output.Shapes(), output.Table(), options.withSiteRecords);
+  if (!file->AddFields()) {
+    Report(Message::CantAddField);
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<BackgroundLoop> EdgeOutput::WriteAhead(const VoronoiSweep& diagram, bool masked) {
+  if (masked || options.withSiteRecords) return nullptr;
+  try {
+    return std::make_unique<BackgroundLoop>([this, &diagram] {
+      file->WriteAhead(diagram.EdgesSoFar());
+    });
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+}
+
+bool EdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
+  const auto writeEdge = [&](int32_t index, const double xs[2], const double ys[2], int32_t left,
+                             int32_t right) {
+    ForgetEarlierFailures();
+    if (!file->WriteShape(xs, ys)) {
+      ThrowIfOutOfMemory();
+      Report(Message::CantWriteShape);
+      return false;
+    }
+    // The record goes in whole, so its one failure, the record before not written
+    // out, is reported as its first field's.
+    if (!file->WriteRecord(index, left, right)) {
+      Report(Message::CantWriteId);
+      return false;
+    }
+    return true;
+  };
+  if (!WalkEdges(diagram, points, options.debugMode, options.withSiteRecords, mask, writeEdge)) return false;
+  file->Finish();
+  return output.Complete();
+}

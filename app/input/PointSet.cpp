@@ -1,0 +1,125 @@
+// PointSet: frame, margins and clip rectangle, as for every input.
+#include "PointSet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "Console.h"
+#include "Messages.h"
+
+namespace {
+
+// The margin factor is a float constant, as the margin always was: the float
+// nearest to 0.01 is a little below it, and margins are defined with it.
+constexpr float MarginFactor = 0.01f;
+
+// The frame of the points themselves: a header that does not fit them (stale,
+// or a whole zone around one town) would leave them at coordinates where floats
+// no longer tell them apart. Without points the header's bounds serve.
+LocalFrame FrameOfPoints(const PointArray<double>& xs, const PointArray<double>& ys,
+                         const double minBound[2], const double maxBound[2]) {
+  if (xs.empty()) return LocalFrame::ForBounds(minBound[0], minBound[1], maxBound[0], maxBound[1]);
+  const auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
+  const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
+  return LocalFrame::ForBounds(*minX, *minY, *maxX, *maxY);
+}
+
+}  // namespace
+
+void KeepPoint(ReadPointList& read, double x, double y, int32_t record) {
+  // A coordinate no float holds in input units, finite or not, is no place: a
+  // frame scaled to take it in would leave the other points no float precision.
+  if (!std::isfinite(static_cast<float>(x)) || !std::isfinite(static_cast<float>(y))) {
+    Report(Message::SkippedInvalidCoordinates, record);
+    return;
+  }
+  read.xs.push_back(x);
+  read.ys.push_back(y);
+  read.records.push_back(record);
+}
+
+bool AreUsableBounds(const double minBound[2], const double maxBound[2]) {
+  return std::isfinite(minBound[0]) && std::isfinite(minBound[1]) &&
+         std::isfinite(maxBound[0]) && std::isfinite(maxBound[1]) &&
+         std::isfinite(maxBound[0] - minBound[0]) && std::isfinite(maxBound[1] - minBound[1]);
+}
+
+namespace {
+
+// Finite in the frame, and finite again once mapped back: a side near the
+// largest double that rounds up in the frame would come back infinite, and so
+// would the edges written along it.
+bool IsUsableClip(const ClipRect& clip, const LocalFrame& frame) {
+  return std::isfinite(frame.FromFrameX(clip.minX)) && std::isfinite(frame.FromFrameX(clip.maxX)) &&
+         std::isfinite(frame.FromFrameY(clip.minY)) && std::isfinite(frame.FromFrameY(clip.maxY));
+}
+
+// A frame scaled by a power of two holds points whose distance from its origin
+// spans more than the generator's float products hold (SafeScaleExponent):
+// below 2^-50 of the farthest point's, a point's differences from its
+// neighbours may square to less than the smallest float, and its bisectors
+// come out wrong. Such a spread is refused, naming the farthest points, the
+// likeliest to be in error; a frame of scale 1 never is.
+bool HoldsSpread(const ReadPointList& read, const LocalFrame& frame) {
+  if (frame.scaleExponent == 0) return true;
+  const size_t count = read.xs.size();
+  std::vector<double> reach(count);
+  for (size_t i = 0; i < count; ++i)
+    reach[i] = std::max(std::fabs(read.xs[i] - frame.originX), std::fabs(read.ys[i] - frame.originY));
+  const double farthest = *std::max_element(reach.begin(), reach.end());
+  const double least = std::ldexp(farthest, -50);
+  if (std::none_of(reach.begin(), reach.end(), [&](double r) { return r > 0 && r < least; })) return true;
+  std::vector<size_t> order(count);
+  std::iota(order.begin(), order.end(), size_t{0});
+  const size_t named = std::min<size_t>(5, count);
+  std::partial_sort(order.begin(), order.begin() + static_cast<ptrdiff_t>(named), order.end(),
+                    [&](size_t a, size_t b) { return reach[a] > reach[b]; });
+  std::ostringstream records;
+  for (size_t k = 0; k < named && reach[order[k]] >= least; ++k) records << (k ? ", " : "") << read.records[order[k]];
+  Report(Message::SpreadBeyondFloats, records.str());
+  return false;
+}
+
+}  // namespace
+
+bool SettlePoints(const Options& options, ReadPointList& read, const double minBound[2],
+                  const double maxBound[2], PointSet& points) {
+  points.frame = FrameOfPoints(read.xs, read.ys, minBound, maxBound);
+  if (!read.xs.empty() && !HoldsSpread(read, points.frame)) return false;
+  points.xs.resize(read.xs.size());
+  points.ys.resize(read.ys.size());
+  for (size_t i = 0; i < read.xs.size(); ++i) {
+    points.xs[i] = points.frame.ToFrameX(read.xs[i]);
+    points.ys[i] = points.frame.ToFrameY(read.ys[i]);
+  }
+  points.records = std::move(read.records);
+
+  const double marginShare = options.marginPercent * static_cast<double>(MarginFactor);
+  const float marginX = static_cast<float>((maxBound[0] - minBound[0]) * marginShare);
+  const float marginY = static_cast<float>((maxBound[1] - minBound[1]) * marginShare);
+  if (options.debugMode) {
+    OutputLine("Margin X: ", marginX);
+    OutputLine("Margin Y: ", marginY);
+  }
+
+  // Each side in double from the header bound and the float margin, then into the
+  // frame and rounded once.
+  return UseClipRectangle(points, minBound[0] - marginX, minBound[1] - marginY, maxBound[0] + marginX,
+                          maxBound[1] + marginY);
+}
+
+bool UseClipRectangle(PointSet& points, double minX, double minY, double maxX, double maxY) {
+  points.clip.minX = points.frame.ToFrameX(minX);
+  points.clip.maxX = points.frame.ToFrameX(maxX);
+  points.clip.minY = points.frame.ToFrameY(minY);
+  points.clip.maxY = points.frame.ToFrameY(maxY);
+  if (!IsUsableClip(points.clip, points.frame)) {
+    Report(Message::InvalidBounds);
+    return false;
+  }
+  return true;
+}

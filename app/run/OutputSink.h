@@ -1,0 +1,37 @@
+// OutputSink: where the run's diagram goes, chosen once for the output: its
+// edges or its cells, written as a shapefile (EdgeOutput, CellOutput) or
+// through a GDAL driver (GdalEdgeOutput, GdalCellOutput, made by the GDAL
+// module).
+//
+// Contract: Parts says what of the diagram the sink reads, for the sweep to
+// keep. Open creates and checks the output before the diagram is computed,
+// with what it carries over from the source (its system, its attributes);
+// WriteAhead may start writing what depends on the edges' numbers alone while
+// the sweep runs (null: nothing); Write writes every edge or cell, cut to the
+// mask when there is one, and puts the output in place. Open and Write return
+// false, with their message written, on every failure; the output's names are
+// then untouched.
+#pragma once
+
+#include <memory>
+
+#include "BackgroundLoop.h"
+#include "PointSet.h"
+#include "PointSource.h"
+#include "VoronoiSweep.h"
+
+class ClipMask;
+
+class OutputSink {
+ public:
+  virtual ~OutputSink() = default;
+
+  virtual DiagramParts Parts() const = 0;
+  virtual bool Open(const PointSource& source, const PointSet& points, bool masked) = 0;
+  virtual std::unique_ptr<BackgroundLoop> WriteAhead(const VoronoiSweep& diagram, bool masked) {
+    (void)diagram;
+    (void)masked;
+    return nullptr;
+  }
+  virtual bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) = 0;
+};

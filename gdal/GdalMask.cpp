@@ -1,0 +1,36 @@
+// GdalMask: one open source for the mask's system, polygons and transformation.
+#include "GdalMask.h"
+
+#include "FileSet.h"
+#include "GdalMaskPolygons.h"
+#include "GdalMaskSystem.h"
+#include "GdalSource.h"
+#include "Messages.h"
+
+OGRLayerH GdalMask::Layer() {
+  if (!opened && !IsShapefileName(name)) {
+    source = OpenSource(name);
+    layer = source == nullptr ? nullptr : FindPolygonLayer(source.get(), name, layerName, false);
+  }
+  opened = true;
+  return layer;
+}
+
+bool GdalMask::CompareSystem(const PointSource& pointSource, MaskSystemAnswer& answer) {
+  return CompareMaskGdalSystem(pointSource, name, Layer(), answer);
+}
+
+bool GdalMask::ReadPolygons(const GeosContext& geos, std::vector<Geometry>& polygons) {
+  Layer();
+  if (source == nullptr) {
+    Report(Message::UnableToOpen, name);
+    return false;
+  }
+  // Asked again for its message where there is no such layer.
+  OGRLayerH found = layer != nullptr ? layer : FindPolygonLayer(source.get(), name, layerName, true);
+  return found != nullptr && ReadGdalMaskPolygons(name, found, geos, polygons);
+}
+
+bool GdalMask::Transform(const PointSource& pointSource, const GeosContext& geos, std::vector<Geometry>& polygons) {
+  return TransformMaskPolygons(pointSource, name, Layer(), geos, polygons);
+}
