@@ -7,6 +7,6 @@
 #pragma once
 
 #include "PointSet.h"
-#include "VoronoiSweep.h"
+#include "DiagramSink.h"
 
-bool ComputeDiagram(VoronoiSweep& diagram, const PointSet& points);
+bool ComputeDiagram(DiagramSink& diagram, const PointSet& points);

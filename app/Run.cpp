@@ -7,10 +7,12 @@
 #include <string>
 
 #include "CellOutput.h"
+#include "CellSideSink.h"
 #include "ClipMask.h"
 #include "CmdLine.h"
 #include "ComputeDiagram.h"
 #include "EdgeOutput.h"
+#include "EdgeSink.h"
 #include "FileSet.h"
 #include "GdalModule.h"
 #include "MaskSystem.h"
@@ -22,7 +24,6 @@
 #include "RunProgress.h"
 #include "SourceFiles.h"
 #include "ToolTexts.h"
-#include "VoronoiSweep.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ bool ReadMask(const Options& options, ClipMask& mask, PointSet& points) {
 bool WriteEdges(const Options& options, const PointSet& points, ClipMask* mask) {
   EdgeOutput output(options);
   // Only the table's site fields need each edge's sites.
-  VoronoiSweep diagram(options.withSiteRecords ? DiagramParts::Edges : DiagramParts::EdgeLines);
+  EdgeSink diagram(options.withSiteRecords ? EdgeSink::Sites::Kept : EdgeSink::Sites::Dropped);
   if (!output.Open()) return false;
   {
     const std::unique_ptr<BackgroundLoop> ahead = output.WriteAhead(diagram, mask != nullptr);
@@ -74,7 +75,7 @@ bool WriteEdges(const Options& options, const PointSet& points, ClipMask* mask) 
 // The output is opened and checked before the diagram is computed.
 bool WriteCells(const Options& options, const PointSet& points, ClipMask* mask) {
   CellOutput output(options);
-  VoronoiSweep diagram(DiagramParts::CellSides);
+  CellSideSink diagram;
   if (!output.Open(points) || !ComputeDiagram(diagram, points) || !output.Write(diagram, points, mask)) return false;
   ShowProgress(Phase::Writing, 1);
   return true;

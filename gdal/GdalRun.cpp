@@ -2,7 +2,9 @@
 // takes most of such a run, and as much of the bar.
 #include "GdalRun.h"
 
+#include "CellSideSink.h"
 #include "ComputeDiagram.h"
+#include "EdgeSink.h"
 #include "GdalCellOutput.h"
 #include "GdalEdgeOutput.h"
 #include "RunProgress.h"
@@ -11,7 +13,7 @@ bool WriteGdalEdges(const Options& options, const PointSet& points, ClipMask* ma
   WritingTakesLonger();
   GdalEdgeOutput output(options);
   // Only the table's site fields need each edge's sites.
-  VoronoiSweep diagram(options.withSiteRecords ? DiagramParts::Edges : DiagramParts::EdgeLines);
+  EdgeSink diagram(options.withSiteRecords ? EdgeSink::Sites::Kept : EdgeSink::Sites::Dropped);
   if (!output.Open() || !ComputeDiagram(diagram, points) || !output.Write(diagram, points, mask)) return false;
   ShowProgress(Phase::Writing, 1);
   return true;
@@ -20,7 +22,7 @@ bool WriteGdalEdges(const Options& options, const PointSet& points, ClipMask* ma
 bool WriteGdalCells(const Options& options, const PointSet& points, ClipMask* mask) {
   WritingTakesLonger();
   GdalCellOutput output(options);
-  VoronoiSweep diagram(DiagramParts::CellSides);
+  CellSideSink diagram;
   if (!output.Open(points, mask != nullptr) || !ComputeDiagram(diagram, points) ||
       !output.Write(diagram, points, mask)) {
     return false;
