@@ -74,6 +74,5 @@ void SweepState::ReleaseAll() {
   quantileBounds = nullptr;
   std::free(quantileSlots);
   quantileSlots = nullptr;
-  std::free(eventHeap);
-  eventHeap = nullptr;
+  events.Release();
 }

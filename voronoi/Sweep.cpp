@@ -34,7 +34,7 @@ float Distance(const Site* p, const Site* q) {
 }  // namespace
 
 bool SweepState::Sweep() {
-  if (!InitEventQueue()) return false;
+  if (!events.Reset(4 * sqrtSiteCount)) return false;
   closeTops = std::ldexp(static_cast<double>(deltaY), -14);
   bottomSite = NextSite();
   if (!InitBeachLine()) return false;
@@ -43,8 +43,8 @@ bool SweepState::Sweep() {
   for (;;) {
     HalfEdge* event = nullptr;
     bool takeSite = site != nullptr;
-    if (eventCount > 0 && (site == nullptr || !FloatOrderTakesSite(site))) {
-      event = EarliestAround(eventHeap[0].halfEdge);
+    if (events.Count() > 0 && (site == nullptr || !FloatOrderTakesSite(site))) {
+      event = EarliestAround(events.First().halfEdge);
       takeSite = site != nullptr && SiteLandsBefore(event, site);
     }
     if (takeSite) {

@@ -20,7 +20,8 @@
 //   takes circle events from a binary heap of the O(sqrt n) pending ones. All
 //   records come from three node pools that grow in blocks of sqrt(n+4) nodes and
 //   recycle through free chains, so the sweep allocates nothing per event but pool
-//   blocks, heap growth and the result's blocks.
+//   blocks and heap growth; what the output costs is the sink's (one virtual call
+//   per vertex and per finished bisector, and what it keeps).
 #pragma once
 
 #include <atomic>
@@ -28,65 +29,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "EventQueue.h"
 #include "ExactPredicates.h"
+#include "SweepRecords.h"
 #include "VoronoiSweep.h"
-
-// A site's number is the index of its input point, a vertex's its number once
-// an event reaches it (-1 before), as the sink is handed them (SweepPoint).
-struct Site : SweepPoint {
-  int32_t refCount;  // a vertex's: the queued event and the bisectors it ends (sites stay for the run)
-};
-
-// A Voronoi vertex keeps the three sites of its circle: a later triple of sites
-// on that very circle (four or more cocircular sites) finds it there and ends
-// its edges at this same record, so the vertex they share is one point, not
-// two roundings of it with a short edge between sites that are no neighbours.
-struct Vertex : Site {
-  const Site* circle[3];  // counter-clockwise; null for a vertex made by hand in tests
-};
-
-struct Bisector {
-  float a, b, c;          // the line a*x + b*y = c, with a == 1 or b == 1
-  Vertex* endpoint[2];      // vertex ending the side-0 / side-1 half; null until known
-  Site* region[2];        // the two sites it separates, in Bisect's order
-};
-
-struct HalfEdge {
-  HalfEdge* left;         // beach-line neighbours
-  HalfEdge* right;
-  Bisector* bisector;     // null for the sentinels, DeletedMark once off the line
-  int32_t refCount;       // inner hash slots that hold it
-  int8_t side;            // 0: left half of its bisector, 1: right half
-  Vertex* vertex;         // pending circle-event vertex, or null
-  float eventY;           // priority of the pending event
-  int32_t eventSlot;      // its place in the event heap while queued
-};
-
-// One entry of the event heap, ordered by (y, x, newest first) as the float
-// priorities have it; the circle's top rides along for the sweep's exact checks
-// of the pairs whose order matters. Copied in, so the heap's comparisons stay
-// within its own array.
-struct QueuedEvent {
-  exact::CircleTop top;  // the circle's top in double, with its error bound (0: exact)
-  float y;            // eventY
-  float x;            // vertex.x
-  uint64_t order;     // insertion number: among equal (y, x) the newest goes first
-  HalfEdge* halfEdge;
-};
-
-// A half-edge taken off the beach line keeps its slots until a search reads them;
-// this mark tells the search to drop it there.
-inline Bisector* const DeletedMark = reinterpret_cast<Bisector*>(static_cast<intptr_t>(-2));
-
-struct NodePool {
-  void* head;        // first free node; its first word links to the next
-  int32_t nodeSize;
-};
-
-struct PoolBlock {
-  void* memory;      // null for the list's head element
-  PoolBlock* next;
-};
 
 class SweepState {
  public:
@@ -135,16 +81,11 @@ class SweepState {
   bool InitQuantileIndex();
   HalfEdge* QuantileStart(const Site* p, int& slot);
 
-  // Event queue.
-  bool InitEventQueue();
-  static bool ComesBefore(const QueuedEvent& first, const QueuedEvent& second);
+  // Events (EventQueue holds their order).
   exact::Circle CircleOf(const HalfEdge* he) const;
   int CompareEventTops(const HalfEdge* first, const HalfEdge* second) const;
   int CompareEventTopWith(const HalfEdge* he, const Site* site) const;
   bool FloatOrderTakesSite(const Site* site) const;
-  void PlaceEvent(int32_t slot, const QueuedEvent& event);
-  void SiftUp(int32_t slot, QueuedEvent event);
-  void SiftDown(int32_t slot, QueuedEvent event);
   void InsertEvent(HalfEdge* he, Vertex* vertex, float priority, exact::CircleTop top);
   void TakeEvent(HalfEdge* he);
   void DeleteEvent(HalfEdge* he);
@@ -184,13 +125,10 @@ class SweepState {
   NodePool sitePool{nullptr, 0};
   Site* bottomSite = nullptr;
   NodePool bisectorPool{nullptr, 0};
-  QueuedEvent* eventHeap = nullptr;  // binary min-heap of eventCount entries
-  int32_t eventCapacity = 0;
-  uint64_t eventOrder = 0;           // insertions so far
+  EventQueue events;
   // Float priorities this close (four hairs of the sites' height, see
   // QueueCircleEvent) may belong to tops in either order.
   double closeTops = 0;
-  int32_t eventCount = 0;
   float borderMinX = 0, borderMaxX = 0, borderMinY = 0, borderMaxY = 0;
   PoolBlock* blocks = nullptr;
   PoolBlock* lastBlock = nullptr;
