@@ -45,14 +45,14 @@ struct VoronoiSweepProbe {
 
   bool InitBeachLine() { return sweep.InitBeachLine(); }
   HalfEdge* CreateHalfEdge(Bisector* e, int side) { return sweep.CreateHalfEdge(e, side); }
-  void InsertHalfEdge(HalfEdge* after, HalfEdge* he) { SweepState::InsertHalfEdge(after, he); }
-  void DeleteHalfEdge(HalfEdge* he) { sweep.DeleteHalfEdge(he); }
-  HalfEdge* HashSlot(int slot) { return sweep.HashSlot(slot); }
-  HalfEdge*& Slot(int slot) { return sweep.beachHash[slot]; }
-  HalfEdge* FindLeftBoundary(const Site* p) { return sweep.FindLeftBoundary(p); }
-  HalfEdge* LeftEnd() const { return sweep.leftEnd; }
-  HalfEdge* RightEnd() const { return sweep.rightEnd; }
-  int BeachHashSize() const { return sweep.beachHashSize; }
+  void InsertHalfEdge(HalfEdge* after, HalfEdge* he) { BeachLine::Insert(after, he); }
+  void DeleteHalfEdge(HalfEdge* he) { sweep.beach.Delete(he); }
+  HalfEdge* HashSlot(int slot) { return sweep.beach.HashSlot(slot); }
+  HalfEdge*& Slot(int slot) { return sweep.beach.hash[slot]; }
+  HalfEdge* FindLeftBoundary(const Site* p) { return sweep.beach.FindLeftBoundary(p); }
+  HalfEdge* LeftEnd() const { return sweep.beach.LeftEnd(); }
+  HalfEdge* RightEnd() const { return sweep.beach.RightEnd(); }
+  int BeachHashSize() const { return sweep.beach.hashSize; }
 
   bool InitEventQueue() { return sweep.events.Reset(4 * sweep.sqrtSiteCount); }
   // A hand-made event whose circle's top is its priority, exactly.

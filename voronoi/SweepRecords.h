@@ -47,6 +47,9 @@ struct NodePool {
   int32_t nodeSize;
 };
 
+// Puts a node back on its pool's free chain (NodePools.cpp).
+void FreeNode(NodePool& pool, void* node);
+
 struct PoolBlock {
   void* memory;      // null for the list's head element
   PoolBlock* next;

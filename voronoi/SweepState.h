@@ -24,11 +24,10 @@
 //   per vertex and per finished bisector, and what it keeps).
 #pragma once
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
+#include "BeachLine.h"
 #include "EventQueue.h"
 #include "ExactPredicates.h"
 #include "SweepRecords.h"
@@ -44,7 +43,7 @@ class SweepState {
   bool Generate(const float* xs, const float* ys, int32_t count,
                 float minX, float maxX, float minY, float maxY, DiagramSink& sink);
   int32_t MergedSiteCount() const { return mergedSiteCount; }
-  int32_t SitesPassed() const { return sitesPassed.load(std::memory_order_relaxed); }
+  int32_t SitesPassed() const { return beach.SitesPassed(); }
 
  private:
   friend struct VoronoiSweepProbe;  // white-box tests of the internal operations
@@ -56,7 +55,6 @@ class SweepState {
   static int CompareSites(const Site& first, const Site& second);
   Site* NextSite();
   void* AllocNode(NodePool& pool);
-  static void FreeNode(NodePool& pool, void* node);
   void ReleaseAll();
 
   // Geometry.
@@ -69,17 +67,9 @@ class SweepState {
   Site* LeftRegion(const HalfEdge* he) const;
   Site* RightRegion(const HalfEdge* he) const;
 
-  // Beach line.
+  // Beach line (BeachLine holds the list and its indexes).
   bool InitBeachLine();
   HalfEdge* CreateHalfEdge(Bisector* bisector, int side);
-  static void InsertHalfEdge(HalfEdge* after, HalfEdge* he);
-  void DeleteHalfEdge(HalfEdge* he);
-  HalfEdge* HashSlot(int slot);
-  int BeachBucket(const Site* p) const;
-  HalfEdge* FindLeftBoundary(const Site* p);
-  HalfEdge* WalkToLeftBoundary(HalfEdge* start, const Site* p) const;
-  bool InitQuantileIndex();
-  HalfEdge* QuantileStart(const Site* p, int& slot);
 
   // Events (EventQueue holds their order).
   exact::Circle CircleOf(const HalfEdge* he) const;
@@ -105,17 +95,8 @@ class SweepState {
   void SetEndpoint(Bisector* e, int side, Vertex* v);
   void HandOut(const Bisector* e, bool again);
 
-  HalfEdge** beachHash = nullptr;
-  // A second index over x quantiles of the sites, with beachHashSize slots,
-  // consulted only when the hash leads to a sentinel (all sites on one x, or a
-  // dense cluster in one slice of a range stretched by outliers): it gives the
-  // walk a start near the answer where the hash would give one end of the line.
-  float* quantileBounds = nullptr;   // beachHashSize - 1 ascending x values
-  HalfEdge** quantileSlots = nullptr;
+  BeachLine beach;
   NodePool halfEdgePool{nullptr, 0};
-  HalfEdge* leftEnd = nullptr;
-  HalfEdge* rightEnd = nullptr;
-  int32_t beachHashSize = 0;
   float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
   float deltaX = 0, deltaY = 0;
   Site* sites = nullptr;
@@ -135,9 +116,6 @@ class SweepState {
   DiagramSink* sink = nullptr;            // the running Generate's
   VertexRule rule = VertexRule::FloatMeeting;
   int32_t vertexCount = 0;                // vertices numbered so far
-  // Sites placed so far, counted by the searches for their place; read by a
-  // progress bar on another thread: a plain store, nothing orders on it.
-  std::atomic<int32_t> sitesPassed{0};
   int32_t mergedSiteCount = 0;
   int32_t scaleExponent = 0;  // sites were multiplied by 2^scaleExponent
   float unscaledBorder[4] = {0, 0, 0, 0};  // the rectangle as given: min x, max x, min y, max y
