@@ -1,12 +1,13 @@
 // ComputeDiagram: the diagram of the run's points, in the rectangle they clip
-// to, as every writer of the run computes it.
+// to, as every writer of the run computes it, into the writer's sink (EdgeSink,
+// CellSideSink).
 //
 // The progress bar follows the sites the sweep passes; points the sweep
 // merged are noted ("Merged N coincident points."). False, with its message
 // written, when memory runs out.
 #pragma once
 
-#include "PointSet.h"
 #include "DiagramSink.h"
+#include "PointSet.h"
 
 bool ComputeDiagram(DiagramSink& diagram, const PointSet& points);
