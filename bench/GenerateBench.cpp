@@ -10,7 +10,7 @@
 
 #include "Distributions.h"
 #include "EdgeSink.h"
-#include "SweepState.h"
+#include "VoronoiSweep.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "EdgeSink.h"
-#include "SweepState.h"
+#include "VoronoiSweep.h"
 
 struct EventPoint {
   float x;
@@ -15,7 +15,7 @@ struct EventPoint {
 };
 
 struct VoronoiSweepProbe {
-  SweepState sweep;
+  VoronoiSweep sweep;
 
   // Sites given as {x, y} pairs; the rectangle as min x, max x, min y, max y.
   explicit VoronoiSweepProbe(const std::vector<std::pair<float, float>>& points = {{0, 0}, {1, 1}},

@@ -6,7 +6,7 @@
 // bisector between them has no direction, and its coefficients would not be
 // finite. Non-finite sites are left out for the same reason, before the bounds
 // are taken, so no input can put a non-finite number into the result.
-#include "SweepState.h"
+#include "VoronoiSweep.h"
 
 #include "LargeMemory.h"
 
@@ -15,17 +15,17 @@
 #include <cstdlib>
 #include <limits>
 
-SweepState::SweepState() {
+VoronoiSweep::VoronoiSweep() {
   blocks = new PoolBlock{nullptr, nullptr};
   lastBlock = blocks;
 }
 
-SweepState::~SweepState() {
+VoronoiSweep::~VoronoiSweep() {
   ReleaseAll();
   delete blocks;
 }
 
-int SweepState::CompareSites(const Site& first, const Site& second) {
+int VoronoiSweep::CompareSites(const Site& first, const Site& second) {
   if (first.y < second.y) return -1;
   if (first.y > second.y) return 1;
   if (first.x < second.x) return -1;
@@ -33,12 +33,12 @@ int SweepState::CompareSites(const Site& first, const Site& second) {
   return 0;
 }
 
-Site* SweepState::NextSite() {
+Site* VoronoiSweep::NextSite() {
   if (nextSiteIndex < siteCount) return &sites[nextSiteIndex++];
   return nullptr;
 }
 
-bool SweepState::Generate(const float* xs, const float* ys, int32_t count,
+bool VoronoiSweep::Generate(const float* xs, const float* ys, int32_t count,
                           float minX, float maxX, float minY, float maxY, DiagramSink& output) {
   ReleaseAll();
   vertexCount = 0;
@@ -56,7 +56,7 @@ bool SweepState::Generate(const float* xs, const float* ys, int32_t count,
   return swept;
 }
 
-bool SweepState::PrepareSites(const float* xs, const float* ys, int32_t count,
+bool VoronoiSweep::PrepareSites(const float* xs, const float* ys, int32_t count,
                               float minX, float maxX, float minY, float maxY) {
   siteCount = 0;
   mergedSiteCount = 0;
@@ -126,7 +126,7 @@ int SafeScaleExponent(double largest) {
   return 10 - exponent;
 }
 
-void SweepState::ScaleIntoSafeRange(int32_t count, float& minX, float& maxX, float& minY, float& maxY) {
+void VoronoiSweep::ScaleIntoSafeRange(int32_t count, float& minX, float& maxX, float& minY, float& maxY) {
   const float largest = std::max(std::max(std::fabs(xMin), std::fabs(xMax)), std::max(std::fabs(yMin), std::fabs(yMax)));
   scaleExponent = SafeScaleExponent(largest);
   if (scaleExponent == 0) return;

@@ -15,7 +15,7 @@
 // queued event holds its vertex. Every record goes back to its pool as soon as
 // nothing holds it, so memory follows the beach line, not the number of sites;
 // the sites themselves stay for the run, as the vertices' circles name them.
-#include "SweepState.h"
+#include "VoronoiSweep.h"
 
 #include "ExactPredicates.h"
 
@@ -34,7 +34,7 @@ float Distance(const Site* p, const Site* q) {
 }  // namespace
 
 // The sentinels come first from the half-edges' pool.
-bool SweepState::InitBeachLine() {
+bool VoronoiSweep::InitBeachLine() {
   halfEdgePool = NodePool{nullptr, static_cast<int32_t>(sizeof(HalfEdge))};
   HalfEdge* left = CreateHalfEdge(nullptr, 0);
   HalfEdge* right = CreateHalfEdge(nullptr, 0);
@@ -42,7 +42,7 @@ bool SweepState::InitBeachLine() {
          beach.Reset(sites, siteCount, 2 * sqrtSiteCount, xMin, deltaX, halfEdgePool, left, right);
 }
 
-HalfEdge* SweepState::CreateHalfEdge(Bisector* bisector, int side) {
+HalfEdge* VoronoiSweep::CreateHalfEdge(Bisector* bisector, int side) {
   HalfEdge* he = static_cast<HalfEdge*>(AllocNode(halfEdgePool));
   if (he == nullptr) return nullptr;
   he->bisector = bisector;
@@ -53,7 +53,7 @@ HalfEdge* SweepState::CreateHalfEdge(Bisector* bisector, int side) {
   return he;
 }
 
-bool SweepState::Sweep() {
+bool VoronoiSweep::Sweep() {
   if (!events.Reset(4 * sqrtSiteCount)) return false;
   closeTops = std::ldexp(static_cast<double>(deltaY), -14);
   bottomSite = NextSite();
@@ -100,7 +100,7 @@ bool SweepState::Sweep() {
 // circles share a breakpoint with it; at equal tops, he's, as the float order
 // has it. Where none does, an event two half-edges away that truly comes
 // first goes ahead of he's if it hastens it (FarEventHastens).
-HalfEdge* SweepState::EarliestAround(HalfEdge* he) const {
+HalfEdge* VoronoiSweep::EarliestAround(HalfEdge* he) const {
   for (;;) {
     HalfEdge* earliest = he;
     for (HalfEdge* neighbour : {he->left, he->right}) {
@@ -125,7 +125,7 @@ HalfEdge* SweepState::EarliestAround(HalfEdge* he) const {
 // with he's outer and middle arcs whose top truly lies below he's, the float
 // order would have he's event remove its arc first and join sites whose cells
 // never touch: the far event must come first.
-bool SweepState::FarEventHastens(const HalfEdge* far, const HalfEdge* he) const {
+bool VoronoiSweep::FarEventHastens(const HalfEdge* far, const HalfEdge* he) const {
   const exact::Circle circle = CircleOf(he);
   const exact::Circle hastened = far == he->left->left ? exact::Circle{LeftRegion(far), circle.a, circle.b}
                                                        : exact::Circle{circle.b, circle.c, RightRegion(far->right)};
@@ -134,7 +134,7 @@ bool SweepState::FarEventHastens(const HalfEdge* far, const HalfEdge* he) const 
 
 // Whether s lands on one of the three arcs of he's event: right of the
 // breakpoint before he and not right of the one after he's neighbour.
-bool SweepState::LandsOnArcsOf(const HalfEdge* he, const Site* s) const {
+bool VoronoiSweep::LandsOnArcsOf(const HalfEdge* he, const Site* s) const {
   const HalfEdge* before = he->left;
   const HalfEdge* after = he->right->right;
   return (before == beach.LeftEnd() || IsRightOf(before, s)) && (after == beach.RightEnd() || !IsRightOf(after, s));
@@ -143,7 +143,7 @@ bool SweepState::LandsOnArcsOf(const HalfEdge* he, const Site* s) const {
 // Whether a site the float order puts after he's event truly lies below its
 // circle's top and lands on its arcs; then it, and the sites before it, come
 // first.
-bool SweepState::SiteLandsBefore(const HalfEdge* he, const Site* site) const {
+bool VoronoiSweep::SiteLandsBefore(const HalfEdge* he, const Site* site) const {
   for (const Site* s = site; s < sites + siteCount && CompareEventTopWith(he, s) > 0; ++s) {
     if (LandsOnArcsOf(he, s)) return true;
   }
@@ -154,7 +154,7 @@ bool SweepState::SiteLandsBefore(const HalfEdge* he, const Site* site) const {
 // middle or left arc of the events of lbnd's left neighbour, lbnd and its right
 // neighbour) whose circle's top truly lies below the site, though the float
 // order put it after the site: it must come first.
-HalfEdge* SweepState::OverdueEventAt(HalfEdge* lbnd, const Site* s) const {
+HalfEdge* VoronoiSweep::OverdueEventAt(HalfEdge* lbnd, const Site* s) const {
   for (HalfEdge* he : {lbnd->left, lbnd, lbnd->right}) {
     if (he != nullptr && he->vertex != nullptr && CompareEventTopWith(he, s) < 0) return he;
   }
@@ -163,7 +163,7 @@ HalfEdge* SweepState::OverdueEventAt(HalfEdge* lbnd, const Site* s) const {
 
 // Leaves the beach line as it is and names the event in `overdue` where one
 // must come before the site.
-bool SweepState::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
+bool VoronoiSweep::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
   HalfEdge* lbnd = beach.FindLeftBoundary(s);
   overdue = OverdueEventAt(lbnd, s);
   if (overdue != nullptr) return true;
@@ -190,7 +190,7 @@ bool SweepState::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
 }
 
 // The queue's reference on the vertex passes to this event, which drops it.
-bool SweepState::HandleCircleEvent(HalfEdge* lbnd) {
+bool VoronoiSweep::HandleCircleEvent(HalfEdge* lbnd) {
   TakeEvent(lbnd);
   HalfEdge* llbnd = lbnd->left;
   HalfEdge* rbnd = lbnd->right;
@@ -232,7 +232,7 @@ bool SweepState::HandleCircleEvent(HalfEdge* lbnd) {
 // than a hair of the sites' height (the vertex is noise, or a far centre's y and
 // a long radius cancel), the float order would hold the event far from its
 // place; there the top itself, rounded once, is the priority.
-void SweepState::QueueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle) {
+void VoronoiSweep::QueueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle) {
   const float priority = static_cast<float>(static_cast<double>(vertex->y) + Distance(vertex, onCircle));
   const exact::CircleTop top = exact::TopOfCircle(*LeftRegion(he), *RightRegion(he), *RightRegion(he->right));
   const double hair = std::ldexp(static_cast<double>(deltaY), -16);
@@ -244,13 +244,13 @@ void SweepState::QueueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCi
 // place of its old one; where the new circle is the old one (the two share the
 // vertex), the queued event stands. Without a new circle the old event stays,
 // as ever.
-void SweepState::RequeueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle) {
+void VoronoiSweep::RequeueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle) {
   if (vertex == nullptr || vertex == he->vertex) return;
   DeleteEvent(he);
   QueueCircleEvent(he, vertex, onCircle);
 }
 
-void SweepState::SetEndpoint(Bisector* e, int side, Vertex* v) {
+void VoronoiSweep::SetEndpoint(Bisector* e, int side, Vertex* v) {
   e->endpoint[side] = v;
   ++v->refCount;
   if (e->endpoint[1 - side] == nullptr) return;
@@ -262,7 +262,7 @@ void SweepState::SetEndpoint(Bisector* e, int side, Vertex* v) {
   FreeNode(bisectorPool, e);
 }
 
-void SweepState::HandOut(const Bisector* e, bool again) {
+void VoronoiSweep::HandOut(const Bisector* e, bool again) {
   sink->Bisector(FinishedBisector{e->a, e->b, e->c, {e->region[0], e->region[1]}, {e->endpoint[0], e->endpoint[1]},
                                   again});
 }
