@@ -2,6 +2,7 @@
 // follows the line, and how deleted half-edges leave the slots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "PointMakers.h"
@@ -60,7 +61,13 @@ TEST_P(QuantileSearchTest, EverySiteFindsItsPlace) {
     xs.push_back(static_cast<float>(p[0]));
     ys.push_back(static_cast<float>(p[1]));
   }
-  const float rect[4] = {-1e4f, 1e4f, -1e4f, 1e4f};
+  // The sites' bounds and a tenth of their span around them: the diagram
+  // check's nearest-site grid covers the sites, and searches from far outside
+  // it would cross it cell by cell.
+  const auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
+  const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
+  const float margin = 0.1f * std::max(*maxX - *minX, *maxY - *minY) + 1;
+  const float rect[4] = {*minX - margin, *maxX + margin, *minY - margin, *maxY + margin};
   VoronoiSweep sweep;
   EdgeSink edges;
   ASSERT_TRUE(sweep.Generate(xs.data(), ys.data(), static_cast<int32_t>(xs.size()), rect[0], rect[1], rect[2],
