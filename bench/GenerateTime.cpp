@@ -14,9 +14,10 @@
 #include <cstring>
 #include <string>
 
+#include "EdgeSink.h"
 #include "Options.h"
-#include "ShapefileSource.h"
 #include "PointSet.h"
+#include "ShapefileSource.h"
 #include "VoronoiSweep.h"
 
 int main(int argc, char** argv) {
@@ -42,11 +43,12 @@ int main(int argc, char** argv) {
 
   PointSet points;
   if (!ShapefileSource(options).Read(points)) return 1;
-  VoronoiSweep diagram(DiagramParts::EdgeLines);
+  VoronoiSweep diagram;
+  EdgeSink edges(EdgeSink::Sites::Dropped);
   const auto start = std::chrono::steady_clock::now();
   const bool generated =
       diagram.Generate(points.xs.data(), points.ys.data(), static_cast<int32_t>(points.xs.size()),
-                       points.clip.minX, points.clip.maxX, points.clip.minY, points.clip.maxY);
+                       points.clip.minX, points.clip.maxX, points.clip.minY, points.clip.maxY, edges);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!generated) {

@@ -54,7 +54,7 @@ bool GdalCellOutput::Open(const PointSource& source, const PointSet& points, boo
   return OpenRunLayer(options, source, masked ? wkbMultiPolygon : wkbPolygon, std::move(fields), inputFields, output);
 }
 
-bool GdalCellOutput::Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
+bool GdalCellOutput::Write(const PointSet& points, ClipMask* mask) {
   std::vector<VertexRun> runs;
   const auto writeCell = [&](const CellValues& cell, const CellShape& shape) {
     OGRFeatureH record = deleted.IsDeleted(cell.record) ? deleted.Read(cell.record) : attributes.Fetch(cell.record);

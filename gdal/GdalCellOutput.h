@@ -13,6 +13,7 @@
 // message written, on every failure; the output's name is then untouched.
 #pragma once
 
+#include "CellSideSink.h"
 #include "DeletedRecords.h"
 #include "GdalOutput.h"
 #include "Options.h"
@@ -23,12 +24,13 @@
 class GdalCellOutput : public OutputSink {
  public:
   explicit GdalCellOutput(const Options& options) : options(options) {}
-  DiagramParts Parts() const override { return DiagramParts::CellSides; }
+  DiagramSink& Diagram() override { return diagram; }
   bool Open(const PointSource& source, const PointSet& points, bool masked) override;
-  bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) override;
+  bool Write(const PointSet& points, ClipMask* mask) override;
 
  private:
   const Options& options;
+  CellSideSink diagram;
   SourceAttributes attributes;
   DeletedRecords deleted;
   GdalOutput output;

@@ -24,7 +24,7 @@ bool GdalEdgeOutput::Open(const PointSource& source, const PointSet&, bool) {
   return true;
 }
 
-bool GdalEdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
+bool GdalEdgeOutput::Write(const PointSet& points, ClipMask* mask) {
   const auto writeEdge = [&](int32_t index, const double xs[2], const double ys[2], int32_t left,
                              int32_t right) {
     output.SetInteger(Id, index);

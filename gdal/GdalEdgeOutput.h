@@ -10,6 +10,7 @@
 // every failure; the output's name is then untouched.
 #pragma once
 
+#include "EdgeSink.h"
 #include "GdalOutput.h"
 #include "Options.h"
 #include "OutputSink.h"
@@ -17,16 +18,16 @@
 
 class GdalEdgeOutput : public OutputSink {
  public:
-  explicit GdalEdgeOutput(const Options& options) : options(options) {}
   // Only the table's site fields need each edge's sites.
-  DiagramParts Parts() const override {
-    return options.withSiteRecords ? DiagramParts::Edges : DiagramParts::EdgeLines;
-  }
+  explicit GdalEdgeOutput(const Options& options)
+      : options(options), diagram(options.withSiteRecords ? EdgeSink::Sites::Kept : EdgeSink::Sites::Dropped) {}
+  DiagramSink& Diagram() override { return diagram; }
   bool Open(const PointSource& source, const PointSet& points, bool masked) override;
   // With a mask, every piece of an edge inside it is a feature of its own.
-  bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) override;
+  bool Write(const PointSet& points, ClipMask* mask) override;
 
  private:
   const Options& options;
+  EdgeSink diagram;
   GdalOutput output;
 };

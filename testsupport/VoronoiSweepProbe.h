@@ -1,11 +1,13 @@
 // Test access to the generator's internal operations. A probe prepares the
 // object as Generate would (sites, bounds, pools, rectangle) without sweeping,
-// so each operation can be driven on records built by hand.
+// so each operation can be driven on records built by hand. A sweep the probe
+// runs hands its output to `edges`.
 #pragma once
 
 #include <vector>
 
-#include "SweepState.h"
+#include "EdgeSink.h"
+#include "VoronoiSweep.h"
 
 struct EventPoint {
   float x;
@@ -13,7 +15,7 @@ struct EventPoint {
 };
 
 struct VoronoiSweepProbe {
-  SweepState sweep;
+  VoronoiSweep sweep;
 
   // Sites given as {x, y} pairs; the rectangle as min x, max x, min y, max y.
   explicit VoronoiSweepProbe(const std::vector<std::pair<float, float>>& points = {{0, 0}, {1, 1}},
@@ -35,7 +37,7 @@ struct VoronoiSweepProbe {
   // The float meeting point of the two half-edges' bisectors, or null where the
   // float computation sees none.
   const Site* FloatMeeting(const HalfEdge* el1, const HalfEdge* el2) {
-    meeting = Site{0, 0, -1, 0};
+    meeting = Site{{0, 0, -1}, 0};
     return sweep.FloatMeeting(el1, el2, meeting.x, meeting.y) ? &meeting : nullptr;
   }
   Site meeting{};
@@ -43,38 +45,38 @@ struct VoronoiSweepProbe {
 
   bool InitBeachLine() { return sweep.InitBeachLine(); }
   HalfEdge* CreateHalfEdge(Bisector* e, int side) { return sweep.CreateHalfEdge(e, side); }
-  void InsertHalfEdge(HalfEdge* after, HalfEdge* he) { SweepState::InsertHalfEdge(after, he); }
-  void DeleteHalfEdge(HalfEdge* he) { sweep.DeleteHalfEdge(he); }
-  HalfEdge* HashSlot(int slot) { return sweep.HashSlot(slot); }
-  HalfEdge*& Slot(int slot) { return sweep.beachHash[slot]; }
-  HalfEdge* FindLeftBoundary(const Site* p) { return sweep.FindLeftBoundary(p); }
-  HalfEdge* LeftEnd() const { return sweep.leftEnd; }
-  HalfEdge* RightEnd() const { return sweep.rightEnd; }
-  int BeachHashSize() const { return sweep.beachHashSize; }
+  void InsertHalfEdge(HalfEdge* after, HalfEdge* he) { BeachLine::Insert(after, he); }
+  void DeleteHalfEdge(HalfEdge* he) { sweep.beach.Delete(he); }
+  HalfEdge* HashSlot(int slot) { return sweep.beach.HashSlot(slot); }
+  HalfEdge*& Slot(int slot) { return sweep.beach.hash[slot]; }
+  HalfEdge* FindLeftBoundary(const Site* p) { return sweep.beach.FindLeftBoundary(p); }
+  HalfEdge* LeftEnd() const { return sweep.beach.LeftEnd(); }
+  HalfEdge* RightEnd() const { return sweep.beach.RightEnd(); }
+  int BeachHashSize() const { return sweep.beach.hashSize; }
 
-  bool InitEventQueue() { return sweep.InitEventQueue(); }
+  bool InitEventQueue() { return sweep.events.Reset(4 * sweep.sqrtSiteCount); }
   // A hand-made event whose circle's top is its priority, exactly.
   void InsertEvent(HalfEdge* he, Vertex* v, float priority) { sweep.InsertEvent(he, v, priority, exact::CircleTop{priority, 0}); }
   void DeleteEvent(HalfEdge* he) { sweep.DeleteEvent(he); }
   // The first event's vertex x and float priority.
-  EventPoint MinEventPoint() const { return EventPoint{sweep.eventHeap[0].x, sweep.eventHeap[0].y}; }
+  EventPoint MinEventPoint() const { return EventPoint{sweep.events.First().x, sweep.events.First().y}; }
   HalfEdge* ExtractMinEvent() {
-    HalfEdge* first = sweep.eventHeap[0].halfEdge;
+    HalfEdge* first = sweep.events.First().halfEdge;
     sweep.TakeEvent(first);
     return first;
   }
-  int EventCount() const { return sweep.eventCount; }
+  int EventCount() const { return sweep.events.Count(); }
 
-  void ClipBisector(const Bisector* e) { sweep.ClipBisector(e); }
   void* AllocNodeOfSize(int32_t nodeSize, int32_t nodesPerBlock) {
     sweep.sqrtSiteCount = nodesPerBlock;
     NodePool pool{nullptr, nodeSize};
     return sweep.AllocNode(pool);
   }
   bool OutOfNodes() const { return sweep.outOfNodes; }
-  bool Sweep() { return sweep.Sweep(); }
-  void CheckSearches() { sweep.checkSearch = true; }
-  int64_t QuantileSearches() const { return sweep.quantileSearches; }
-  int64_t SearchDifferences() const { return sweep.searchDifferences; }
+  bool Sweep() {
+    sweep.sink = &edges;
+    return sweep.Sweep();
+  }
+  EdgeSink edges;
   void SetSqrtSiteCount(int32_t value) { sweep.sqrtSiteCount = value; }
 };

@@ -9,7 +9,7 @@
 // integer that stays short, and works in Boost's arbitrary-precision integers.
 #include "ExactPredicates.h"
 
-#include "SweepState.h"
+#include "VoronoiSweep.h"
 
 #include <boost/multiprecision/cpp_int.hpp>
 #include <algorithm>

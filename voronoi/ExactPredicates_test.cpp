@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "SweepState.h"
+#include "VoronoiSweep.h"
 
 namespace {
 

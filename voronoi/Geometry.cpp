@@ -4,7 +4,7 @@
 // vertical) or b == 1 (closer to horizontal). Values are stored as floats, every
 // computation on them runs in double, and intermediate results are rounded to
 // float only where marked: those rounding points define the output's bits.
-#include "SweepState.h"
+#include "VoronoiSweep.h"
 
 #include "ExactPredicates.h"
 
@@ -17,7 +17,7 @@ double Wide(float value) { return static_cast<double>(value); }
 
 }  // namespace
 
-Bisector* SweepState::Bisect(Site* s1, Site* s2) {
+Bisector* VoronoiSweep::Bisect(Site* s1, Site* s2) {
   Bisector* e = static_cast<Bisector*>(AllocNode(bisectorPool));
   if (e == nullptr) return nullptr;
   e->region[0] = s1;
@@ -48,7 +48,7 @@ Bisector* SweepState::Bisect(Site* s1, Site* s2) {
 // their float coefficients, or nothing where that computation sees no meeting:
 // lines parallel to float precision, the same upper site, or a meeting on the
 // wrong half of the reference half-edge.
-bool SweepState::FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float& x, float& y) const {
+bool VoronoiSweep::FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float& x, float& y) const {
   const Bisector* e1 = el1->bisector;
   const Bisector* e2 = el2->bisector;
   if (e1->region[1] == e2->region[1]) return false;
@@ -75,7 +75,7 @@ bool SweepState::FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float& x
 // moves up). That sign decides whether there is a vertex; where it lies is said
 // below. `known` and `alsoKnown` are vertices the caller knows may lie on the
 // same circle (IsOnCircleOf); each may be null.
-Vertex* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known, Vertex* alsoKnown) {
+Vertex* VoronoiSweep::Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known, Vertex* alsoKnown) {
   if (el1->bisector == nullptr || el2->bisector == nullptr) return nullptr;
   const Site* left = LeftRegion(el1);
   const Site* middle = RightRegion(el1);
@@ -87,8 +87,8 @@ Vertex* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known, Verte
   // the largest coordinate in play. Bisectors of nearly parallel lines, or of
   // two close sites (whose coefficients carry their closeness as error), meet
   // farther off; there, and where the float meeting is missing, the centre
-  // itself, rounded once, is the vertex. Cells, whose areas are read off their
-  // vertices and which keep no float meeting of old, always take the centre.
+  // itself, rounded once, is the vertex. A sink whose rule is the circumcentre
+  // (cells, whose areas are read off their vertices) always takes the centre.
   float x, y, centreX, centreY;
   exact::Circumcentre(*left, *middle, *right, centreX, centreY);
   float largest = std::max(std::fabs(centreX), std::fabs(centreY));
@@ -96,7 +96,7 @@ Vertex* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known, Verte
   int exponent;  // largest = m * 2^exponent, m in [0.5, 1): a float step there is 2^(exponent - 24)
   std::frexp(largest, &exponent);
   const double reach = std::ldexp(1.0, exponent - 16);  // 256 float steps
-  if (parts == DiagramParts::CellSides) {
+  if (rule == VertexRule::Circumcentre) {
     x = centreX;
     y = centreY;
   } else if (!FloatMeeting(el1, el2, x, y) || !(std::fabs(static_cast<double>(x) - centreX) <= reach) ||
@@ -121,7 +121,7 @@ Vertex* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known, Verte
 }
 
 // Whether left, middle and right lie exactly on the circle of v's own sites.
-bool SweepState::IsOnCircleOf(const Vertex* v, const Site* left, const Site* middle, const Site* right) {
+bool VoronoiSweep::IsOnCircleOf(const Vertex* v, const Site* left, const Site* middle, const Site* right) {
   if (v->circle[0] == nullptr) return false;
   for (const Site* site : {left, middle, right}) {
     if (site == v->circle[0] || site == v->circle[1] || site == v->circle[2]) continue;
@@ -130,7 +130,7 @@ bool SweepState::IsOnCircleOf(const Vertex* v, const Site* left, const Site* mid
   return true;
 }
 
-Vertex* SweepState::NewVertex(float x, float y, const Site* left, const Site* middle, const Site* right) {
+Vertex* VoronoiSweep::NewVertex(float x, float y, const Site* left, const Site* middle, const Site* right) {
   Vertex* v = static_cast<Vertex*>(AllocNode(sitePool));
   if (v == nullptr) return nullptr;
   v->x = x;
@@ -145,16 +145,16 @@ Vertex* SweepState::NewVertex(float x, float y, const Site* left, const Site* mi
 
 // Whether p lies right of the breakpoint that the half-edge traces: the meeting
 // of the arcs of its left and right sites on the sweep line through p.
-bool SweepState::IsRightOf(const HalfEdge* he, const Site* p) const {
+bool VoronoiSweep::IsRightOf(const HalfEdge* he, const Site* p) const {
   return exact::IsRightOfBreakpoint(*LeftRegion(he), *RightRegion(he), *p);
 }
 
-Site* SweepState::LeftRegion(const HalfEdge* he) const {
+Site* VoronoiSweep::LeftRegion(const HalfEdge* he) const {
   if (he->bisector == nullptr) return bottomSite;
   return he->bisector->region[he->side];
 }
 
-Site* SweepState::RightRegion(const HalfEdge* he) const {
+Site* VoronoiSweep::RightRegion(const HalfEdge* he) const {
   if (he->bisector == nullptr) return bottomSite;
   return he->bisector->region[1 - he->side];
 }

@@ -2,7 +2,7 @@
 // sqrtSiteCount nodes and goes back onto its pool's free chain, never to the heap
 // on its own. Records point at each other freely, so a node's address must stay
 // valid until the whole run is released at once by ReleaseAll.
-#include "SweepState.h"
+#include "VoronoiSweep.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +21,7 @@ void StoreLink(void* node, void* next) { std::memcpy(node, &next, sizeof next); 
 
 }  // namespace
 
-void* SweepState::AllocNode(NodePool& pool) {
+void* VoronoiSweep::AllocNode(NodePool& pool) {
   if (pool.head == nullptr) {
     const size_t nodeSize = static_cast<size_t>(pool.nodeSize);
     char* memory = static_cast<char*>(std::malloc(static_cast<size_t>(sqrtSiteCount) * nodeSize));
@@ -48,7 +48,7 @@ void* SweepState::AllocNode(NodePool& pool) {
   return node;
 }
 
-void SweepState::FreeNode(NodePool& pool, void* node) {
+void FreeNode(NodePool& pool, void* node) {
   StoreLink(node, pool.head);
   pool.head = node;
 }
@@ -56,7 +56,7 @@ void SweepState::FreeNode(NodePool& pool, void* node) {
 // Gives back everything a run holds but its result: the site array, every node
 // block, the beach-line indexes and the event heap. The head element of the block list is kept, so
 // releasing never needs memory.
-void SweepState::ReleaseAll() {
+void VoronoiSweep::ReleaseAll() {
   std::free(sites);
   sites = nullptr;
   PoolBlock* block = blocks->next;
@@ -68,12 +68,6 @@ void SweepState::ReleaseAll() {
   }
   blocks->next = nullptr;
   lastBlock = blocks;
-  std::free(beachHash);
-  beachHash = nullptr;
-  std::free(quantileBounds);
-  quantileBounds = nullptr;
-  std::free(quantileSlots);
-  quantileSlots = nullptr;
-  std::free(eventHeap);
-  eventHeap = nullptr;
+  beach.Release();
+  events.Release();
 }

@@ -1,8 +1,9 @@
 // The sweep: a horizontal line moves up over the sorted sites. A site event
 // inserts the site's arc into the beach line; a circle event removes the arc
 // between two half-edges whose bisectors meet, and their meeting point becomes a
-// Voronoi vertex. A bisector is clipped and retired as soon as both its ends are
-// known; those still open when no event is left are clipped in beach-line order.
+// Voronoi vertex, handed to the sink with its three sites. A bisector is handed
+// to the sink and retired as soon as both its ends are known; those still open
+// when no event is left follow in beach-line order.
 //
 // Four or more sites on one circle meet at one vertex, which the sweep reaches
 // through several triples of them, one event after another (or a site landing
@@ -14,7 +15,7 @@
 // queued event holds its vertex. Every record goes back to its pool as soon as
 // nothing holds it, so memory follows the beach line, not the number of sites;
 // the sites themselves stay for the run, as the vertices' circles name them.
-#include "SweepState.h"
+#include "VoronoiSweep.h"
 
 #include "ExactPredicates.h"
 
@@ -32,8 +33,28 @@ float Distance(const Site* p, const Site* q) {
 
 }  // namespace
 
-bool SweepState::Sweep() {
-  if (!InitEventQueue()) return false;
+// The sentinels come first from the half-edges' pool.
+bool VoronoiSweep::InitBeachLine() {
+  halfEdgePool = NodePool{nullptr, static_cast<int32_t>(sizeof(HalfEdge))};
+  HalfEdge* left = CreateHalfEdge(nullptr, 0);
+  HalfEdge* right = CreateHalfEdge(nullptr, 0);
+  return left != nullptr && right != nullptr &&
+         beach.Reset(sites, siteCount, 2 * sqrtSiteCount, xMin, deltaX, halfEdgePool, left, right);
+}
+
+HalfEdge* VoronoiSweep::CreateHalfEdge(Bisector* bisector, int side) {
+  HalfEdge* he = static_cast<HalfEdge*>(AllocNode(halfEdgePool));
+  if (he == nullptr) return nullptr;
+  he->bisector = bisector;
+  he->side = static_cast<int8_t>(side);
+  he->eventSlot = -1;
+  he->vertex = nullptr;
+  he->refCount = 0;
+  return he;
+}
+
+bool VoronoiSweep::Sweep() {
+  if (!events.Reset(4 * sqrtSiteCount)) return false;
   closeTops = std::ldexp(static_cast<double>(deltaY), -14);
   bottomSite = NextSite();
   if (!InitBeachLine()) return false;
@@ -42,8 +63,8 @@ bool SweepState::Sweep() {
   for (;;) {
     HalfEdge* event = nullptr;
     bool takeSite = site != nullptr;
-    if (eventCount > 0 && (site == nullptr || !FloatOrderTakesSite(site))) {
-      event = EarliestAround(eventHeap[0].halfEdge);
+    if (events.Count() > 0 && (site == nullptr || !FloatOrderTakesSite(site))) {
+      event = EarliestAround(events.First().halfEdge);
       takeSite = site != nullptr && SiteLandsBefore(event, site);
     }
     if (takeSite) {
@@ -59,16 +80,11 @@ bool SweepState::Sweep() {
     if (!HandleCircleEvent(event)) return false;
   }
 
-  for (HalfEdge* he = leftEnd->right; he != rightEnd; he = he->right) {
+  for (HalfEdge* he = beach.LeftEnd()->right; he != beach.RightEnd(); he = he->right) {
     const Bisector* e = he->bisector;
-    // A bisector without ends has both halves on the line: the edges keep it
-    // twice, as ever; a cell side is one.
-    const bool secondHalf = he->side == 1 && e->endpoint[0] == nullptr && e->endpoint[1] == nullptr;
-    if (parts != DiagramParts::CellSides) {
-      ClipBisector(e);
-    } else if (!secondHalf) {
-      ClipCellSide(e);
-    }
+    // A bisector without ends has both halves on the line, and is handed out
+    // with each.
+    HandOut(e, he->side == 1 && e->endpoint[0] == nullptr && e->endpoint[1] == nullptr);
   }
   ReleaseAll();
   return true;
@@ -84,7 +100,7 @@ bool SweepState::Sweep() {
 // circles share a breakpoint with it; at equal tops, he's, as the float order
 // has it. Where none does, an event two half-edges away that truly comes
 // first goes ahead of he's if it hastens it (FarEventHastens).
-HalfEdge* SweepState::EarliestAround(HalfEdge* he) const {
+HalfEdge* VoronoiSweep::EarliestAround(HalfEdge* he) const {
   for (;;) {
     HalfEdge* earliest = he;
     for (HalfEdge* neighbour : {he->left, he->right}) {
@@ -109,7 +125,7 @@ HalfEdge* SweepState::EarliestAround(HalfEdge* he) const {
 // with he's outer and middle arcs whose top truly lies below he's, the float
 // order would have he's event remove its arc first and join sites whose cells
 // never touch: the far event must come first.
-bool SweepState::FarEventHastens(const HalfEdge* far, const HalfEdge* he) const {
+bool VoronoiSweep::FarEventHastens(const HalfEdge* far, const HalfEdge* he) const {
   const exact::Circle circle = CircleOf(he);
   const exact::Circle hastened = far == he->left->left ? exact::Circle{LeftRegion(far), circle.a, circle.b}
                                                        : exact::Circle{circle.b, circle.c, RightRegion(far->right)};
@@ -118,16 +134,16 @@ bool SweepState::FarEventHastens(const HalfEdge* far, const HalfEdge* he) const 
 
 // Whether s lands on one of the three arcs of he's event: right of the
 // breakpoint before he and not right of the one after he's neighbour.
-bool SweepState::LandsOnArcsOf(const HalfEdge* he, const Site* s) const {
+bool VoronoiSweep::LandsOnArcsOf(const HalfEdge* he, const Site* s) const {
   const HalfEdge* before = he->left;
   const HalfEdge* after = he->right->right;
-  return (before == leftEnd || IsRightOf(before, s)) && (after == rightEnd || !IsRightOf(after, s));
+  return (before == beach.LeftEnd() || IsRightOf(before, s)) && (after == beach.RightEnd() || !IsRightOf(after, s));
 }
 
 // Whether a site the float order puts after he's event truly lies below its
 // circle's top and lands on its arcs; then it, and the sites before it, come
 // first.
-bool SweepState::SiteLandsBefore(const HalfEdge* he, const Site* site) const {
+bool VoronoiSweep::SiteLandsBefore(const HalfEdge* he, const Site* site) const {
   for (const Site* s = site; s < sites + siteCount && CompareEventTopWith(he, s) > 0; ++s) {
     if (LandsOnArcsOf(he, s)) return true;
   }
@@ -138,7 +154,7 @@ bool SweepState::SiteLandsBefore(const HalfEdge* he, const Site* site) const {
 // middle or left arc of the events of lbnd's left neighbour, lbnd and its right
 // neighbour) whose circle's top truly lies below the site, though the float
 // order put it after the site: it must come first.
-HalfEdge* SweepState::OverdueEventAt(HalfEdge* lbnd, const Site* s) const {
+HalfEdge* VoronoiSweep::OverdueEventAt(HalfEdge* lbnd, const Site* s) const {
   for (HalfEdge* he : {lbnd->left, lbnd, lbnd->right}) {
     if (he != nullptr && he->vertex != nullptr && CompareEventTopWith(he, s) < 0) return he;
   }
@@ -147,8 +163,8 @@ HalfEdge* SweepState::OverdueEventAt(HalfEdge* lbnd, const Site* s) const {
 
 // Leaves the beach line as it is and names the event in `overdue` where one
 // must come before the site.
-bool SweepState::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
-  HalfEdge* lbnd = FindLeftBoundary(s);
+bool VoronoiSweep::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
+  HalfEdge* lbnd = beach.FindLeftBoundary(s);
   overdue = OverdueEventAt(lbnd, s);
   if (overdue != nullptr) return true;
   HalfEdge* rbnd = lbnd->right;
@@ -158,12 +174,12 @@ bool SweepState::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
 
   HalfEdge* h0 = CreateHalfEdge(e, 0);
   if (h0 == nullptr) return false;
-  InsertHalfEdge(lbnd, h0);
+  BeachLine::Insert(lbnd, h0);
   RequeueCircleEvent(lbnd, Intersect(lbnd, h0, lbnd->vertex), s);
 
   HalfEdge* h1 = CreateHalfEdge(e, 1);
   if (h1 == nullptr) return false;
-  InsertHalfEdge(h0, h1);
+  BeachLine::Insert(h0, h1);
   // A site right on the top of lbnd's circle makes that same circle with
   // either neighbour: both events share lbnd's vertex. One that lands right
   // on a breakpoint (it then counts as left of it) just as the vertex where
@@ -174,7 +190,7 @@ bool SweepState::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
 }
 
 // The queue's reference on the vertex passes to this event, which drops it.
-bool SweepState::HandleCircleEvent(HalfEdge* lbnd) {
+bool VoronoiSweep::HandleCircleEvent(HalfEdge* lbnd) {
   TakeEvent(lbnd);
   HalfEdge* llbnd = lbnd->left;
   HalfEdge* rbnd = lbnd->right;
@@ -184,11 +200,12 @@ bool SweepState::HandleCircleEvent(HalfEdge* lbnd) {
 
   Vertex* v = lbnd->vertex;
   if (v->number < 0) v->number = vertexCount++;  // an earlier event on its circle numbered it
+  sink->Vertex(CircleEvent{v, {lower, RightRegion(lbnd), upper}});
   SetEndpoint(lbnd->bisector, lbnd->side, v);
   SetEndpoint(rbnd->bisector, rbnd->side, v);
-  DeleteHalfEdge(lbnd);
+  beach.Delete(lbnd);
   DeleteEvent(rbnd);
-  DeleteHalfEdge(rbnd);
+  beach.Delete(rbnd);
 
   int side = 0;
   if (lower->y > upper->y) {
@@ -201,7 +218,7 @@ bool SweepState::HandleCircleEvent(HalfEdge* lbnd) {
   if (e == nullptr) return false;
   HalfEdge* he = CreateHalfEdge(e, side);
   if (he == nullptr) return false;
-  InsertHalfEdge(llbnd, he);
+  BeachLine::Insert(llbnd, he);
   SetEndpoint(e, 1 - side, v);
   ReleaseVertex(v);  // the reference that came with the event
 
@@ -215,7 +232,7 @@ bool SweepState::HandleCircleEvent(HalfEdge* lbnd) {
 // than a hair of the sites' height (the vertex is noise, or a far centre's y and
 // a long radius cancel), the float order would hold the event far from its
 // place; there the top itself, rounded once, is the priority.
-void SweepState::QueueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle) {
+void VoronoiSweep::QueueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle) {
   const float priority = static_cast<float>(static_cast<double>(vertex->y) + Distance(vertex, onCircle));
   const exact::CircleTop top = exact::TopOfCircle(*LeftRegion(he), *RightRegion(he), *RightRegion(he->right));
   const double hair = std::ldexp(static_cast<double>(deltaY), -16);
@@ -227,24 +244,25 @@ void SweepState::QueueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCi
 // place of its old one; where the new circle is the old one (the two share the
 // vertex), the queued event stands. Without a new circle the old event stays,
 // as ever.
-void SweepState::RequeueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle) {
+void VoronoiSweep::RequeueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle) {
   if (vertex == nullptr || vertex == he->vertex) return;
   DeleteEvent(he);
   QueueCircleEvent(he, vertex, onCircle);
 }
 
-void SweepState::SetEndpoint(Bisector* e, int side, Vertex* v) {
+void VoronoiSweep::SetEndpoint(Bisector* e, int side, Vertex* v) {
   e->endpoint[side] = v;
   ++v->refCount;
   if (e->endpoint[1 - side] == nullptr) return;
-  if (parts != DiagramParts::CellSides) {
-    ClipBisector(e);
-  } else {
-    ClipCellSide(e);
-  }
+  HandOut(e, false);
   // Once clipped, nothing reads its ends again: a vertex goes back to the pool
   // with the last bisector it ends.
   ReleaseVertex(e->endpoint[0]);
   ReleaseVertex(e->endpoint[1]);
   FreeNode(bisectorPool, e);
+}
+
+void VoronoiSweep::HandOut(const Bisector* e, bool again) {
+  sink->Bisector(FinishedBisector{e->a, e->b, e->c, {e->region[0], e->region[1]}, {e->endpoint[0], e->endpoint[1]},
+                                  again});
 }

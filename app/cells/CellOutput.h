@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "CellSideSink.h"
 #include "CellTable.h"
 #include "Options.h"
 #include "OutputSink.h"
@@ -24,17 +25,18 @@ struct PolygonParts;
 class CellOutput : public OutputSink {
  public:
   explicit CellOutput(const Options& options);
-  DiagramParts Parts() const override { return DiagramParts::CellSides; }
+  DiagramSink& Diagram() override { return diagram; }
   bool Open(const PointSource& source, const PointSet& points, bool masked) override;
   // With a mask, each cell is cut by it, and its area and weight are the cut
   // cell's.
-  bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) override;
+  bool Write(const PointSet& points, ClipMask* mask) override;
 
  private:
   bool WriteShape(const std::vector<double>& xs, const std::vector<double>& ys);
   bool WriteParts(const PolygonParts& parts);
 
   const Options& options;
+  CellSideSink diagram;
   ShapefileSet output;
   CellTable table;
   // z and m stay 0, as SHPCreateSimpleObject leaves them.

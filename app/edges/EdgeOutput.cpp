@@ -20,10 +20,10 @@ bool EdgeOutput::Open(const PointSource& source, const PointSet&, bool) {
   return true;
 }
 
-std::unique_ptr<BackgroundLoop> EdgeOutput::WriteAhead(const VoronoiSweep& diagram, bool masked) {
+std::unique_ptr<BackgroundLoop> EdgeOutput::WriteAhead(bool masked) {
   if (masked || options.withSiteRecords) return nullptr;
   try {
-    return std::make_unique<BackgroundLoop>([this, &diagram] {
+    return std::make_unique<BackgroundLoop>([this] {
       file->WriteAhead(diagram.EdgesSoFar());
     });
   } catch (const std::system_error&) {
@@ -31,7 +31,7 @@ std::unique_ptr<BackgroundLoop> EdgeOutput::WriteAhead(const VoronoiSweep& diagr
   }
 }
 
-bool EdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
+bool EdgeOutput::Write(const PointSet& points, ClipMask* mask) {
   const auto writeEdge = [&](int32_t index, const double xs[2], const double ys[2], int32_t left,
                              int32_t right) {
     ForgetEarlierFailures();

@@ -15,6 +15,7 @@
 
 #include "BackgroundLoop.h"
 #include "EdgeFile.h"
+#include "EdgeSink.h"
 #include "Options.h"
 #include "OutputSink.h"
 #include "PointSet.h"
@@ -22,11 +23,10 @@
 
 class EdgeOutput : public OutputSink {
  public:
-  explicit EdgeOutput(const Options& options) : options(options) {}
   // Only the table's site fields need each edge's sites.
-  DiagramParts Parts() const override {
-    return options.withSiteRecords ? DiagramParts::Edges : DiagramParts::EdgeLines;
-  }
+  explicit EdgeOutput(const Options& options)
+      : options(options), diagram(options.withSiteRecords ? EdgeSink::Sites::Kept : EdgeSink::Sites::Dropped) {}
+  DiagramSink& Diagram() override { return diagram; }
   // -index is a warning here: the writer makes no spatial index.
   bool Open(const PointSource& source, const PointSet& points, bool masked) override;
   // While the generator runs: the index entries and table records of the edges
@@ -34,12 +34,13 @@ class EdgeOutput : public OutputSink {
   // EdgeFile::WriteAhead). Null where they depend on more than the edges'
   // numbers (a mask cuts edges into pieces, -fid adds their sites) or no thread
   // can be had; Write then writes them all.
-  std::unique_ptr<BackgroundLoop> WriteAhead(const VoronoiSweep& diagram, bool masked) override;
+  std::unique_ptr<BackgroundLoop> WriteAhead(bool masked) override;
   // With a mask, every piece of an edge inside it is a shape of its own.
-  bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) override;
+  bool Write(const PointSet& points, ClipMask* mask) override;
 
  private:
   const Options& options;
+  EdgeSink diagram;
   ShapefileSet output;
   std::optional<EdgeFile> file;  // on the set's files, once they are created
 };

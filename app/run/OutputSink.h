@@ -3,8 +3,8 @@
 // through a GDAL driver (GdalEdgeOutput, GdalCellOutput, made by the GDAL
 // module).
 //
-// Contract: Parts says what of the diagram the sink reads, for the sweep to
-// keep. Open creates and checks the output before the diagram is computed,
+// Contract: Diagram is the part of the diagram the writer reads, which the
+// sweep fills (an EdgeSink, a CellSideSink), owned by the writer. Open creates and checks the output before the diagram is computed,
 // with what it carries over from the source (its system, its attributes);
 // WriteAhead may start writing what depends on the edges' numbers alone while
 // the sweep runs (null: nothing); Write writes every edge or cell, cut to the
@@ -18,7 +18,7 @@
 #include "BackgroundLoop.h"
 #include "PointSet.h"
 #include "PointSource.h"
-#include "VoronoiSweep.h"
+#include "DiagramSink.h"
 
 class ClipMask;
 
@@ -26,12 +26,11 @@ class OutputSink {
  public:
   virtual ~OutputSink() = default;
 
-  virtual DiagramParts Parts() const = 0;
+  virtual DiagramSink& Diagram() = 0;
   virtual bool Open(const PointSource& source, const PointSet& points, bool masked) = 0;
-  virtual std::unique_ptr<BackgroundLoop> WriteAhead(const VoronoiSweep& diagram, bool masked) {
-    (void)diagram;
+  virtual std::unique_ptr<BackgroundLoop> WriteAhead(bool masked) {
     (void)masked;
     return nullptr;
   }
-  virtual bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) = 0;
+  virtual bool Write(const PointSet& points, ClipMask* mask) = 0;
 };

@@ -21,7 +21,6 @@
 #include "ShapefileSource.h"
 #include "SourceFiles.h"
 #include "ToolTexts.h"
-#include "VoronoiSweep.h"
 
 namespace {
 
@@ -92,13 +91,12 @@ bool RunWith(const Options& options) {
     mask = std::make_unique<ClipMask>();
     if (!ReadMask(options, *source, *mask, points)) return false;
   }
-  VoronoiSweep diagram(sink->Parts());
   if (!sink->Open(*source, points, mask != nullptr)) return false;
   {
-    const std::unique_ptr<BackgroundLoop> ahead = sink->WriteAhead(diagram, mask != nullptr);
-    ComputeDiagram(diagram, points);
+    const std::unique_ptr<BackgroundLoop> ahead = sink->WriteAhead(mask != nullptr);
+    ComputeDiagram(sink->Diagram(), points);
   }
-  if (!sink->Write(diagram, points, mask.get())) return false;
+  if (!sink->Write(points, mask.get())) return false;
   ShowProgress(Phase::Writing, 1);
   return true;
 }

@@ -80,16 +80,18 @@ void ShowProgress(Phase phase, double done) {
   ShowOnStandardError(whole);
 }
 
-void ComputeDiagram(VoronoiSweep& diagram, const PointSet& points) {
+void ComputeDiagram(DiagramSink& diagram, const PointSet& points) {
   const ClipRect& clip = points.clip;
   const auto count = static_cast<int32_t>(points.xs.size());
   ShowProgress(Phase::Computing, 0);
+  VoronoiSweep sweep;
   bool generated = false;
   {
-    const std::unique_ptr<BackgroundLoop> follow = FollowSweep(diagram, count);
-    generated = diagram.Generate(points.xs.data(), points.ys.data(), count, clip.minX, clip.maxX, clip.minY, clip.maxY);
+    const std::unique_ptr<BackgroundLoop> follow = FollowSweep(sweep, count);
+    generated = sweep.Generate(points.xs.data(), points.ys.data(), count, clip.minX, clip.maxX, clip.minY, clip.maxY,
+                               diagram);
   }
   if (!generated) throw std::bad_alloc();
   ShowProgress(Phase::Computing, 1);
-  if (diagram.MergedSiteCount() > 0) Report(Message::MergedPoints, diagram.MergedSiteCount());
+  if (sweep.MergedSiteCount() > 0) Report(Message::MergedPoints, sweep.MergedSiteCount());
 }

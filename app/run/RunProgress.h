@@ -12,8 +12,8 @@
 // early. Without a shown RunProgress alive, ShowProgress does nothing.
 //
 // ComputeDiagram computes the diagram of the run's points, in the rectangle
-// they clip to, as every writer of the run computes it, with the bar following
-// the sites the sweep passes; points the sweep merged are noted ("Merged N
+// they clip to, into the writer's sink, as every writer of the run computes
+// it, with the bar following the sites the sweep passes; points the sweep merged are noted ("Merged N
 // coincident points."). Memory running out in the sweep throws std::bad_alloc,
 // as everywhere in the run.
 #pragma once
@@ -23,6 +23,7 @@
 
 #include "BackgroundLoop.h"
 #include "PointSet.h"
+#include "DiagramSink.h"
 #include "VoronoiSweep.h"
 
 enum class Phase { Reading, Computing, Writing };
@@ -50,4 +51,4 @@ void WritingTakesLonger();
 // bar. Nothing else may show progress or write to standard error meanwhile.
 std::unique_ptr<BackgroundLoop> FollowSweep(const VoronoiSweep& diagram, int64_t siteCount);
 
-void ComputeDiagram(VoronoiSweep& diagram, const PointSet& points);
+void ComputeDiagram(DiagramSink& diagram, const PointSet& points);
