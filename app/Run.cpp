@@ -14,6 +14,7 @@
 #include "FileSet.h"
 #include "GdalModule.h"
 #include "MaskSystem.h"
+#include "NeighbourWeights.h"
 #include "Messages.h"
 #include "Options.h"
 #include "PointIntake.h"
@@ -59,14 +60,20 @@ bool ReadMask(const Options& options, ClipMask& mask, PointSet& points) {
 // the sweep runs.
 bool WriteEdges(const Options& options, const PointSet& points, ClipMask* mask) {
   EdgeOutput output(options);
-  // Only the table's site fields need each edge's sites.
-  VoronoiSweep diagram(options.withSiteRecords ? DiagramParts::Edges : DiagramParts::EdgeLines);
-  if (!output.Open()) return false;
+  NeighbourWeights neighbours;
+  const bool withNeighbours = !options.neighboursName.empty();
   {
-    const std::unique_ptr<BackgroundLoop> ahead = output.WriteAhead(diagram, mask != nullptr);
-    if (!ComputeDiagram(diagram, points)) return false;
+    // Only the table's site fields and the neighbours need each edge's sites.
+    VoronoiSweep diagram(options.withSiteRecords || withNeighbours ? DiagramParts::Edges : DiagramParts::EdgeLines);
+    if (!output.Open()) return false;
+    {
+      const std::unique_ptr<BackgroundLoop> ahead = output.WriteAhead(diagram, mask != nullptr);
+      if (!ComputeDiagram(diagram, points)) return false;
+    }
+    if (!output.Write(diagram, points, mask)) return false;
+    if (withNeighbours) neighbours.Collect(diagram, points, mask, false);
   }
-  if (!output.Write(diagram, points, mask)) return false;
+  if (withNeighbours && !neighbours.Write(options.neighboursName, points)) return false;
   ShowProgress(Phase::Writing, 1);
   return true;
 }
@@ -74,8 +81,14 @@ bool WriteEdges(const Options& options, const PointSet& points, ClipMask* mask) 
 // The output is opened and checked before the diagram is computed.
 bool WriteCells(const Options& options, const PointSet& points, ClipMask* mask) {
   CellOutput output(options);
-  VoronoiSweep diagram(DiagramParts::CellSides);
-  if (!output.Open(points) || !ComputeDiagram(diagram, points) || !output.Write(diagram, points, mask)) return false;
+  NeighbourWeights neighbours;
+  const bool withNeighbours = !options.neighboursName.empty();
+  {
+    VoronoiSweep diagram(DiagramParts::CellSides);
+    if (!output.Open(points) || !ComputeDiagram(diagram, points) || !output.Write(diagram, points, mask)) return false;
+    if (withNeighbours) neighbours.Collect(diagram, points, mask, true);
+  }
+  if (withNeighbours && !neighbours.Write(options.neighboursName, points)) return false;
   ShowProgress(Phase::Writing, 1);
   return true;
 }
@@ -114,6 +127,7 @@ bool RunWith(const Options& options) {
     mask = std::make_unique<ClipMask>();
     if (!ReadMask(options, *mask, points)) return false;
   }
+  if (!options.neighboursName.empty() && !NeighbourWeights::Check(options)) return false;
   if (IsGdalOutput(options)) return (options.cells ? gdal->writeCells : gdal->writeEdges)(options, points, mask.get());
   if (options.cells) return WriteCells(options, points, mask.get());
   if (options.spatialIndex) Report(Message::NoSpatialIndex, "ESRI Shapefile");

@@ -5,14 +5,21 @@
 #include "ComputeDiagram.h"
 #include "GdalCellOutput.h"
 #include "GdalEdgeOutput.h"
+#include "NeighbourWeights.h"
 #include "RunProgress.h"
 
 bool WriteGdalEdges(const Options& options, const PointSet& points, ClipMask* mask) {
   WritingTakesLonger();
   GdalEdgeOutput output(options);
-  // Only the table's site fields need each edge's sites.
-  VoronoiSweep diagram(options.withSiteRecords ? DiagramParts::Edges : DiagramParts::EdgeLines);
-  if (!output.Open() || !ComputeDiagram(diagram, points) || !output.Write(diagram, points, mask)) return false;
+  NeighbourWeights neighbours;
+  const bool withNeighbours = !options.neighboursName.empty();
+  {
+    // Only the table's site fields and the neighbours need each edge's sites.
+    VoronoiSweep diagram(options.withSiteRecords || withNeighbours ? DiagramParts::Edges : DiagramParts::EdgeLines);
+    if (!output.Open() || !ComputeDiagram(diagram, points) || !output.Write(diagram, points, mask)) return false;
+    if (withNeighbours) neighbours.Collect(diagram, points, mask, false);
+  }
+  if (withNeighbours && !neighbours.Write(options.neighboursName, points)) return false;
   ShowProgress(Phase::Writing, 1);
   return true;
 }
@@ -20,11 +27,17 @@ bool WriteGdalEdges(const Options& options, const PointSet& points, ClipMask* ma
 bool WriteGdalCells(const Options& options, const PointSet& points, ClipMask* mask) {
   WritingTakesLonger();
   GdalCellOutput output(options);
-  VoronoiSweep diagram(DiagramParts::CellSides);
-  if (!output.Open(points, mask != nullptr) || !ComputeDiagram(diagram, points) ||
-      !output.Write(diagram, points, mask)) {
-    return false;
+  NeighbourWeights neighbours;
+  const bool withNeighbours = !options.neighboursName.empty();
+  {
+    VoronoiSweep diagram(DiagramParts::CellSides);
+    if (!output.Open(points, mask != nullptr) || !ComputeDiagram(diagram, points) ||
+        !output.Write(diagram, points, mask)) {
+      return false;
+    }
+    if (withNeighbours) neighbours.Collect(diagram, points, mask, true);
   }
+  if (withNeighbours && !neighbours.Write(options.neighboursName, points)) return false;
   ShowProgress(Phase::Writing, 1);
   return true;
 }

@@ -1,0 +1,297 @@
+// NeighbourWeights: pairs of sites from the diagram, made pairs of records,
+// written id by id.
+#include "NeighbourWeights.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <numeric>
+#include <unordered_map>
+
+#include "ClipMask.h"
+#include "Messages.h"
+#include "OutputGuard.h"
+#include "StagedOutput.h"
+#include "VoronoiSweep.h"
+
+namespace {
+
+enum class WeightsFormat { None, Gal, Gwt };
+
+WeightsFormat FormatOfName(const std::string& name) {
+  const size_t slash = name.find_last_of('/');
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return WeightsFormat::None;
+  const std::string extension = name.substr(dot + 1);
+  if (strcasecmp(extension.c_str(), "gal") == 0) return WeightsFormat::Gal;
+  if (strcasecmp(extension.c_str(), "gwt") == 0) return WeightsFormat::Gwt;
+  return WeightsFormat::None;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  const auto canonicalA = std::filesystem::weakly_canonical(a, error);
+  if (error) return false;
+  const auto canonicalB = std::filesystem::weakly_canonical(b, error);
+  return !error && canonicalA == canonicalB;
+}
+
+// The file's text, gathered in a buffer and handed to the file in large writes.
+class WeightsText {
+ public:
+  explicit WeightsText(FILE* file) : file(file) { buffer.reserve(Flush + 64); }
+  void Number(int64_t value) { Put(value); }
+  void Number(double value) { Put(value); }
+  void Char(char c) {
+    buffer.push_back(c);
+    if (buffer.size() >= Flush) Drain();
+  }
+  void Text(const std::string& text) { buffer += text; }
+  // False when the system refused a byte.
+  bool Drain() {
+    if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) failed = true;
+    buffer.clear();
+    return !failed;
+  }
+
+ private:
+  static constexpr size_t Flush = size_t{1} << 20;
+  template <typename Value>
+  void Put(Value value) {
+    char digits[32];
+    // The shortest text that reads back to the same number.
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    buffer.append(digits, end);
+  }
+  FILE* file;
+  std::string buffer;
+  bool failed = false;
+};
+
+}  // namespace
+
+bool NeighbourWeights::Check(const Options& options) {
+  const std::string& name = options.neighboursName;
+  if (FormatOfName(name) == WeightsFormat::None) {
+    Report(Message::NeighboursFormat, name);
+    return false;
+  }
+  if (!IsOneFileOutputClear(options.inputName, options.clipName, name)) return false;
+  if (!options.outputName.empty() && IsSameFile(name, options.outputName)) {
+    Report(Message::NeighboursAreOutput, name);
+    return false;
+  }
+  return true;
+}
+
+void NeighbourWeights::AddEdge(int32_t siteA, int32_t siteB, double length) {
+  if (length > 0) pairs.push_back({std::min(siteA, siteB), std::max(siteA, siteB), length});
+}
+
+void NeighbourWeights::Collect(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask, bool fromCellSides) {
+  std::vector<std::array<double, 4>> pieces;
+  // The edge's length inside the clip area, in input units.
+  const auto lengthInside = [&](float x1, float y1, float x2, float y2) {
+    const double xs[2] = {points.frame.FromFrameX(x1), points.frame.FromFrameX(x2)};
+    const double ys[2] = {points.frame.FromFrameY(y1), points.frame.FromFrameY(y2)};
+    if (xs[0] == xs[1] && ys[0] == ys[1]) return 0.0;
+    if (mask != nullptr) {
+      const ClipMask::Place place = mask->Locate(std::min(xs[0], xs[1]), std::min(ys[0], ys[1]),
+                                                 std::max(xs[0], xs[1]), std::max(ys[0], ys[1]));
+      if (place == ClipMask::Place::Outside) return 0.0;
+      if (place == ClipMask::Place::Crossing) {
+        mask->CutSegment(xs, ys, pieces);
+        double length = 0;
+        for (const auto& piece : pieces) length += std::hypot(piece[2] - piece[0], piece[3] - piece[1]);
+        return length;
+      }
+    }
+    return std::hypot(xs[1] - xs[0], ys[1] - ys[0]);
+  };
+  pairs.clear();
+  if (fromCellSides) {
+    pairs.reserve(diagram.CellSides().size());
+    for (const CellSide& side : diagram.CellSides()) {
+      AddEdge(side.left, side.right, lengthInside(side.x1, side.y1, side.x2, side.y2));
+    }
+  } else {
+    pairs.reserve(static_cast<size_t>(diagram.EdgesSoFar()));
+    diagram.ResetIterator();
+    Edge edge;
+    while (diagram.NextEdge(edge)) AddEdge(edge.left, edge.right, lengthInside(edge.x1, edge.y1, edge.x2, edge.y2));
+  }
+  // Two cells share one bisector at most; only a bisector without ends comes
+  // twice, the same both times.
+  const auto byPair = [](const Pair& a, const Pair& b) { return a.low != b.low ? a.low < b.low : a.high < b.high; };
+  std::sort(pairs.begin(), pairs.end(), byPair);
+  size_t kept = 0;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    if (kept > 0 && pairs[kept - 1].low == pairs[i].low && pairs[kept - 1].high == pairs[i].high) {
+      pairs[kept - 1].length = std::max(pairs[kept - 1].length, pairs[i].length);
+    } else {
+      pairs[kept++] = pairs[i];
+    }
+  }
+  pairs.resize(kept);
+  if (diagram.MergedSiteCount() > 0) AddCoincidentGroups(points);
+  ToRecords(points);
+}
+
+// The sweep names a group of coincident points by its first point; the others
+// get its neighbours, and each other with weight 0.
+void NeighbourWeights::AddCoincidentGroups(const PointSet& points) {
+  std::vector<int32_t> order(points.xs.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    if (points.xs[a] != points.xs[b]) return points.xs[a] < points.xs[b];
+    if (points.ys[a] != points.ys[b]) return points.ys[a] < points.ys[b];
+    return a < b;
+  });
+  std::unordered_map<int32_t, std::vector<int32_t>> groups;  // by first point, all members
+  for (size_t start = 0, end = 0; start < order.size(); start = end) {
+    end = start + 1;
+    while (end < order.size() && points.xs[order[end]] == points.xs[order[start]] &&
+           points.ys[order[end]] == points.ys[order[start]]) {
+      ++end;
+    }
+    if (end - start < 2) continue;
+    std::vector<int32_t>& members = groups[order[start]];
+    members.assign(order.begin() + static_cast<std::ptrdiff_t>(start), order.begin() + static_cast<std::ptrdiff_t>(end));
+    for (size_t i = 0; i < members.size(); ++i) {
+      for (size_t j = i + 1; j < members.size(); ++j) pairs.push_back({members[i], members[j], 0.0});
+    }
+  }
+  const size_t sitePairs = pairs.size();
+  for (size_t p = 0; p < sitePairs; ++p) {
+    const Pair pair = pairs[p];
+    if (pair.length == 0) continue;  // within a group, already whole
+    const auto low = groups.find(pair.low), high = groups.find(pair.high);
+    if (low == groups.end() && high == groups.end()) continue;
+    const std::vector<int32_t> lowOnly{pair.low}, highOnly{pair.high};
+    for (int32_t a : low == groups.end() ? lowOnly : low->second) {
+      for (int32_t b : high == groups.end() ? highOnly : high->second) {
+        if (a != pair.low || b != pair.high) pairs.push_back({std::min(a, b), std::max(a, b), pair.length});
+      }
+    }
+  }
+}
+
+// Sites become their records. Where records are the sites' own numbers and no
+// group was spread, the pairs are already in order.
+void NeighbourWeights::ToRecords(const PointSet& points) {
+  const bool recordsAreIndices =
+      !points.records.empty() && points.records.back() == static_cast<int32_t>(points.records.size()) - 1;
+  const auto byPair = [](const Pair& a, const Pair& b) { return a.low != b.low ? a.low < b.low : a.high < b.high; };
+  if (recordsAreIndices && std::is_sorted(pairs.begin(), pairs.end(), byPair)) return;
+  for (Pair& pair : pairs) {
+    const int32_t a = points.records[static_cast<size_t>(pair.low)];
+    const int32_t b = points.records[static_cast<size_t>(pair.high)];
+    pair.low = std::min(a, b);
+    pair.high = std::max(a, b);
+  }
+  std::sort(pairs.begin(), pairs.end(), byPair);
+  // The points of one multipoint are one id: their pairs add up.
+  size_t kept = 0;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    if (pairs[i].low == pairs[i].high) continue;
+    if (kept > 0 && pairs[kept - 1].low == pairs[i].low && pairs[kept - 1].high == pairs[i].high) {
+      pairs[kept - 1].length += pairs[i].length;
+    } else {
+      pairs[kept++] = pairs[i];
+    }
+  }
+  pairs.resize(kept);
+}
+
+bool NeighbourWeights::Write(const std::string& name, const PointSet& points) {
+  const WeightsFormat format = FormatOfName(name);
+  std::vector<int32_t> ids(points.records.begin(), points.records.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  const bool idsAreRecords = ids.empty() || ids.back() == static_cast<int32_t>(ids.size()) - 1;
+  const auto denseOf = [&](int32_t record) {
+    return idsAreRecords ? static_cast<size_t>(record)
+                         : static_cast<size_t>(std::lower_bound(ids.begin(), ids.end(), record) - ids.begin());
+  };
+  // Each id's lower neighbours: the pairs where it is the higher, by their lower.
+  std::vector<size_t> lowerStart(ids.size() + 1, 0);
+  for (const Pair& pair : pairs) ++lowerStart[denseOf(pair.high) + 1];
+  std::partial_sum(lowerStart.begin(), lowerStart.end(), lowerStart.begin());
+  std::vector<size_t> lower(pairs.size());
+  {
+    std::vector<size_t> next(lowerStart.begin(), lowerStart.end() - 1);
+    for (size_t p = 0; p < pairs.size(); ++p) lower[next[denseOf(pairs[p].high)]++] = p;
+  }
+
+  StagedOutput staged;
+  if (!staged.Reserve(name)) {
+    Report(Message::UnableToOpen, name);
+    return false;
+  }
+  FILE* file = std::fopen(staged.StagedName().c_str(), "wb");
+  if (file == nullptr) {
+    Report(Message::UnableToOpen, name);
+    return false;
+  }
+  WeightsText text(file);
+  if (format == WeightsFormat::Gal) {
+    text.Number(static_cast<int64_t>(ids.size()));
+  } else {
+    // The form the readers of these files take: a flag, the count, the source
+    // and the id's field, all without spaces.
+    text.Text("0 ");
+    text.Number(static_cast<int64_t>(ids.size()));
+    text.Text(" cellquill INPUT_FID");
+  }
+  text.Char('\n');
+  size_t higher = 0;  // the pairs where the id is the lower, in order
+  for (size_t k = 0; k < ids.size(); ++k) {
+    const int32_t id = ids[k];
+    size_t higherEnd = higher;
+    while (higherEnd < pairs.size() && pairs[higherEnd].low == id) ++higherEnd;
+    if (format == WeightsFormat::Gal) {
+      text.Number(int64_t{id});
+      text.Char(' ');
+      text.Number(static_cast<int64_t>(lowerStart[k + 1] - lowerStart[k] + higherEnd - higher));
+      text.Char('\n');
+      bool first = true;
+      const auto neighbour = [&](int32_t other) {
+        if (!first) text.Char(' ');
+        first = false;
+        text.Number(int64_t{other});
+      };
+      for (size_t i = lowerStart[k]; i < lowerStart[k + 1]; ++i) neighbour(pairs[lower[i]].low);
+      for (size_t p = higher; p < higherEnd; ++p) neighbour(pairs[p].high);
+      text.Char('\n');
+    } else {
+      const auto line = [&](int32_t other, double length) {
+        text.Number(int64_t{id});
+        text.Char(' ');
+        text.Number(int64_t{other});
+        text.Char(' ');
+        text.Number(length);
+        text.Char('\n');
+      };
+      for (size_t i = lowerStart[k]; i < lowerStart[k + 1]; ++i) line(pairs[lower[i]].low, pairs[lower[i]].length);
+      for (size_t p = higher; p < higherEnd; ++p) line(pairs[p].high, pairs[p].length);
+    }
+    higher = higherEnd;
+  }
+  const bool written = text.Drain() && std::fflush(file) == 0;
+  const int writeError = errno;
+  if (std::fclose(file) != 0 || !written) {
+    Report(Message::CantWriteNeighbours, name + " (" + std::strerror(written ? errno : writeError) + ")");
+    return false;
+  }
+  std::string failed;
+  if (staged.PutInPlace({""}, {}, failed) != StagedOutput::Outcome::Placed) {
+    Report(Message::UnableToOpen, failed.empty() ? name : failed);
+    return false;
+  }
+  return true;
+}
