@@ -34,6 +34,10 @@ WeightsFormat FormatOfName(const std::string& name) {
   return WeightsFormat::None;
 }
 
+// Of a segment's differences, which lie far inside what a double squares:
+// plainly, where hypot would take care the numbers do not need.
+double Length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
 bool IsSameFile(const std::string& a, const std::string& b) {
   std::error_code error;
   const auto canonicalA = std::filesystem::weakly_canonical(a, error);
@@ -108,11 +112,11 @@ void NeighbourWeights::Collect(VoronoiSweep& diagram, const PointSet& points, Cl
       if (place == ClipMask::Place::Crossing) {
         mask->CutSegment(xs, ys, pieces);
         double length = 0;
-        for (const auto& piece : pieces) length += std::hypot(piece[2] - piece[0], piece[3] - piece[1]);
+        for (const auto& piece : pieces) length += Length(piece[2] - piece[0], piece[3] - piece[1]);
         return length;
       }
     }
-    return std::hypot(xs[1] - xs[0], ys[1] - ys[0]);
+    return Length(xs[1] - xs[0], ys[1] - ys[0]);
   };
   pairs.clear();
   if (fromCellSides) {
@@ -126,21 +130,38 @@ void NeighbourWeights::Collect(VoronoiSweep& diagram, const PointSet& points, Cl
     Edge edge;
     while (diagram.NextEdge(edge)) AddEdge(edge.left, edge.right, lengthInside(edge.x1, edge.y1, edge.x2, edge.y2));
   }
-  // Two cells share one bisector at most; only a bisector without ends comes
-  // twice, the same both times.
-  const auto byPair = [](const Pair& a, const Pair& b) { return a.low != b.low ? a.low < b.low : a.high < b.high; };
-  std::sort(pairs.begin(), pairs.end(), byPair);
+  coincident = diagram.MergedSiteCount() > 0;
+}
+
+// Sorted by the lower site, by counting, then by the higher within each site's
+// few. Two cells share one bisector at most; only a bisector without ends comes
+// twice, the same both times.
+void NeighbourWeights::SortSitePairs(size_t siteCount) {
+  std::vector<size_t> start(siteCount + 1, 0);
+  for (const Pair& pair : pairs) ++start[static_cast<size_t>(pair.low) + 1];
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  std::vector<Pair> sorted(pairs.size());
+  {
+    std::vector<size_t> next(start.begin(), start.end() - 1);
+    for (const Pair& pair : pairs) sorted[next[static_cast<size_t>(pair.low)]++] = pair;
+  }
+  std::vector<Pair>().swap(pairs);
   size_t kept = 0;
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    if (kept > 0 && pairs[kept - 1].low == pairs[i].low && pairs[kept - 1].high == pairs[i].high) {
-      pairs[kept - 1].length = std::max(pairs[kept - 1].length, pairs[i].length);
-    } else {
-      pairs[kept++] = pairs[i];
+  for (size_t site = 0; site < siteCount; ++site) {
+    const auto first = sorted.begin() + static_cast<std::ptrdiff_t>(start[site]);
+    const auto last = sorted.begin() + static_cast<std::ptrdiff_t>(start[site + 1]);
+    std::sort(first, last, [](const Pair& a, const Pair& b) { return a.high < b.high; });
+    const size_t keptBefore = kept;
+    for (auto pair = first; pair != last; ++pair) {
+      if (kept > keptBefore && sorted[kept - 1].high == pair->high) {
+        sorted[kept - 1].length = std::max(sorted[kept - 1].length, pair->length);
+      } else {
+        sorted[kept++] = *pair;
+      }
     }
   }
-  pairs.resize(kept);
-  if (diagram.MergedSiteCount() > 0) AddCoincidentGroups(points);
-  ToRecords(points);
+  sorted.resize(kept);
+  pairs.swap(sorted);
 }
 
 // The sweep names a group of coincident points by its first point; the others
@@ -210,6 +231,9 @@ void NeighbourWeights::ToRecords(const PointSet& points) {
 }
 
 bool NeighbourWeights::Write(const std::string& name, const PointSet& points) {
+  SortSitePairs(points.xs.size());
+  if (coincident) AddCoincidentGroups(points);
+  ToRecords(points);
   const WeightsFormat format = FormatOfName(name);
   std::vector<int32_t> ids(points.records.begin(), points.records.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -222,10 +246,16 @@ bool NeighbourWeights::Write(const std::string& name, const PointSet& points) {
   std::vector<size_t> lowerStart(ids.size() + 1, 0);
   for (const Pair& pair : pairs) ++lowerStart[denseOf(pair.high) + 1];
   std::partial_sum(lowerStart.begin(), lowerStart.end(), lowerStart.begin());
-  std::vector<size_t> lower(pairs.size());
+  // Copied rather than pointed to: the pairs lie far apart, and reading them
+  // through an index would wait on memory once per neighbour.
+  struct Lower {
+    int32_t record;
+    double length;
+  };
+  std::vector<Lower> lower(pairs.size());
   {
     std::vector<size_t> next(lowerStart.begin(), lowerStart.end() - 1);
-    for (size_t p = 0; p < pairs.size(); ++p) lower[next[denseOf(pairs[p].high)]++] = p;
+    for (const Pair& pair : pairs) lower[next[denseOf(pair.high)]++] = Lower{pair.low, pair.length};
   }
 
   StagedOutput staged;
@@ -238,6 +268,8 @@ bool NeighbourWeights::Write(const std::string& name, const PointSet& points) {
     Report(Message::UnableToOpen, name);
     return false;
   }
+  // The text goes out in the buffer's own large writes, not copied once more.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   WeightsText text(file);
   if (format == WeightsFormat::Gal) {
     text.Number(static_cast<int64_t>(ids.size()));
@@ -265,7 +297,7 @@ bool NeighbourWeights::Write(const std::string& name, const PointSet& points) {
         first = false;
         text.Number(int64_t{other});
       };
-      for (size_t i = lowerStart[k]; i < lowerStart[k + 1]; ++i) neighbour(pairs[lower[i]].low);
+      for (size_t i = lowerStart[k]; i < lowerStart[k + 1]; ++i) neighbour(lower[i].record);
       for (size_t p = higher; p < higherEnd; ++p) neighbour(pairs[p].high);
       text.Char('\n');
     } else {
@@ -277,7 +309,7 @@ bool NeighbourWeights::Write(const std::string& name, const PointSet& points) {
         text.Number(length);
         text.Char('\n');
       };
-      for (size_t i = lowerStart[k]; i < lowerStart[k + 1]; ++i) line(pairs[lower[i]].low, pairs[lower[i]].length);
+      for (size_t i = lowerStart[k]; i < lowerStart[k + 1]; ++i) line(lower[i].record, lower[i].length);
       for (size_t p = higher; p < higherEnd; ++p) line(pairs[p].high, pairs[p].length);
     }
     higher = higherEnd;

@@ -17,9 +17,10 @@
 // neighbours (binary contiguity), ".gwt" each pair both ways with the shared
 // edge's length in input units as the weight. Ids and neighbours ascend.
 //
-// Collect reads the diagram once, after the main output is written; the
-// diagram can go before Write, which stages the file beside its name and puts
-// it in place whole (StagedOutput). Check runs before the diagram is computed.
+// Collect reads the diagram once, after the main output is written, and keeps
+// only each edge's two sites and length; the diagram can go before Write,
+// which sorts them, and stages the file beside its name and puts it in place
+// whole (StagedOutput). Check runs before the diagram is computed.
 // Check and Write return false, with their message written, on every failure.
 #pragma once
 
@@ -50,8 +51,10 @@ class NeighbourWeights {
     double length;
   };
   void AddEdge(int32_t siteA, int32_t siteB, double length);
+  void SortSitePairs(size_t siteCount);
   void AddCoincidentGroups(const PointSet& points);
   void ToRecords(const PointSet& points);
 
-  std::vector<Pair> pairs;
+  std::vector<Pair> pairs;  // of sites as collected; of records once sorted
+  bool coincident = false;  // the sweep merged coincident points
 };

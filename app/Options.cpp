@@ -124,6 +124,8 @@ std::optional<Options> ReadOptions(const CmdLine& switches) {
     }
   }
   options.delaunay = switches.Has("-delaunay");
+  options.neighboursAlone = !options.neighboursName.empty() && !switches.Has("-o") && !switches.Has("-f") &&
+                            !options.cells && !options.delaunay;
   if (options.delaunay && options.cells) {
     Report(Message::CellsOrTriangles);
     return std::nullopt;

@@ -78,6 +78,19 @@ bool WriteEdges(const Options& options, const PointSet& points, ClipMask* mask) 
   return true;
 }
 
+// The weights file alone: the edges' sites and lengths, no other output.
+bool WriteNeighboursAlone(const Options& options, const PointSet& points, ClipMask* mask) {
+  NeighbourWeights neighbours;
+  {
+    VoronoiSweep diagram(DiagramParts::Edges);
+    if (!ComputeDiagram(diagram, points)) return false;
+    neighbours.Collect(diagram, points, mask, false);
+  }
+  if (!neighbours.Write(options.neighboursName, points)) return false;
+  ShowProgress(Phase::Writing, 1);
+  return true;
+}
+
 // The output is opened and checked before the diagram is computed.
 bool WriteCells(const Options& options, const PointSet& points, ClipMask* mask) {
   CellOutput output(options);
@@ -128,6 +141,7 @@ bool RunWith(const Options& options) {
     if (!ReadMask(options, *mask, points)) return false;
   }
   if (!options.neighboursName.empty() && !NeighbourWeights::Check(options)) return false;
+  if (options.neighboursAlone) return WriteNeighboursAlone(options, points, mask.get());
   if (IsGdalOutput(options)) return (options.cells ? gdal->writeCells : gdal->writeEdges)(options, points, mask.get());
   if (options.cells) return WriteCells(options, points, mask.get());
   if (options.spatialIndex) Report(Message::NoSpatialIndex, "ESRI Shapefile");

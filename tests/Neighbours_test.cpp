@@ -254,6 +254,18 @@ TEST(Neighbours, CountOnlyWhatLiesInsideTheClipArea) {
   EXPECT_EQ(ReadFile(scratch.Work() / "far.gal"), "5\n0 2\n1 2\n1 2\n0 2\n2 2\n0 1\n3 0\n\n4 0\n\n");
 }
 
+// Without -o the weights file is the run's one output, the same as beside the edges.
+TEST(Neighbours, WithoutAnOutputNameAreWrittenAlone) {
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "in", Uniform(300, 9));
+  ASSERT_EQ(RunTool({"-i", "in.shp", "-neighbours", "alone.gwt"}, scratch.Work()).status, 0);
+  std::vector<std::string> names = ListFiles(scratch.Work());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"alone.gwt", "in.shp", "in.shx"}));
+  ASSERT_EQ(RunTool({"-i", "in.shp", "-o", "e.shp", "-neighbours", "beside.gwt"}, scratch.Work()).status, 0);
+  EXPECT_EQ(ReadFile(scratch.Work() / "alone.gwt"), ReadFile(scratch.Work() / "beside.gwt"));
+}
+
 // Names that would lose data, or say no format, stop the run before anything is written.
 TEST(Neighbours, RefuseNamesThatAreNoWeightsFile) {
   ScratchDir scratch;
