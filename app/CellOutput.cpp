@@ -64,7 +64,7 @@ bool CellOutput::WriteParts(const PolygonParts& parts) {
   return true;
 }
 
-bool CellOutput::Write(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
+bool CellOutput::Write(const CellSideSink& diagram, const PointSet& points, ClipMask* mask) {
   const auto writeCell = [&](const CellValues& cell, const CellShape& shape) {
     if (!(shape.cut != nullptr ? WriteParts(*shape.cut) : WriteShape(shape.xs, shape.ys))) return false;
     return table.WriteRecord(output.Table(), cell.index, cell.record, cell.points, cell.area, cell.weight);

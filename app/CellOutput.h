@@ -18,7 +18,7 @@
 #include "PointSet.h"
 
 class ClipMask;
-class VoronoiSweep;
+class CellSideSink;
 struct PolygonParts;
 
 class CellOutput {
@@ -27,7 +27,7 @@ class CellOutput {
   bool Open(const PointSet& points);
   // With a mask, each cell is cut by it, and its area and weight are the cut
   // cell's.
-  bool Write(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask);
+  bool Write(const CellSideSink& diagram, const PointSet& points, ClipMask* mask);
 
  private:
   bool WriteShape(const std::vector<double>& xs, const std::vector<double>& ys);

@@ -8,7 +8,7 @@
 #include "Console.h"
 #include "Messages.h"
 #include "RunProgress.h"
-#include "VoronoiSweep.h"
+#include "CellSideSink.h"
 
 namespace {
 
@@ -67,13 +67,13 @@ constexpr int32_t SidesAhead = 4;
 
 }  // namespace
 
-bool WalkCells(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask, bool debugMode,
+bool WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* mask, bool debugMode,
                const std::function<bool(const CellValues&, const CellShape&)>& write) {
   const auto count = static_cast<int32_t>(points.xs.size());
   const ClipRect& clip = points.clip;
   // Before the rings' index, so the sort's list is gone when that is made.
   const std::vector<int32_t> groupSizes = GroupSizes(points);
-  CellRings rings(diagram.CellSides(), points.xs.data(), points.ys.data(), count, clip.minX, clip.maxX,
+  CellRings rings(diagram.Sides(), points.xs.data(), points.ys.data(), count, clip.minX, clip.maxX,
                   clip.minY, clip.maxY);
   // One ring's vertices in input units, reused from cell to cell.
   std::vector<double> ringXs, ringYs;

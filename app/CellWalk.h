@@ -20,7 +20,7 @@
 #include "ClipMask.h"
 #include "PointSet.h"
 
-class VoronoiSweep;
+class CellSideSink;
 
 struct CellValues {
   int32_t index;   // of the written cells, from 0
@@ -36,5 +36,5 @@ struct CellShape {
   const PolygonParts* cut;  // null unless the mask cuts the cell
 };
 
-bool WalkCells(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask, bool debugMode,
+bool WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* mask, bool debugMode,
                const std::function<bool(const CellValues&, const CellShape&)>& write);

@@ -3,21 +3,25 @@
 
 #include "Messages.h"
 #include "RunProgress.h"
+#include "VoronoiSweep.h"
 
-bool ComputeDiagram(VoronoiSweep& diagram, const PointSet& points) {
+bool ComputeDiagram(DiagramSink& diagram, const PointSet& points, int32_t* mergedSites) {
+  VoronoiSweep sweep;
   const ClipRect& clip = points.clip;
   const auto count = static_cast<int32_t>(points.xs.size());
   ShowProgress(Phase::Computing, 0);
   bool generated = false;
   {
-    const std::unique_ptr<BackgroundLoop> follow = FollowSweep(diagram, count);
-    generated = diagram.Generate(points.xs.data(), points.ys.data(), count, clip.minX, clip.maxX, clip.minY, clip.maxY);
+    const std::unique_ptr<BackgroundLoop> follow = FollowSweep(sweep, count);
+    generated = sweep.Generate(points.xs.data(), points.ys.data(), count, clip.minX, clip.maxX, clip.minY, clip.maxY,
+                               diagram);
   }
   if (!generated) {
     Report(Message::OutOfMemory);
     return false;
   }
   ShowProgress(Phase::Computing, 1);
-  if (diagram.MergedSiteCount() > 0) Report(Message::MergedPoints, diagram.MergedSiteCount());
+  if (sweep.MergedSiteCount() > 0) Report(Message::MergedPoints, sweep.MergedSiteCount());
+  if (mergedSites != nullptr) *mergedSites = sweep.MergedSiteCount();
   return true;
 }

@@ -2,11 +2,13 @@
 // to, as every writer of the run computes it.
 //
 // The progress bar follows the sites the sweep passes; points the sweep
-// merged are noted ("Merged N coincident points."). False, with its message
-// written, when memory runs out.
+// merged are noted ("Merged N coincident points.") and counted in `mergedSites`
+// when given. False, with its message written, when memory runs out.
 #pragma once
 
-#include "PointSet.h"
-#include "VoronoiSweep.h"
+#include <cstdint>
 
-bool ComputeDiagram(VoronoiSweep& diagram, const PointSet& points);
+#include "DiagramSink.h"
+#include "PointSet.h"
+
+bool ComputeDiagram(DiagramSink& diagram, const PointSet& points, int32_t* mergedSites = nullptr);

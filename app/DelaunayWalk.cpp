@@ -2,51 +2,21 @@
 #include "DelaunayWalk.h"
 
 #include <algorithm>
-#include <boost/multiprecision/cpp_int.hpp>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
 
 #include "Console.h"
+#include "FloatPredicates.h"
 #include "RunProgress.h"
 
 namespace {
 
-using Integer = boost::multiprecision::cpp_int;
-
-// value / 2^least as an integer; `least` must not exceed the value's last bit.
-Integer Scaled(float value, int least) {
-  if (value == 0.0f) return Integer(0);
-  int exponent;
-  const float mantissa = std::frexp(value, &exponent);
-  Integer result = static_cast<int32_t>(std::ldexp(mantissa, 24));
-  result <<= static_cast<unsigned>(exponent - 24 - least);
-  return result;
-}
-
-// +1 when the frame points a, b, c turn counter-clockwise, -1 clockwise, 0 on
-// one line. The double value decides where it lies clear of its rounding (the
-// differences of floats and two products, a few units of the last place of
-// the terms); points on one circle that nearly line up are decided in exact
-// integers, every coordinate a multiple of the smallest float step among them.
-int Turn(const PointSet& points, int32_t a, int32_t b, int32_t c) {
-  const float coordinates[6] = {points.xs[a], points.ys[a], points.xs[b], points.ys[b], points.xs[c], points.ys[c]};
-  const double ax = coordinates[0], ay = coordinates[1], bx = coordinates[2], by = coordinates[3];
-  const double cx = coordinates[4], cy = coordinates[5];
-  const double left = (bx - ax) * (cy - ay), right = (by - ay) * (cx - ax);
-  const double turn = left - right;
-  if (std::fabs(turn) > 1e-12 * (std::fabs(left) + std::fabs(right))) return turn > 0 ? 1 : -1;
-  int least = 0;
-  for (float value : coordinates) {
-    if (value == 0.0f) continue;
-    int exponent;
-    std::frexp(value, &exponent);
-    least = std::min(least, exponent - 24);
-  }
-  Integer exact[6];
-  for (int k = 0; k < 6; ++k) exact[k] = Scaled(coordinates[k], least);
-  const Integer sign = (exact[2] - exact[0]) * (exact[5] - exact[1]) - (exact[3] - exact[1]) * (exact[4] - exact[0]);
-  return sign > 0 ? 1 : sign < 0 ? -1 : 0;
+int TurnOfSites(const PointSet& points, int32_t a, int32_t b, int32_t c) {
+  const auto at = [&](int32_t site) {
+    return FloatPoint{points.xs[static_cast<size_t>(site)], points.ys[static_cast<size_t>(site)]};
+  };
+  return Turn(at(a), at(b), at(c));
 }
 
 // The fan from the lowest index over the polygon of the sites on one circle.
@@ -58,7 +28,7 @@ std::vector<Triangle> Refan(const TriangleList& triangles, const std::vector<siz
   const int32_t apex = sites.front();
   // The polygon is convex and the apex one of its corners: the others lie within
   // half a turn of each other around it.
-  std::sort(sites.begin() + 1, sites.end(), [&](int32_t a, int32_t b) { return Turn(points, apex, a, b) > 0; });
+  std::sort(sites.begin() + 1, sites.end(), [&](int32_t a, int32_t b) { return TurnOfSites(points, apex, a, b) > 0; });
   std::vector<Triangle> fan;
   for (size_t k = 1; k + 1 < sites.size(); ++k) fan.push_back(Triangle{{apex, sites[k], sites[k + 1]}, triangles[group[0]].vertex});
   return fan;

@@ -1,10 +1,11 @@
 // DelaunayWalk: the Delaunay triangles of a computed diagram as every writer
 // takes them (-delaunay).
 //
-// The sweep gives one triangle per Voronoi vertex (TriangleSink), its three
+// The sweep gives one triangle per Voronoi vertex (DelaunaySink), its three
 // sites counter-clockwise; together they tile the convex hull of the distinct
 // points. Where four or more points lie on one circle, the sweep's triangles of
-// that vertex (they share its number) are regrouped into their polygon and cut
+// that circle (DelaunaySink gives them one vertex number) are regrouped into
+// their polygon and cut
 // again by one fixed rule: a fan from the point of the lowest index (the lowest
 // record), so the triangles depend on the points alone, not on the order in
 // which the sweep met them. A merged group of coincident points is its first

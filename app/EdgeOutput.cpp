@@ -19,7 +19,7 @@ bool EdgeOutput::Open() {
   return true;
 }
 
-std::unique_ptr<BackgroundLoop> EdgeOutput::WriteAhead(const VoronoiSweep& diagram, bool masked) {
+std::unique_ptr<BackgroundLoop> EdgeOutput::WriteAhead(const EdgeSink& diagram, bool masked) {
   if (masked || options.withSiteRecords) return nullptr;
   try {
     return std::make_unique<BackgroundLoop>([this, &diagram] {
@@ -30,7 +30,7 @@ std::unique_ptr<BackgroundLoop> EdgeOutput::WriteAhead(const VoronoiSweep& diagr
   }
 }
 
-bool EdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
+bool EdgeOutput::Write(EdgeSink& diagram, const PointSet& points, ClipMask* mask) {
   const auto writeEdge = [&](int32_t index, const double xs[2], const double ys[2], int32_t left,
                              int32_t right) {
     ForgetEarlierFailures();

@@ -18,7 +18,7 @@
 #include "PointSet.h"
 
 class ClipMask;
-class VoronoiSweep;
+class EdgeSink;
 
 class EdgeOutput {
  public:
@@ -29,9 +29,9 @@ class EdgeOutput {
   // EdgeRecords::WriteAhead). Null where they depend on more than the edges'
   // numbers (a mask cuts edges into pieces, -fid adds their sites) or no thread
   // can be had; Write then writes them all.
-  std::unique_ptr<BackgroundLoop> WriteAhead(const VoronoiSweep& diagram, bool masked);
+  std::unique_ptr<BackgroundLoop> WriteAhead(const EdgeSink& diagram, bool masked);
   // With a mask, every piece of an edge inside it is a shape of its own.
-  bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask);
+  bool Write(EdgeSink& diagram, const PointSet& points, ClipMask* mask);
 
  private:
   const Options& options;

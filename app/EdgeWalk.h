@@ -20,10 +20,10 @@
 #include "Console.h"
 #include "PointSet.h"
 #include "RunProgress.h"
-#include "VoronoiSweep.h"
+#include "EdgeSink.h"
 
 template <typename WriteEdge>
-bool WalkEdges(VoronoiSweep& diagram, const PointSet& points, bool debugMode, bool withSiteRecords,
+bool WalkEdges(EdgeSink& diagram, const PointSet& points, bool debugMode, bool withSiteRecords,
                ClipMask* mask, WriteEdge write) {
   diagram.ResetIterator();
   if (debugMode) OutputLine("\n-------------------------------");

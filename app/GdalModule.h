@@ -45,6 +45,7 @@ struct GdalEntryPoints {
   // -f: the diagram computed and written through the format's driver.
   bool (*writeEdges)(const Options& options, const PointSet& points, ClipMask* mask);
   bool (*writeCells)(const Options& options, const PointSet& points, ClipMask* mask);
+  bool (*writeTriangles)(const Options& options, const PointSet& points, ClipMask* mask);
   // GDAL's terminal bar at `whole` (0 to 1), written to standard output.
   void (*showBar)(double whole);
   // The layers -l and -clipsrclayer name, for every later look-up (SourceLayer).

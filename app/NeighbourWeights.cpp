@@ -18,7 +18,9 @@
 #include "Messages.h"
 #include "OutputGuard.h"
 #include "StagedOutput.h"
-#include "VoronoiSweep.h"
+#include "CellSideSink.h"
+#include "ComputeDiagram.h"
+#include "EdgeSink.h"
 
 namespace {
 
@@ -98,39 +100,45 @@ void NeighbourWeights::AddEdge(int32_t siteA, int32_t siteB, double length) {
   if (length > 0) pairs.push_back({std::min(siteA, siteB), std::max(siteA, siteB), length});
 }
 
-void NeighbourWeights::Collect(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask, bool fromCellSides) {
-  std::vector<std::array<double, 4>> pieces;
-  // The edge's length inside the clip area, in input units.
-  const auto lengthInside = [&](float x1, float y1, float x2, float y2) {
-    const double xs[2] = {points.frame.FromFrameX(x1), points.frame.FromFrameX(x2)};
-    const double ys[2] = {points.frame.FromFrameY(y1), points.frame.FromFrameY(y2)};
-    if (xs[0] == xs[1] && ys[0] == ys[1]) return 0.0;
-    if (mask != nullptr) {
-      const ClipMask::Place place = mask->Locate(std::min(xs[0], xs[1]), std::min(ys[0], ys[1]),
-                                                 std::max(xs[0], xs[1]), std::max(ys[0], ys[1]));
-      if (place == ClipMask::Place::Outside) return 0.0;
-      if (place == ClipMask::Place::Crossing) {
-        mask->CutSegment(xs, ys, pieces);
-        double length = 0;
-        for (const auto& piece : pieces) length += Length(piece[2] - piece[0], piece[3] - piece[1]);
-        return length;
-      }
+double NeighbourWeights::LengthInside(float x1, float y1, float x2, float y2, const PointSet& points,
+                                      ClipMask* mask) {
+  const double xs[2] = {points.frame.FromFrameX(x1), points.frame.FromFrameX(x2)};
+  const double ys[2] = {points.frame.FromFrameY(y1), points.frame.FromFrameY(y2)};
+  if (xs[0] == xs[1] && ys[0] == ys[1]) return 0.0;
+  if (mask != nullptr) {
+    const ClipMask::Place place = mask->Locate(std::min(xs[0], xs[1]), std::min(ys[0], ys[1]),
+                                               std::max(xs[0], xs[1]), std::max(ys[0], ys[1]));
+    if (place == ClipMask::Place::Outside) return 0.0;
+    if (place == ClipMask::Place::Crossing) {
+      std::vector<std::array<double, 4>> pieces;
+      mask->CutSegment(xs, ys, pieces);
+      double length = 0;
+      for (const auto& piece : pieces) length += Length(piece[2] - piece[0], piece[3] - piece[1]);
+      return length;
     }
-    return Length(xs[1] - xs[0], ys[1] - ys[0]);
-  };
-  pairs.clear();
-  if (fromCellSides) {
-    pairs.reserve(diagram.CellSides().size());
-    for (const CellSide& side : diagram.CellSides()) {
-      AddEdge(side.left, side.right, lengthInside(side.x1, side.y1, side.x2, side.y2));
-    }
-  } else {
-    pairs.reserve(static_cast<size_t>(diagram.EdgesSoFar()));
-    diagram.ResetIterator();
-    Edge edge;
-    while (diagram.NextEdge(edge)) AddEdge(edge.left, edge.right, lengthInside(edge.x1, edge.y1, edge.x2, edge.y2));
   }
-  coincident = diagram.MergedSiteCount() > 0;
+  return Length(xs[1] - xs[0], ys[1] - ys[0]);
+}
+
+void NeighbourWeights::Collect(EdgeSink& diagram, const PointSet& points, ClipMask* mask, bool coincident) {
+  pairs.clear();
+  pairs.reserve(static_cast<size_t>(diagram.EdgesSoFar()));
+  diagram.ResetIterator();
+  Edge edge;
+  while (diagram.NextEdge(edge)) {
+    AddEdge(edge.left, edge.right, LengthInside(edge.x1, edge.y1, edge.x2, edge.y2, points, mask));
+  }
+  this->coincident = coincident;
+}
+
+void NeighbourWeights::Collect(const CellSideSink& diagram, const PointSet& points, ClipMask* mask,
+                               bool coincident) {
+  pairs.clear();
+  pairs.reserve(diagram.Sides().size());
+  for (const CellSide& side : diagram.Sides()) {
+    AddEdge(side.left, side.right, LengthInside(side.x1, side.y1, side.x2, side.y2, points, mask));
+  }
+  this->coincident = coincident;
 }
 
 // Sorted by the lower site, by counting, then by the higher within each site's
@@ -326,4 +334,15 @@ bool NeighbourWeights::Write(const std::string& name, const PointSet& points) {
     return false;
   }
   return true;
+}
+
+bool WriteNeighboursFromOwnSweep(const Options& options, const PointSet& points, ClipMask* mask) {
+  NeighbourWeights neighbours;
+  {
+    EdgeSink diagram(EdgeSink::Sites::Kept);
+    int32_t merged = 0;
+    if (!ComputeDiagram(diagram, points, &merged)) return false;
+    neighbours.Collect(diagram, points, mask, merged > 0);
+  }
+  return neighbours.Write(options.neighboursName, points);
 }

@@ -31,8 +31,9 @@
 #include "Options.h"
 #include "PointSet.h"
 
+class CellSideSink;
 class ClipMask;
-class VoronoiSweep;
+class EdgeSink;
 
 class NeighbourWeights {
  public:
@@ -40,8 +41,10 @@ class NeighbourWeights {
   // reads, and not the main output's file.
   static bool Check(const Options& options);
 
-  // From the diagram's edges with their sites, or its cell sides.
-  void Collect(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask, bool fromCellSides);
+  // From the diagram's edges with their sites, or its cell sides;
+  // `coincident`: the sweep merged coincident points.
+  void Collect(EdgeSink& diagram, const PointSet& points, ClipMask* mask, bool coincident);
+  void Collect(const CellSideSink& diagram, const PointSet& points, ClipMask* mask, bool coincident);
   bool Write(const std::string& name, const PointSet& points);
 
  private:
@@ -51,6 +54,8 @@ class NeighbourWeights {
     double length;
   };
   void AddEdge(int32_t siteA, int32_t siteB, double length);
+  // The edge's length inside the clip area, in input units.
+  static double LengthInside(float x1, float y1, float x2, float y2, const PointSet& points, ClipMask* mask);
   void SortSitePairs(size_t siteCount);
   void AddCoincidentGroups(const PointSet& points);
   void ToRecords(const PointSet& points);
@@ -58,3 +63,8 @@ class NeighbourWeights {
   std::vector<Pair> pairs;  // of sites as collected; of records once sorted
   bool coincident = false;  // the sweep merged coincident points
 };
+
+// The weights file from a sweep of its own, for a run whose output keeps no
+// edges (none, or the triangles); false, with its message written, on every
+// failure.
+bool WriteNeighboursFromOwnSweep(const Options& options, const PointSet& points, ClipMask* mask);

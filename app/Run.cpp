@@ -7,15 +7,18 @@
 #include <string>
 
 #include "CellOutput.h"
+#include "CellSideSink.h"
 #include "ClipMask.h"
 #include "CmdLine.h"
 #include "ComputeDiagram.h"
+#include "DelaunaySink.h"
 #include "EdgeOutput.h"
+#include "EdgeSink.h"
 #include "FileSet.h"
 #include "GdalModule.h"
 #include "MaskSystem.h"
-#include "NeighbourWeights.h"
 #include "Messages.h"
+#include "NeighbourWeights.h"
 #include "Options.h"
 #include "PointIntake.h"
 #include "PointPlacement.h"
@@ -23,7 +26,7 @@
 #include "RunProgress.h"
 #include "SourceFiles.h"
 #include "ToolTexts.h"
-#include "VoronoiSweep.h"
+#include "TriangleOutput.h"
 
 namespace {
 
@@ -64,29 +67,24 @@ bool WriteEdges(const Options& options, const PointSet& points, ClipMask* mask) 
   const bool withNeighbours = !options.neighboursName.empty();
   {
     // Only the table's site fields and the neighbours need each edge's sites.
-    VoronoiSweep diagram(options.withSiteRecords || withNeighbours ? DiagramParts::Edges : DiagramParts::EdgeLines);
+    EdgeSink diagram(options.withSiteRecords || withNeighbours ? EdgeSink::Sites::Kept : EdgeSink::Sites::Dropped);
     if (!output.Open()) return false;
+    int32_t merged = 0;
     {
       const std::unique_ptr<BackgroundLoop> ahead = output.WriteAhead(diagram, mask != nullptr);
-      if (!ComputeDiagram(diagram, points)) return false;
+      if (!ComputeDiagram(diagram, points, &merged)) return false;
     }
     if (!output.Write(diagram, points, mask)) return false;
-    if (withNeighbours) neighbours.Collect(diagram, points, mask, false);
+    if (withNeighbours) neighbours.Collect(diagram, points, mask, merged > 0);
   }
   if (withNeighbours && !neighbours.Write(options.neighboursName, points)) return false;
   ShowProgress(Phase::Writing, 1);
   return true;
 }
 
-// The weights file alone: the edges' sites and lengths, no other output.
+// The weights file alone.
 bool WriteNeighboursAlone(const Options& options, const PointSet& points, ClipMask* mask) {
-  NeighbourWeights neighbours;
-  {
-    VoronoiSweep diagram(DiagramParts::Edges);
-    if (!ComputeDiagram(diagram, points)) return false;
-    neighbours.Collect(diagram, points, mask, false);
-  }
-  if (!neighbours.Write(options.neighboursName, points)) return false;
+  if (!WriteNeighboursFromOwnSweep(options, points, mask)) return false;
   ShowProgress(Phase::Writing, 1);
   return true;
 }
@@ -97,11 +95,30 @@ bool WriteCells(const Options& options, const PointSet& points, ClipMask* mask) 
   NeighbourWeights neighbours;
   const bool withNeighbours = !options.neighboursName.empty();
   {
-    VoronoiSweep diagram(DiagramParts::CellSides);
-    if (!output.Open(points) || !ComputeDiagram(diagram, points) || !output.Write(diagram, points, mask)) return false;
-    if (withNeighbours) neighbours.Collect(diagram, points, mask, true);
+    CellSideSink diagram;
+    int32_t merged = 0;
+    if (!output.Open(points) || !ComputeDiagram(diagram, points, &merged) || !output.Write(diagram, points, mask)) {
+      return false;
+    }
+    if (withNeighbours) neighbours.Collect(diagram, points, mask, merged > 0);
   }
   if (withNeighbours && !neighbours.Write(options.neighboursName, points)) return false;
+  ShowProgress(Phase::Writing, 1);
+  return true;
+}
+
+// The triangles are written whole once the sweep has made them all.
+bool WriteTriangles(const Options& options, const PointSet& points, ClipMask* mask) {
+  TriangleOutput output(options);
+  NeighbourWeights neighbours;
+  const bool withNeighbours = !options.neighboursName.empty();
+  {
+    DelaunaySink diagram(points);
+    if (!output.Open() || !ComputeDiagram(diagram, points) || !output.Write(diagram.Triangles(), points, mask)) {
+      return false;
+    }
+  }
+  if (withNeighbours && !WriteNeighboursFromOwnSweep(options, points, mask)) return false;
   ShowProgress(Phase::Writing, 1);
   return true;
 }
@@ -142,8 +159,13 @@ bool RunWith(const Options& options) {
   }
   if (!options.neighboursName.empty() && !NeighbourWeights::Check(options)) return false;
   if (options.neighboursAlone) return WriteNeighboursAlone(options, points, mask.get());
-  if (IsGdalOutput(options)) return (options.cells ? gdal->writeCells : gdal->writeEdges)(options, points, mask.get());
+  if (IsGdalOutput(options)) {
+    return (options.cells      ? gdal->writeCells
+            : options.delaunay ? gdal->writeTriangles
+                               : gdal->writeEdges)(options, points, mask.get());
+  }
   if (options.cells) return WriteCells(options, points, mask.get());
+  if (options.delaunay) return WriteTriangles(options, points, mask.get());
   if (options.spatialIndex) Report(Message::NoSpatialIndex, "ESRI Shapefile");
   return WriteEdges(options, points, mask.get());
 }

@@ -9,6 +9,7 @@
 
 #include "Console.h"
 #include "PointMakers.h"
+#include "EdgeSink.h"
 #include "VoronoiSweep.h"
 
 namespace {
@@ -62,7 +63,8 @@ TEST(RunProgress, SweepCountsTheSitesPassed) {
     ys.push_back(static_cast<float>(p[1]));
   }
   VoronoiSweep diagram;
-  ASSERT_TRUE(diagram.Generate(xs.data(), ys.data(), static_cast<int32_t>(xs.size()), 0, 1000, 0, 1000));
+  EdgeSink edges;
+  ASSERT_TRUE(diagram.Generate(xs.data(), ys.data(), static_cast<int32_t>(xs.size()), 0, 1000, 0, 1000, edges));
   EXPECT_EQ(diagram.MergedSiteCount(), 1);
   EXPECT_EQ(diagram.SitesPassed(), 5000);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Distributions.h"
+#include "EdgeSink.h"
 #include "SweepState.h"
 
 namespace {
@@ -36,16 +37,19 @@ void GenerateUniform1m(benchmark::State& state) {
   const FloatPoints points = UniformMillion();
   const auto count = static_cast<int32_t>(points.xs.size());
   std::optional<VoronoiSweep> generator;
+  std::optional<EdgeSink> edges;
   for (auto _ : state) {
     state.PauseTiming();
     generator.emplace();
+    edges.emplace(EdgeSink::Sites::Dropped);
     state.ResumeTiming();
     const bool generated = generator->Generate(points.xs.data(), points.ys.data(), count,
                                                points.minX, points.maxX, points.minY,
-                                               points.maxY);
+                                               points.maxY, *edges);
     benchmark::DoNotOptimize(generated);
     state.PauseTiming();
     generator.reset();
+    edges.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * count);
@@ -57,7 +61,7 @@ void SortSitesUniform1m(benchmark::State& state) {
   const auto count = static_cast<int32_t>(points.xs.size());
   std::vector<Site> sites(static_cast<size_t>(count));
   for (auto _ : state) {
-    for (int32_t i = 0; i < count; ++i) sites[i] = Site{points.xs[i], points.ys[i], i, 0};
+    for (int32_t i = 0; i < count; ++i) sites[i] = Site{{points.xs[i], points.ys[i], i}, 0};
     std::sort(sites.begin(), sites.end(), [](const Site& first, const Site& second) {
       if (first.y != second.y) return first.y < second.y;
       if (first.x != second.x) return first.x < second.x;

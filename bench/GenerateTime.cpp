@@ -17,6 +17,7 @@
 #include "Options.h"
 #include "PointIntake.h"
 #include "PointSet.h"
+#include "EdgeSink.h"
 #include "VoronoiSweep.h"
 
 int main(int argc, char** argv) {
@@ -42,11 +43,12 @@ int main(int argc, char** argv) {
 
   PointSet points;
   if (!ReadPoints(options, points)) return 1;
-  VoronoiSweep diagram(DiagramParts::EdgeLines);
+  VoronoiSweep diagram;
+  EdgeSink edges(EdgeSink::Sites::Dropped);
   const auto start = std::chrono::steady_clock::now();
   const bool generated =
       diagram.Generate(points.xs.data(), points.ys.data(), static_cast<int32_t>(points.xs.size()),
-                       points.clip.minX, points.clip.maxX, points.clip.minY, points.clip.maxY);
+                       points.clip.minX, points.clip.maxX, points.clip.minY, points.clip.maxY, edges);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!generated) {

@@ -21,6 +21,7 @@
 
 #include "ByteReader.h"
 #include "Points.h"
+#include "EdgeSink.h"
 #include "Violation.h"
 #include "VoronoiSweep.h"
 
@@ -161,15 +162,15 @@ bool IsFinite(const Rect& r) {
 
 using Segments = std::vector<float>;  // x1, y1, x2, y2 of each segment in order
 
-Segments Run(VoronoiSweep& sweep, const PointSet& set, size_t count, const Rect& r) {
+Segments Run(VoronoiSweep& sweep, EdgeSink& edges, const PointSet& set, size_t count, const Rect& r) {
   if (!sweep.Generate(set.xs.data(), set.ys.data(), static_cast<int32_t>(count), r.minX, r.maxX, r.minY,
-                      r.maxY)) {
+                      r.maxY, edges)) {
     Violation("Generate failed on " + std::to_string(count) + " points");
   }
   Segments result;
   Edge e;
-  sweep.ResetIterator();
-  while (sweep.NextEdge(e)) result.insert(result.end(), {e.x1, e.y1, e.x2, e.y2});
+  edges.ResetIterator();
+  while (edges.NextEdge(e)) result.insert(result.end(), {e.x1, e.y1, e.x2, e.y2});
   return result;
 }
 
@@ -221,10 +222,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A used object first runs on a prefix of the points, so its pools, tables
   // and result list are in another state than a fresh one's.
   VoronoiSweep used;
-  CheckInside(Run(used, set, set.xs.size() / 2, rect), rect);
-  const Segments again = Run(used, set, set.xs.size(), rect);
+  EdgeSink usedEdges;
+  CheckInside(Run(used, usedEdges, set, set.xs.size() / 2, rect), rect);
+  const Segments again = Run(used, usedEdges, set, set.xs.size(), rect);
   VoronoiSweep fresh;
-  const Segments expected = Run(fresh, set, set.xs.size(), rect);
+  EdgeSink freshEdges;
+  const Segments expected = Run(fresh, freshEdges, set, set.xs.size(), rect);
   CheckInside(expected, rect);
   if (again.size() != expected.size() ||
       (!expected.empty() && std::memcmp(again.data(), expected.data(), expected.size() * sizeof(float)) != 0)) {

@@ -53,7 +53,7 @@ bool GdalCellOutput::Open(const PointSet& points, bool masked) {
   return OpenRunLayer(options, masked ? wkbMultiPolygon : wkbPolygon, std::move(fields), inputFields, output);
 }
 
-bool GdalCellOutput::Write(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
+bool GdalCellOutput::Write(const CellSideSink& diagram, const PointSet& points, ClipMask* mask) {
   std::vector<VertexRun> runs;
   const auto writeCell = [&](const CellValues& cell, const CellShape& shape) {
     OGRFeatureH record = deleted.IsDeleted(cell.record) ? deleted.Read(cell.record) : attributes.Fetch(cell.record);

@@ -19,13 +19,13 @@
 #include "SourceAttributes.h"
 
 class ClipMask;
-class VoronoiSweep;
+class CellSideSink;
 
 class GdalCellOutput {
  public:
   explicit GdalCellOutput(const Options& options) : options(options) {}
   bool Open(const PointSet& points, bool masked);
-  bool Write(const VoronoiSweep& diagram, const PointSet& points, ClipMask* mask);
+  bool Write(const CellSideSink& diagram, const PointSet& points, ClipMask* mask);
 
  private:
   const Options& options;

@@ -22,7 +22,7 @@ bool GdalEdgeOutput::Open() {
   return true;
 }
 
-bool GdalEdgeOutput::Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask) {
+bool GdalEdgeOutput::Write(EdgeSink& diagram, const PointSet& points, ClipMask* mask) {
   const auto writeEdge = [&](int32_t index, const double xs[2], const double ys[2], int32_t left,
                              int32_t right) {
     output.SetInteger(Id, index);

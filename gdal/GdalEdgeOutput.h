@@ -14,14 +14,14 @@
 #include "PointSet.h"
 
 class ClipMask;
-class VoronoiSweep;
+class EdgeSink;
 
 class GdalEdgeOutput {
  public:
   explicit GdalEdgeOutput(const Options& options) : options(options) {}
   bool Open();
   // With a mask, every piece of an edge inside it is a feature of its own.
-  bool Write(VoronoiSweep& diagram, const PointSet& points, ClipMask* mask);
+  bool Write(EdgeSink& diagram, const PointSet& points, ClipMask* mask);
 
  private:
   const Options& options;

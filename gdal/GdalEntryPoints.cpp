@@ -19,7 +19,7 @@ void ShowTermBar(double whole) { GDALTermProgress(whole, nullptr, nullptr); }
 
 constexpr GdalEntryPoints EntryPoints = {
     ReadGdalPoints, SourceProjectionText, DatasetFiles, ReadGdalMaskPolygons, CompareMaskGdalSystem,
-    TransformMaskPolygons, WriteGdalEdges, WriteGdalCells, ShowTermBar, NameLayers,
+    TransformMaskPolygons, WriteGdalEdges, WriteGdalCells, WriteGdalTriangles, ShowTermBar, NameLayers,
 };
 
 }  // namespace

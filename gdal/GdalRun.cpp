@@ -2,9 +2,13 @@
 // takes most of such a run, and as much of the bar.
 #include "GdalRun.h"
 
+#include "CellSideSink.h"
 #include "ComputeDiagram.h"
+#include "DelaunaySink.h"
+#include "EdgeSink.h"
 #include "GdalCellOutput.h"
 #include "GdalEdgeOutput.h"
+#include "GdalTriangleOutput.h"
 #include "NeighbourWeights.h"
 #include "RunProgress.h"
 
@@ -15,9 +19,12 @@ bool WriteGdalEdges(const Options& options, const PointSet& points, ClipMask* ma
   const bool withNeighbours = !options.neighboursName.empty();
   {
     // Only the table's site fields and the neighbours need each edge's sites.
-    VoronoiSweep diagram(options.withSiteRecords || withNeighbours ? DiagramParts::Edges : DiagramParts::EdgeLines);
-    if (!output.Open() || !ComputeDiagram(diagram, points) || !output.Write(diagram, points, mask)) return false;
-    if (withNeighbours) neighbours.Collect(diagram, points, mask, false);
+    EdgeSink diagram(options.withSiteRecords || withNeighbours ? EdgeSink::Sites::Kept : EdgeSink::Sites::Dropped);
+    int32_t merged = 0;
+    if (!output.Open() || !ComputeDiagram(diagram, points, &merged) || !output.Write(diagram, points, mask)) {
+      return false;
+    }
+    if (withNeighbours) neighbours.Collect(diagram, points, mask, merged > 0);
   }
   if (withNeighbours && !neighbours.Write(options.neighboursName, points)) return false;
   ShowProgress(Phase::Writing, 1);
@@ -30,14 +37,30 @@ bool WriteGdalCells(const Options& options, const PointSet& points, ClipMask* ma
   NeighbourWeights neighbours;
   const bool withNeighbours = !options.neighboursName.empty();
   {
-    VoronoiSweep diagram(DiagramParts::CellSides);
-    if (!output.Open(points, mask != nullptr) || !ComputeDiagram(diagram, points) ||
+    CellSideSink diagram;
+    int32_t merged = 0;
+    if (!output.Open(points, mask != nullptr) || !ComputeDiagram(diagram, points, &merged) ||
         !output.Write(diagram, points, mask)) {
       return false;
     }
-    if (withNeighbours) neighbours.Collect(diagram, points, mask, true);
+    if (withNeighbours) neighbours.Collect(diagram, points, mask, merged > 0);
   }
   if (withNeighbours && !neighbours.Write(options.neighboursName, points)) return false;
+  ShowProgress(Phase::Writing, 1);
+  return true;
+}
+
+bool WriteGdalTriangles(const Options& options, const PointSet& points, ClipMask* mask) {
+  WritingTakesLonger();
+  GdalTriangleOutput output(options);
+  {
+    DelaunaySink diagram(points);
+    if (!output.Open(mask != nullptr) || !ComputeDiagram(diagram, points) ||
+        !output.Write(diagram.Triangles(), points, mask)) {
+      return false;
+    }
+  }
+  if (!options.neighboursName.empty() && !WriteNeighboursFromOwnSweep(options, points, mask)) return false;
   ShowProgress(Phase::Writing, 1);
   return true;
 }

@@ -1,7 +1,9 @@
-// GdalRun: the diagram of a run written through GDAL (-f), as edges or cells.
+// GdalRun: the diagram of a run written through GDAL (-f), as edges, cells or
+// Delaunay triangles, with the neighbours' weights file when asked.
 //
 // The output is opened and checked before the diagram is computed
-// (ComputeDiagram), then written whole (GdalEdgeOutput, GdalCellOutput). False,
+// (ComputeDiagram), then written whole (GdalEdgeOutput, GdalCellOutput,
+// GdalTriangleOutput), the weights file after it (NeighbourWeights). False,
 // with its message written, on every failure; the output's name is then
 // untouched.
 #pragma once
@@ -13,3 +15,4 @@ class ClipMask;
 
 bool WriteGdalEdges(const Options& options, const PointSet& points, ClipMask* mask);
 bool WriteGdalCells(const Options& options, const PointSet& points, ClipMask* mask);
+bool WriteGdalTriangles(const Options& options, const PointSet& points, ClipMask* mask);

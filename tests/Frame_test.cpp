@@ -11,6 +11,7 @@
 #include "PointMakers.h"
 #include "ShapeFixtures.h"
 #include "ToolRun.h"
+#include "EdgeSink.h"
 #include "VoronoiSweep.h"
 
 namespace {
@@ -125,13 +126,14 @@ TEST(Frame, PlainFrameIsBitIdenticalToTheFloatComputation) {
   }
   const Bounds clip = WidenedBounds(BoundsOf(points), 10);
   VoronoiSweep generator;
+  EdgeSink edges;
   ASSERT_TRUE(generator.Generate(xs.data(), ys.data(), static_cast<int32_t>(xs.size()),
                                  static_cast<float>(clip.minX), static_cast<float>(clip.maxX),
-                                 static_cast<float>(clip.minY), static_cast<float>(clip.maxY)));
-  generator.ResetIterator();
+                                 static_cast<float>(clip.minY), static_cast<float>(clip.maxY), edges));
+  edges.ResetIterator();
   std::vector<Segment> expected;
   Edge e;
-  while (generator.NextEdge(e)) expected.push_back({e.x1, e.y1, e.x2, e.y2});
+  while (edges.NextEdge(e)) expected.push_back({e.x1, e.y1, e.x2, e.y2});
 
   ASSERT_GT(expected.size(), points.size()) << "seed " << seed;
   EXPECT_EQ(Describe(set.segments), Describe(expected));

@@ -10,6 +10,7 @@
 
 #include "CellRings.h"
 #include "ReferenceDiagram.h"
+#include "CellSideSink.h"
 #include "VoronoiSweep.h"
 
 inline double RingArea(const std::vector<RingPoint>& ring) {
@@ -36,12 +37,13 @@ inline double PolygonArea(const reference::Polygon& cell) {
 // within 1e-9 of it.
 inline std::string CheckCells(const std::vector<float>& xs, const std::vector<float>& ys,
                               const float rect[4], double relative) {
-  VoronoiSweep sweep(DiagramParts::CellSides);
+  VoronoiSweep sweep;
+  CellSideSink sides;
   if (!sweep.Generate(xs.data(), ys.data(), static_cast<int32_t>(xs.size()), rect[0], rect[1],
-                      rect[2], rect[3])) {
+                      rect[2], rect[3], sides)) {
     return "Generate failed";
   }
-  CellRings rings(sweep.CellSides(), xs.data(), ys.data(), static_cast<int32_t>(xs.size()),
+  CellRings rings(sides.Sides(), xs.data(), ys.data(), static_cast<int32_t>(xs.size()),
                         rect[0], rect[1], rect[2], rect[3]);
   const std::vector<reference::Polygon> expected = reference::Cells(xs, ys, rect);
   const double magnitude = std::max({std::fabs(rect[0]), std::fabs(rect[1]), std::fabs(rect[2]),

@@ -11,17 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "VoronoiSweep.h"
+#include "EdgeSink.h"
 
 using SegmentList = std::vector<std::array<float, 4>>;
 
-// Reads a VoronoiSweep's or a SweepState's result, ends only.
-template <class Generator>
-SegmentList ReadSegments(Generator& sweep) {
+// Reads an edge sink's result, ends only.
+inline SegmentList ReadSegments(EdgeSink& edges) {
   SegmentList result;
   Edge e;
-  sweep.ResetIterator();
-  while (sweep.NextEdge(e)) result.push_back({e.x1, e.y1, e.x2, e.y2});
+  edges.ResetIterator();
+  while (edges.NextEdge(e)) result.push_back({e.x1, e.y1, e.x2, e.y2});
   return result;
 }
 

@@ -1,10 +1,12 @@
 // Test access to the generator's internal operations. A probe prepares the
 // object as Generate would (sites, bounds, pools, rectangle) without sweeping,
-// so each operation can be driven on records built by hand.
+// so each operation can be driven on records built by hand. A sweep the probe
+// runs hands its output to `edges`.
 #pragma once
 
 #include <vector>
 
+#include "EdgeSink.h"
 #include "SweepState.h"
 
 struct EventPoint {
@@ -35,7 +37,7 @@ struct VoronoiSweepProbe {
   // The float meeting point of the two half-edges' bisectors, or null where the
   // float computation sees none.
   const Site* FloatMeeting(const HalfEdge* el1, const HalfEdge* el2) {
-    meeting = Site{0, 0, -1, 0};
+    meeting = Site{{0, 0, -1}, 0};
     return sweep.FloatMeeting(el1, el2, meeting.x, meeting.y) ? &meeting : nullptr;
   }
   Site meeting{};
@@ -65,16 +67,16 @@ struct VoronoiSweepProbe {
   }
   int EventCount() const { return sweep.eventCount; }
 
-  void ClipBisector(const Bisector* e) { sweep.ClipBisector(e); }
   void* AllocNodeOfSize(int32_t nodeSize, int32_t nodesPerBlock) {
     sweep.sqrtSiteCount = nodesPerBlock;
     NodePool pool{nullptr, nodeSize};
     return sweep.AllocNode(pool);
   }
   bool OutOfNodes() const { return sweep.outOfNodes; }
-  bool Sweep() { return sweep.Sweep(); }
-  void CheckSearches() { sweep.checkSearch = true; }
-  int64_t QuantileSearches() const { return sweep.quantileSearches; }
-  int64_t SearchDifferences() const { return sweep.searchDifferences; }
+  bool Sweep() {
+    sweep.sink = &edges;
+    return sweep.Sweep();
+  }
+  EdgeSink edges;
   void SetSqrtSiteCount(int32_t value) { sweep.sqrtSiteCount = value; }
 };

@@ -8,8 +8,7 @@
 // and a walk from there would cross the whole line: quadratic time. Those searches
 // start instead from a second index over x quantiles of the sites. The side test,
 // exact for any sites, changes once along the line, from right-of to not, so the
-// walk ends at the same half-edge from either start; tests compare the two on
-// every search.
+// walk ends at the same half-edge from either start.
 #include "SweepState.h"
 
 #include <algorithm>
@@ -153,10 +152,6 @@ HalfEdge* SweepState::FindLeftBoundary(const Site* p) {
   if (start == leftEnd || start == rightEnd) quantileStart = QuantileStart(p, quantileSlot);
   if (quantileStart != nullptr) {
     he = WalkToLeftBoundary(quantileStart, p);
-    if (checkSearch) {
-      ++quantileSearches;
-      if (he != WalkToLeftBoundary(start, p)) ++searchDifferences;
-    }
   } else {
     he = WalkToLeftBoundary(start, p);
   }

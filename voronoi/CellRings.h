@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "VoronoiSweep.h"
+#include "CellSideSink.h"
 
 struct RingPoint {
   float x, y;

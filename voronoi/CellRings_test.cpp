@@ -76,9 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Sets, CellRingsTest, testing::ValuesIn(Cases()),
 // A rectangle of no width has no cell with area.
 TEST(CellRingsTest, FlatRectangleGivesNoRing) {
   const std::vector<float> xs{1, 2, 3}, ys{1, 2, 1};
-  VoronoiSweep sweep(DiagramParts::CellSides);
-  ASSERT_TRUE(sweep.Generate(xs.data(), ys.data(), 3, 0, 4, 2, 2));
-  CellRings rings(sweep.CellSides(), xs.data(), ys.data(), 3, 0, 4, 2, 2);
+  VoronoiSweep sweep;
+  CellSideSink sides;
+  ASSERT_TRUE(sweep.Generate(xs.data(), ys.data(), 3, 0, 4, 2, 2, sides));
+  CellRings rings(sides.Sides(), xs.data(), ys.data(), 3, 0, 4, 2, 2);
   std::vector<RingPoint> ring;
   for (int32_t site = 0; site < 3; ++site) EXPECT_FALSE(rings.Ring(site, ring)) << site;
 }
@@ -86,9 +87,10 @@ TEST(CellRingsTest, FlatRectangleGivesNoRing) {
 // Coincident points are one site, named by the first; the later ones have no ring.
 TEST(CellRingsTest, MergedPointHasNoRingOfItsOwn) {
   const std::vector<float> xs{1, 3, 1}, ys{1, 1, 1};
-  VoronoiSweep sweep(DiagramParts::CellSides);
-  ASSERT_TRUE(sweep.Generate(xs.data(), ys.data(), 3, 0, 4, 0, 2));
-  CellRings rings(sweep.CellSides(), xs.data(), ys.data(), 3, 0, 4, 0, 2);
+  VoronoiSweep sweep;
+  CellSideSink sides;
+  ASSERT_TRUE(sweep.Generate(xs.data(), ys.data(), 3, 0, 4, 0, 2, sides));
+  CellRings rings(sides.Sides(), xs.data(), ys.data(), 3, 0, 4, 0, 2);
   std::vector<RingPoint> ring;
   ASSERT_TRUE(rings.Ring(0, ring));
   EXPECT_DOUBLE_EQ(RingArea(ring), 4.0);

@@ -34,6 +34,7 @@
 //   so every event's three sites, is exact and the same for both.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 enum class VertexRule { FloatMeeting, Circumcentre };
@@ -98,4 +99,7 @@ class DiagramSink {
 // (sites a subnormal step apart in y) keeps the sign of the true slope in its
 // zero's sign, which b >= 0 alone would drop and so turn the edge round; sites
 // on one y give a truly vertical line, which counts as leaning right.
-bool LeansRight(const FinishedBisector& bisector);
+inline bool LeansRight(const FinishedBisector& bisector) {
+  return bisector.b > 0.0f ||
+         (bisector.b == 0.0f && (!std::signbit(bisector.b) || bisector.site[0]->y == bisector.site[1]->y));
+}

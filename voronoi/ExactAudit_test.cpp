@@ -27,8 +27,10 @@
 #include <vector>
 
 #include "CellRings.h"
+#include "CellSideSink.h"
 #include "ExactDiagram.h"
 #include "TestRows.h"
+#include "EdgeSink.h"
 #include "VoronoiSweep.h"
 
 namespace {
@@ -253,12 +255,14 @@ struct Findings {
 // Edges: each of positive length between neighbours, and on their edge.
 void CheckEdges(const FloatSet& set, const ExactDiagram& exact, Findings& findings) {
   VoronoiSweep sweep;
+  EdgeSink edges;
   const int32_t n = static_cast<int32_t>(set.xs.size());
-  ASSERT_TRUE(sweep.Generate(set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2], set.rect[3]));
+  ASSERT_TRUE(
+      sweep.Generate(set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2], set.rect[3], edges));
   const double step = FloatStep(Magnitude(set));
   Edge e;
-  sweep.ResetIterator();
-  while (sweep.NextEdge(e)) {
+  edges.ResetIterator();
+  while (edges.NextEdge(e)) {
     if (!HasLength(e.x1, e.y1, e.x2, e.y2)) continue;
     if (e.left < 0 || e.right < 0 || e.left >= n || e.right >= n || !exact.AreNeighbours(e.left, e.right)) {
       findings.Add(kEdgeTopology) << "edge between sites " << e.left << " and " << e.right << " that are no neighbours; ";
@@ -278,11 +282,13 @@ void CheckEdges(const FloatSet& set, const ExactDiagram& exact, Findings& findin
 // Cells: sides between neighbours, vertices within 4 float steps, a valid ring
 // for every site, areas that tile the rectangle.
 void CheckCells(const FloatSet& set, const ExactDiagram& exact, const Geos& geos, Findings& findings) {
-  VoronoiSweep sweep(DiagramParts::CellSides);
+  VoronoiSweep sweep;
+  CellSideSink sides;
   const int32_t n = static_cast<int32_t>(set.xs.size());
-  ASSERT_TRUE(sweep.Generate(set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2], set.rect[3]));
+  ASSERT_TRUE(
+      sweep.Generate(set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2], set.rect[3], sides));
   const double step = FloatStep(Magnitude(set));
-  for (const CellSide& side : sweep.CellSides()) {
+  for (const CellSide& side : sides.Sides()) {
     if (!exact.AreNeighbours(side.left, side.right)) {
       if (HasLength(side.x1, side.y1, side.x2, side.y2))
         findings.Add(kSideTopology) << "side between sites " << side.left << " and " << side.right
@@ -297,7 +303,7 @@ void CheckCells(const FloatSet& set, const ExactDiagram& exact, const Geos& geos
                               << " " << off / step << " float steps off; ";
     }
   }
-  CellRings rings(sweep.CellSides(), set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2],
+  CellRings rings(sides.Sides(), set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2],
                   set.rect[3]);
   // Each vertex may lie some float steps off along each axis, which moves the
   // areas by those steps times the rings' extent across.

@@ -87,8 +87,8 @@ Vertex* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known, Verte
   // the largest coordinate in play. Bisectors of nearly parallel lines, or of
   // two close sites (whose coefficients carry their closeness as error), meet
   // farther off; there, and where the float meeting is missing, the centre
-  // itself, rounded once, is the vertex. Cells, whose areas are read off their
-  // vertices and which keep no float meeting of old, always take the centre.
+  // itself, rounded once, is the vertex. A sink whose rule is the circumcentre
+  // (cells, whose areas are read off their vertices) always takes the centre.
   float x, y, centreX, centreY;
   exact::Circumcentre(*left, *middle, *right, centreX, centreY);
   float largest = std::max(std::fabs(centreX), std::fabs(centreY));
@@ -96,7 +96,7 @@ Vertex* SweepState::Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known, Verte
   int exponent;  // largest = m * 2^exponent, m in [0.5, 1): a float step there is 2^(exponent - 24)
   std::frexp(largest, &exponent);
   const double reach = std::ldexp(1.0, exponent - 16);  // 256 float steps
-  if (parts == DiagramParts::CellSides) {
+  if (rule == VertexRule::Circumcentre) {
     x = centreX;
     y = centreY;
   } else if (!FloatMeeting(el1, el2, x, y) || !(std::fabs(static_cast<double>(x) - centreX) <= reach) ||

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GoldenFile.h"
+#include "EdgeSink.h"
 #include "VoronoiSweep.h"
 
 namespace {
@@ -22,12 +23,13 @@ class GoldenTest : public testing::TestWithParam<const char*> {};
 TEST_P(GoldenTest, GivesEverySegmentBitForBit) {
   const GoldenCase golden = ReadGoldenCase(std::string(GOLDEN_DIR) + "/" + GetParam() + ".txt");
   VoronoiSweep sweep;
+  EdgeSink edges;
   ASSERT_TRUE(sweep.Generate(golden.xs.data(), golden.ys.data(), static_cast<int32_t>(golden.xs.size()),
-                             golden.rect[0], golden.rect[1], golden.rect[2], golden.rect[3]));
-  sweep.ResetIterator();
+                             golden.rect[0], golden.rect[1], golden.rect[2], golden.rect[3], edges));
+  edges.ResetIterator();
   size_t index = 0;
   Edge edge;
-  while (sweep.NextEdge(edge)) {
+  while (edges.NextEdge(edge)) {
     const float s[4] = {edge.x1, edge.y1, edge.x2, edge.y2};
     ASSERT_LT(index, golden.segments.size()) << "more segments than expected";
     for (int k = 0; k < 4; ++k) {
@@ -51,12 +53,13 @@ TEST_P(GoldenTest, ScalesExactlyByPowersOfTwo) {
     float rect[4];
     for (int k = 0; k < 4; ++k) rect[k] = std::ldexp(golden.rect[k], exponent);
     VoronoiSweep sweep;
+    EdgeSink edges;
     ASSERT_TRUE(sweep.Generate(xs.data(), ys.data(), static_cast<int32_t>(xs.size()), rect[0], rect[1], rect[2],
-                               rect[3]));
-    sweep.ResetIterator();
+                               rect[3], edges));
+    edges.ResetIterator();
     size_t index = 0;
     Edge edge;
-    while (sweep.NextEdge(edge) && index < golden.segments.size()) {
+    while (edges.NextEdge(edge) && index < golden.segments.size()) {
       const float s[4] = {edge.x1, edge.y1, edge.x2, edge.y2};
       for (int k = 0; k < 4; ++k) {
         ASSERT_EQ(Bits(s[k]), Bits(std::ldexp(golden.segments[index][k], exponent)))

@@ -146,9 +146,10 @@ TEST_P(NearDegenerateTest, EdgesLieBetweenTheirNearestSitesAndAddUpToTheCells) {
     for (unsigned seed : {1u, 2u, 3u}) {
       const FloatSites set = Make(GetParam(), seed, offset);
       VoronoiSweep sweep;
+      EdgeSink edges;
       ASSERT_TRUE(sweep.Generate(set.xs.data(), set.ys.data(), static_cast<int32_t>(set.xs.size()), set.rect[0],
-                                 set.rect[1], set.rect[2], set.rect[3]));
-      const SegmentList segments = ReadSegments(sweep);
+                                 set.rect[1], set.rect[2], set.rect[3], edges));
+      const SegmentList segments = ReadSegments(edges);
       const double reference = reference::EdgeLength(set.xs, set.ys, set.rect);
       EXPECT_EQ(CheckDiagram(set.xs, set.ys, set.rect, segments, 1e-6), "") << "seed " << seed << " offset " << offset;
       EXPECT_NEAR(Length(segments), reference, 1e-6 * reference) << "seed " << seed << " offset " << offset;
@@ -173,8 +174,9 @@ TEST(NearDegenerateTest, TwoClosePointsOnOneYAmongFarOnes) {
   const std::vector<float> xs{-87, -70, 0, 0.02f}, ys{-19, 25, 0, 0};
   const float rect[4] = {-87, 0.02f, -19, 25};
   VoronoiSweep sweep;
-  ASSERT_TRUE(sweep.Generate(xs.data(), ys.data(), 4, rect[0], rect[1], rect[2], rect[3]));
-  const SegmentList segments = ReadSegments(sweep);
+  EdgeSink edges;
+  ASSERT_TRUE(sweep.Generate(xs.data(), ys.data(), 4, rect[0], rect[1], rect[2], rect[3], edges));
+  const SegmentList segments = ReadSegments(edges);
   EXPECT_EQ(CheckDiagram(xs, ys, rect, segments, 1e-6), "");
   EXPECT_NEAR(Length(segments), reference::EdgeLength(xs, ys, rect), 1e-5);
   const bool hasEdgeBetweenClosePoints = std::any_of(segments.begin(), segments.end(), [](const auto& s) {

@@ -41,9 +41,10 @@ FloatSites MakeSites(const Distribution& d, uint64_t seed) {
 
 SegmentList Diagram(const FloatSites& sites) {
   VoronoiSweep sweep;
+  EdgeSink edges;
   EXPECT_TRUE(sweep.Generate(sites.xs.data(), sites.ys.data(), static_cast<int32_t>(sites.xs.size()),
-                             sites.rect[0], sites.rect[1], sites.rect[2], sites.rect[3]));
-  return ReadSegments(sweep);
+                             sites.rect[0], sites.rect[1], sites.rect[2], sites.rect[3], edges));
+  return ReadSegments(edges);
 }
 
 // The corners of the sites' convex hull (Andrew's monotone chain), for sets

@@ -62,9 +62,10 @@ class RobustnessTest : public testing::TestWithParam<Case> {};
 TEST_P(RobustnessTest, KeepsTheContract) {
   const Case& c = GetParam();
   VoronoiSweep sweep;
+  EdgeSink edges;
   ASSERT_TRUE(sweep.Generate(c.xs.data(), c.ys.data(), static_cast<int32_t>(c.xs.size()), c.rect[0], c.rect[1],
-                             c.rect[2], c.rect[3]));
-  const SegmentList segments = ReadSegments(sweep);
+                             c.rect[2], c.rect[3], edges));
+  const SegmentList segments = ReadSegments(edges);
   EXPECT_GE(segments.size(), c.minimumSegments);
   EXPECT_EQ(CheckDiagram(c.xs, c.ys, c.rect, segments, 1e-6), "");
   EXPECT_EQ(OutsideOnItsAxis(segments, c.rect), "");

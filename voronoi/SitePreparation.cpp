@@ -15,14 +15,13 @@
 #include <cstdlib>
 #include <limits>
 
-SweepState::SweepState(DiagramParts parts) : parts(parts) {
+SweepState::SweepState() {
   blocks = new PoolBlock{nullptr, nullptr};
   lastBlock = blocks;
 }
 
 SweepState::~SweepState() {
   ReleaseAll();
-  ClearSegments();
   delete blocks;
 }
 
@@ -40,16 +39,21 @@ Site* SweepState::NextSite() {
 }
 
 bool SweepState::Generate(const float* xs, const float* ys, int32_t count,
-                          float minX, float maxX, float minY, float maxY) {
+                          float minX, float maxX, float minY, float maxY, DiagramSink& output) {
   ReleaseAll();
-  ClearSegments();
-  cellSides.clear();
   vertexCount = 0;
-  if (PrepareSites(xs, ys, count, minX, maxX, minY, maxY) && Sweep()) return true;
+  sink = &output;
+  rule = output.Rule();
+  bool swept = PrepareSites(xs, ys, count, minX, maxX, minY, maxY);
+  if (swept) {
+    output.Begin(SweepFrame{borderMinX, borderMaxX, borderMinY, borderMaxY, scaleExponent, unscaledBorder[0],
+                            unscaledBorder[1], unscaledBorder[2], unscaledBorder[3], siteCount});
+    swept = Sweep();
+  }
+  sink = nullptr;
   // A sweep cut short leaves a partial diagram: hand out none of it.
-  ClearSegments();
-  cellSides.clear();
-  return false;
+  if (!swept) output.Discard();
+  return swept;
 }
 
 bool SweepState::PrepareSites(const float* xs, const float* ys, int32_t count,
@@ -73,7 +77,7 @@ bool SweepState::PrepareSites(const float* xs, const float* ys, int32_t count,
       xMin = xMax = x;
       yMin = yMax = y;
     }
-    sites[finiteCount++] = Site{x, y, i, 0};
+    sites[finiteCount++] = Site{{x, y, i}, 0};
     if (x < xMin) xMin = x; else if (x > xMax) xMax = x;
     if (y < yMin) yMin = y; else if (y > yMax) yMax = y;
   }
@@ -91,8 +95,6 @@ bool SweepState::PrepareSites(const float* xs, const float* ys, int32_t count,
   });
   siteCount = static_cast<int32_t>(distinctEnd - sites);
   mergedSiteCount = finiteCount - siteCount;
-  // A planar diagram of n sites has fewer than 3n bisectors.
-  if (parts == DiagramParts::CellSides) cellSides.reserve(3 * static_cast<size_t>(siteCount));
 
   nextSiteIndex = 0;
   bisectorPool = NodePool{nullptr, static_cast<int32_t>(sizeof(Bisector))};
@@ -114,7 +116,7 @@ bool SweepState::PrepareSites(const float* xs, const float* ys, int32_t count,
 // range: squared distances of sites 1e19 apart overflow, and those of sites 1e-20
 // apart lose their digits. Sites whose largest coordinate lies outside 2^-40 to
 // 2^50 are therefore moved by a power of two (exact in floats) to about 2^10,
-// with the rectangle, and NextEdge moves the result
+// with the rectangle, and the sink moves its output
 // back (into the rectangle as given, should a side have lost its digits to the
 // scaling). Inside that range nothing changes, so every bit is the unscaled one.
 int SafeScaleExponent(double largest) {

@@ -1,8 +1,9 @@
 // The sweep: a horizontal line moves up over the sorted sites. A site event
 // inserts the site's arc into the beach line; a circle event removes the arc
 // between two half-edges whose bisectors meet, and their meeting point becomes a
-// Voronoi vertex. A bisector is clipped and retired as soon as both its ends are
-// known; those still open when no event is left are clipped in beach-line order.
+// Voronoi vertex, handed to the sink with its three sites. A bisector is handed
+// to the sink and retired as soon as both its ends are known; those still open
+// when no event is left follow in beach-line order.
 //
 // Four or more sites on one circle meet at one vertex, which the sweep reaches
 // through several triples of them, one event after another (or a site landing
@@ -61,14 +62,9 @@ bool SweepState::Sweep() {
 
   for (HalfEdge* he = leftEnd->right; he != rightEnd; he = he->right) {
     const Bisector* e = he->bisector;
-    // A bisector without ends has both halves on the line: the edges keep it
-    // twice, as ever; a cell side is one.
-    const bool secondHalf = he->side == 1 && e->endpoint[0] == nullptr && e->endpoint[1] == nullptr;
-    if (parts != DiagramParts::CellSides) {
-      ClipBisector(e);
-    } else if (!secondHalf) {
-      ClipCellSide(e);
-    }
+    // A bisector without ends has both halves on the line, and is handed out
+    // with each.
+    HandOut(e, he->side == 1 && e->endpoint[0] == nullptr && e->endpoint[1] == nullptr);
   }
   ReleaseAll();
   return true;
@@ -184,6 +180,7 @@ bool SweepState::HandleCircleEvent(HalfEdge* lbnd) {
 
   Vertex* v = lbnd->vertex;
   if (v->number < 0) v->number = vertexCount++;  // an earlier event on its circle numbered it
+  sink->Vertex(CircleEvent{v, {lower, RightRegion(lbnd), upper}});
   SetEndpoint(lbnd->bisector, lbnd->side, v);
   SetEndpoint(rbnd->bisector, rbnd->side, v);
   DeleteHalfEdge(lbnd);
@@ -237,14 +234,15 @@ void SweepState::SetEndpoint(Bisector* e, int side, Vertex* v) {
   e->endpoint[side] = v;
   ++v->refCount;
   if (e->endpoint[1 - side] == nullptr) return;
-  if (parts != DiagramParts::CellSides) {
-    ClipBisector(e);
-  } else {
-    ClipCellSide(e);
-  }
+  HandOut(e, false);
   // Once clipped, nothing reads its ends again: a vertex goes back to the pool
   // with the last bisector it ends.
   ReleaseVertex(e->endpoint[0]);
   ReleaseVertex(e->endpoint[1]);
   FreeNode(bisectorPool, e);
+}
+
+void SweepState::HandOut(const Bisector* e, bool again) {
+  sink->Bisector(FinishedBisector{e->a, e->b, e->c, {e->region[0], e->region[1]}, {e->endpoint[0], e->endpoint[1]},
+                                  again});
 }

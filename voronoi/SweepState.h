@@ -31,10 +31,9 @@
 #include "ExactPredicates.h"
 #include "VoronoiSweep.h"
 
-struct Site {
-  float x;
-  float y;
-  int32_t number;    // index of the input point for a site; a vertex's number once it is one
+// A site's number is the index of its input point, a vertex's its number once
+// an event reaches it (-1 before), as the sink is handed them (SweepPoint).
+struct Site : SweepPoint {
   int32_t refCount;  // a vertex's: the queued event and the bisectors it ends (sites stay for the run)
 };
 
@@ -75,15 +74,6 @@ struct QueuedEvent {
   HalfEdge* halfEdge;
 };
 
-// Whether the line of an a == 1 bisector (x = c - b*y) counts as leaning
-// right, b >= 0, as its ends' order along it assumes. A b that underflowed to
-// zero (sites a subnormal step apart in y) keeps the sign of the true slope in
-// its zero's sign, which b >= 0 alone would drop and so turn the edge round;
-// sites on one y give a truly vertical line, which counts as leaning right.
-inline bool LeansRight(const Bisector* e) {
-  return e->b > 0.0f || (e->b == 0.0f && (!std::signbit(e->b) || e->region[0]->y == e->region[1]->y));
-}
-
 // A half-edge taken off the beach line keeps its slots until a search reads them;
 // this mark tells the search to drop it there.
 inline Bisector* const DeletedMark = reinterpret_cast<Bisector*>(static_cast<intptr_t>(-2));
@@ -98,45 +88,17 @@ struct PoolBlock {
   PoolBlock* next;
 };
 
-// The result list is a stack of blocks, read from the newest edge back to the
-// oldest: a link per edge would cost as much again as its coordinates, and a
-// heap allocation per edge more than that. The sites of the edges take a third
-// of the memory, so a generator made for edges without them keeps none. Blocks
-// start at kSegmentsPerBlock segments and double until one fills two or four
-// huge pages (LargeMemory), the size every later one has.
-constexpr int32_t kSegmentsPerBlock = 4096;
-
-struct SegmentEnds {
-  float x1, y1, x2, y2;
-};
-
-struct SitePair {
-  int32_t left, right;
-};
-
-struct SegmentBlock {
-  SegmentBlock* older;  // the block filled before this one
-  int32_t count;        // segments used, from the front
-  int32_t capacity;
-  SegmentEnds* ends;    // capacity of them, in the same allocation after the block
-  SitePair* sites;      // capacity of them after the ends, or null
-};
-
 class SweepState {
  public:
-  explicit SweepState(DiagramParts parts = DiagramParts::Edges);
+  SweepState();
   ~SweepState();
   SweepState(const SweepState&) = delete;
   SweepState& operator=(const SweepState&) = delete;
 
   bool Generate(const float* xs, const float* ys, int32_t count,
-                float minX, float maxX, float minY, float maxY);
-  void ResetIterator();
-  bool NextEdge(Edge& edge);
+                float minX, float maxX, float minY, float maxY, DiagramSink& sink);
   int32_t MergedSiteCount() const { return mergedSiteCount; }
-  int64_t EdgesSoFar() const { return storedEdges.load(std::memory_order_relaxed); }
   int32_t SitesPassed() const { return sitesPassed.load(std::memory_order_relaxed); }
-  const CellSideList& CellSides() const { return cellSides; }
 
  private:
   friend struct VoronoiSweepProbe;  // white-box tests of the internal operations
@@ -188,13 +150,6 @@ class SweepState {
   void DeleteEvent(HalfEdge* he);
   void ReleaseVertex(Vertex* v);
 
-  // Clipping and result list.
-  void ClipBisector(const Bisector* e);
-  void ClipCellSide(const Bisector* e);
-  void PushSegment(float x1, float y1, float x2, float y2, const Bisector* e);
-  void NewSegmentBlock();
-  void ClearSegments();
-
   // Sweep.
   bool Sweep();
   HalfEdge* EarliestAround(HalfEdge* he) const;
@@ -207,6 +162,7 @@ class SweepState {
   void QueueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle);
   void RequeueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle);
   void SetEndpoint(Bisector* e, int side, Vertex* v);
+  void HandOut(const Bisector* e, bool again);
 
   HalfEdge** beachHash = nullptr;
   // A second index over x quantiles of the sites, with beachHashSize slots,
@@ -238,26 +194,14 @@ class SweepState {
   float borderMinX = 0, borderMaxX = 0, borderMinY = 0, borderMaxY = 0;
   PoolBlock* blocks = nullptr;
   PoolBlock* lastBlock = nullptr;
-  DiagramParts parts;
-  CellSideList cellSides;
+  DiagramSink* sink = nullptr;            // the running Generate's
+  VertexRule rule = VertexRule::FloatMeeting;
   int32_t vertexCount = 0;                // vertices numbered so far
-  SegmentBlock* segments = nullptr;       // newest block of the result
-  // Segments in the result. Read from other threads while the sweep runs: it
-  // only counts up, and the readers take nothing else from the result.
-  std::atomic<int64_t> storedEdges{0};
   // Sites placed so far, counted by the searches for their place; read by a
   // progress bar on another thread: a plain store, nothing orders on it.
   std::atomic<int32_t> sitesPassed{0};
-  SegmentBlock* segmentCursor = nullptr;  // block of the next segment NextEdge reads
-  int32_t segmentCursorIndex = 0;         // that segment's index + 1 in its block
   int32_t mergedSiteCount = 0;
   int32_t scaleExponent = 0;  // sites were multiplied by 2^scaleExponent
   float unscaledBorder[4] = {0, 0, 0, 0};  // the rectangle as given: min x, max x, min y, max y
   bool outOfNodes = false;  // a pool could not grow: the sweep stops with false
-  // Tests set checkSearch to count the searches that started from the quantile
-  // index, and those of them that found another half-edge than the walk from the
-  // hash's own start finds.
-  bool checkSearch = false;
-  int64_t quantileSearches = 0;
-  int64_t searchDifferences = 0;
 };

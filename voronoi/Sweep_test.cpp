@@ -9,6 +9,7 @@
 #include "FloatSites.h"
 #include "PointMakers.h"
 #include "TestRows.h"
+#include "VoronoiSweep.h"
 #include "VoronoiSweepProbe.h"
 
 // The failure tests ask for blocks no machine has. Under AddressSanitizer such a
@@ -16,6 +17,18 @@
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace {
+
+// A generator with the tool's default sink.
+struct EdgeRun {
+  VoronoiSweep sweep;
+  EdgeSink edges;
+  bool Generate(const float* xs, const float* ys, int32_t count, float minX, float maxX, float minY, float maxY) {
+    return sweep.Generate(xs, ys, count, minX, maxX, minY, maxY, edges);
+  }
+  int32_t MergedSiteCount() const { return sweep.MergedSiteCount(); }
+};
+
+SegmentList ReadSegments(EdgeRun& run) { return ReadSegments(run.edges); }
 
 struct SmallCase {
   const char* name;
@@ -28,7 +41,7 @@ class SweepTest : public testing::TestWithParam<SmallCase> {};
 TEST_P(SweepTest, GivesTheKnownDiagram) {
   const SmallCase& c = GetParam();
   const float rect[4] = {-10, 10, -10, 10};
-  VoronoiSweep sweep;
+  EdgeRun sweep;
   ASSERT_TRUE(sweep.Generate(c.xs.data(), c.ys.data(), static_cast<int32_t>(c.xs.size()), rect[0], rect[1],
                              rect[2], rect[3]));
   const SegmentList segments = ReadSegments(sweep);
@@ -64,7 +77,7 @@ TEST_P(GridTest, GivesExactlyItsEdges) {
   const int n = GetParam();
   FloatSites sites = DistinctFloatSites(GridPoints(n, n, 1));
   sites.Widen(0.5f, 0.5f);
-  VoronoiSweep sweep;
+  EdgeRun sweep;
   ASSERT_TRUE(sweep.Generate(sites.xs.data(), sites.ys.data(), static_cast<int32_t>(sites.xs.size()),
                              sites.rect[0], sites.rect[1], sites.rect[2], sites.rect[3]));
   const SegmentList segments = ReadSegments(sweep);
@@ -80,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, GridTest, testing::Values(2, 3, 6, 20, 100),
 TEST(SweepTest, EqualYSitesAreTakenInAscendingX) {
   // Reversed input order gives the same bits.
   const std::vector<float> xs{3, 1, 2}, ys{0, 0, 0}, rxs{2, 1, 3}, rys{0, 0, 0};
-  VoronoiSweep forward, reversed;
+  EdgeRun forward, reversed;
   ASSERT_TRUE(forward.Generate(xs.data(), ys.data(), 3, -5, 5, -5, 5));
   ASSERT_TRUE(reversed.Generate(rxs.data(), rys.data(), 3, -5, 5, -5, 5));
   EXPECT_EQ(ReadSegments(forward), ReadSegments(reversed));
@@ -88,7 +101,7 @@ TEST(SweepTest, EqualYSitesAreTakenInAscendingX) {
 
 TEST(SweepTest, MergesCoincidentSitesAndCountsThem) {
   const std::vector<float> xs{0, 2, 0, 0, 2, 1}, ys{0, 0, 0, 0, 0, 3};
-  VoronoiSweep merged, distinct;
+  EdgeRun merged, distinct;
   ASSERT_TRUE(merged.Generate(xs.data(), ys.data(), 6, -5, 5, -5, 5));
   EXPECT_EQ(merged.MergedSiteCount(), 3);
   const std::vector<float> dxs{0, 2, 1}, dys{0, 0, 3};
@@ -100,7 +113,7 @@ TEST(SweepTest, MergesCoincidentSitesAndCountsThem) {
 TEST(SweepTest, IgnoresNonFiniteSites) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<float> xs{0, nan, 2, inf, 1, 7}, ys{0, 1, 0, 1, 3, -inf};
-  VoronoiSweep withBad, clean;
+  EdgeRun withBad, clean;
   ASSERT_TRUE(withBad.Generate(xs.data(), ys.data(), 6, -5, 5, -5, 5));
   const std::vector<float> cxs{0, 2, 1}, cys{0, 0, 3};
   ASSERT_TRUE(clean.Generate(cxs.data(), cys.data(), 3, -5, 5, -5, 5));
@@ -110,7 +123,7 @@ TEST(SweepTest, IgnoresNonFiniteSites) {
 
 TEST(SweepTest, ReversedLimitsGiveTheSameRectangle) {
   const std::vector<float> xs{0, 2, 1}, ys{0, 0, 3};
-  VoronoiSweep ordered, reversed;
+  EdgeRun ordered, reversed;
   ASSERT_TRUE(ordered.Generate(xs.data(), ys.data(), 3, -5, 6, -4, 7));
   ASSERT_TRUE(reversed.Generate(xs.data(), ys.data(), 3, 6, -5, 7, -4));
   EXPECT_EQ(ReadSegments(ordered), ReadSegments(reversed));
@@ -118,7 +131,7 @@ TEST(SweepTest, ReversedLimitsGiveTheSameRectangle) {
 
 TEST(SweepTest, SecondGenerateReplacesTheFirstResult) {
   const std::vector<float> a{0, 2, 1}, b{0, 0, 3}, c{0, 1}, d{0, 1};
-  VoronoiSweep reused, fresh;
+  EdgeRun reused, fresh;
   ASSERT_TRUE(reused.Generate(a.data(), b.data(), 3, -5, 5, -5, 5));
   ASSERT_TRUE(reused.Generate(c.data(), d.data(), 2, -5, 5, -5, 5));
   ASSERT_TRUE(fresh.Generate(c.data(), d.data(), 2, -5, 5, -5, 5));
@@ -129,9 +142,10 @@ TEST(SweepTest, SecondGenerateReplacesTheFirstResult) {
 TEST(SweepTest, EdgeLinesAreTheEdgesWithoutTheirSites) {
   const FloatSites sites = DistinctFloatSites(UniformPoints(20000, {0, 0, 1000, 1000}, 16));
   const auto count = static_cast<int32_t>(sites.xs.size());
-  VoronoiSweep edges(DiagramParts::Edges), lines(DiagramParts::EdgeLines);
-  ASSERT_TRUE(edges.Generate(sites.xs.data(), sites.ys.data(), count, -10, 1010, -10, 1010));
-  ASSERT_TRUE(lines.Generate(sites.xs.data(), sites.ys.data(), count, -10, 1010, -10, 1010));
+  VoronoiSweep sweep;
+  EdgeSink edges(EdgeSink::Sites::Kept), lines(EdgeSink::Sites::Dropped);
+  ASSERT_TRUE(sweep.Generate(sites.xs.data(), sites.ys.data(), count, -10, 1010, -10, 1010, edges));
+  ASSERT_TRUE(sweep.Generate(sites.xs.data(), sites.ys.data(), count, -10, 1010, -10, 1010, lines));
   edges.ResetIterator();
   lines.ResetIterator();
   Edge edge, line;
@@ -144,7 +158,7 @@ TEST(SweepTest, EdgeLinesAreTheEdgesWithoutTheirSites) {
     ++read;
   }
   EXPECT_FALSE(lines.NextEdge(line));
-  EXPECT_GT(read, 3 * kSegmentsPerBlock);
+  EXPECT_GT(read, 3 * 4096);  // blocks of 4096, 8192, ... segments
 }
 
 TEST(NodePoolTest, HandsOutABlockFromItsEndAndFailsCleanly) {

@@ -1,4 +1,4 @@
-// Clipping a finished bisector to the rectangle, and the result list.
+// EdgeSink: clipping a finished bisector to the rectangle, and the result list.
 //
 // An a == 1 bisector (x = c - b*y) is clipped along y first and then along x, a
 // b == 1 one (y = c - a*x) along x and then y. Of a known end vertex only the
@@ -7,7 +7,7 @@
 // float line whatever the vertex's own rounding was; a coordinate so computed is
 // finally held inside the rectangle. The list reads from the newest segment to
 // the oldest.
-#include "SweepState.h"
+#include "EdgeSink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,31 @@
 
 #include "LargeMemory.h"
 
+// The result list is a stack of blocks, read from the newest edge back to the
+// oldest: a link per edge would cost as much again as its coordinates, and a
+// heap allocation per edge more than that. The sites of the edges take a third
+// of the memory, so a sink for edges without them keeps none. Blocks start at
+// kSegmentsPerBlock segments and double until one fills two or four huge pages
+// (LargeMemory), the size every later one has.
+struct SegmentEnds {
+  float x1, y1, x2, y2;
+};
+
+struct SitePair {
+  int32_t left, right;
+};
+
+struct SegmentBlock {
+  SegmentBlock* older;  // the block filled before this one
+  int32_t count;        // segments used, from the front
+  int32_t capacity;
+  SegmentEnds* ends;    // capacity of them, in the same allocation after the block
+  SitePair* sites;      // capacity of them after the ends, or null
+};
+
 namespace {
+
+constexpr int32_t kSegmentsPerBlock = 4096;
 
 double Wide(float value) { return static_cast<double>(value); }
 
@@ -29,19 +53,30 @@ float Clamp(float value, float low, float high) { return value < low ? low : (va
 
 }  // namespace
 
-void SweepState::ClipBisector(const Bisector* e) {
-  const float left = borderMinX;
-  const float right = borderMaxX;
-  const float bottom = borderMinY;
-  const float top = borderMaxY;
-  const float a = e->a;
-  const float b = e->b;
-  const float c = e->c;
+EdgeSink::EdgeSink(Sites sites, VertexRule rule) : withSites(sites == Sites::Kept), rule(rule) {}
+
+EdgeSink::~EdgeSink() { Clear(); }
+
+void EdgeSink::Begin(const SweepFrame& sweepFrame) {
+  Clear();
+  frame = sweepFrame;
+}
+
+void EdgeSink::Discard() { Clear(); }
+
+void EdgeSink::Bisector(const FinishedBisector& e) {
+  const float left = frame.minX;
+  const float right = frame.maxX;
+  const float bottom = frame.minY;
+  const float top = frame.maxY;
+  const float a = e.a;
+  const float b = e.b;
+  const float c = e.c;
 
   // P bounds the segment from below (a == 1) or the left (b == 1), Q from above or the right.
   const bool swapEnds = a == 1.0f && LeansRight(e);
-  const Site* p = swapEnds ? e->endpoint[1] : e->endpoint[0];
-  const Site* q = swapEnds ? e->endpoint[0] : e->endpoint[1];
+  const SweepPoint* p = swapEnds ? e.end[1] : e.end[0];
+  const SweepPoint* q = swapEnds ? e.end[0] : e.end[1];
 
   float x1, y1, x2, y2;
   if (a == 1.0f) {
@@ -77,29 +112,28 @@ void SweepState::ClipBisector(const Bisector* e) {
     x1 = Clamp(x1, left, right);
     x2 = Clamp(x2, left, right);
   }
-  PushSegment(x1, y1, x2, y2, e);
+  Push(x1, y1, x2, y2, e);
 }
 
 // Which site lies left of the segment is read off the segment as written: the
 // cross product of its direction with the step from one site to the other is
 // their distance times its length, far from any rounding, for every segment
 // whose direction its float ends still carry.
-void SweepState::PushSegment(float x1, float y1, float x2, float y2, const Bisector* e) {
-  if (segments == nullptr || segments->count == segments->capacity) NewSegmentBlock();
+void EdgeSink::Push(float x1, float y1, float x2, float y2, const FinishedBisector& e) {
+  if (segments == nullptr || segments->count == segments->capacity) NewBlock();
   const int32_t slot = segments->count++;
   segments->ends[slot] = SegmentEnds{x1, y1, x2, y2};
   storedEdges.store(storedEdges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   if (segments->sites == nullptr) return;
-  const Site* s0 = e->region[0];
-  const Site* s1 = e->region[1];
+  const SweepPoint* s0 = e.site[0];
+  const SweepPoint* s1 = e.site[1];
   const double cross = (Wide(x2) - x1) * (Wide(s0->y) - s1->y) - (Wide(y2) - y1) * (Wide(s0->x) - s1->x);
   const bool firstOnLeft = cross > 0;
   segments->sites[slot] = SitePair{firstOnLeft ? s0->number : s1->number, firstOnLeft ? s1->number : s0->number};
 }
 
 // Out of memory throws, as a failed new does.
-void SweepState::NewSegmentBlock() {
-  const bool withSites = parts == DiagramParts::Edges;
+void EdgeSink::NewBlock() {
   const size_t segmentBytes = sizeof(SegmentEnds) + (withSites ? sizeof(SitePair) : 0);
   const size_t largeBytes = (withSites ? 4 : 2) * kHugePageBytes;
   const size_t largeCapacity = (largeBytes - sizeof(SegmentBlock)) / segmentBytes;
@@ -118,38 +152,38 @@ void SweepState::NewSegmentBlock() {
 }
 
 // The cursor goes with the list, so a walk never reads a freed segment.
-void SweepState::ClearSegments() {
+void EdgeSink::Clear() {
   while (segments != nullptr) {
     SegmentBlock* older = segments->older;
     std::free(segments);
     segments = older;
   }
-  segmentCursor = nullptr;
-  segmentCursorIndex = 0;
+  cursor = nullptr;
+  cursorIndex = 0;
   storedEdges.store(0, std::memory_order_relaxed);
 }
 
-void SweepState::ResetIterator() {
-  segmentCursor = segments;
-  segmentCursorIndex = segments != nullptr ? segments->count : 0;
+void EdgeSink::ResetIterator() {
+  cursor = segments;
+  cursorIndex = segments != nullptr ? segments->count : 0;
 }
 
-bool SweepState::NextEdge(Edge& edge) {
-  while (segmentCursor != nullptr && segmentCursorIndex == 0) {
-    segmentCursor = segmentCursor->older;
-    segmentCursorIndex = segmentCursor != nullptr ? segmentCursor->count : 0;
+bool EdgeSink::NextEdge(Edge& edge) {
+  while (cursor != nullptr && cursorIndex == 0) {
+    cursor = cursor->older;
+    cursorIndex = cursor != nullptr ? cursor->count : 0;
   }
-  if (segmentCursor == nullptr) return false;
-  const int32_t slot = --segmentCursorIndex;
-  const SegmentEnds& ends = segmentCursor->ends[slot];
-  const SitePair sites = segmentCursor->sites != nullptr ? segmentCursor->sites[slot] : SitePair{-1, -1};
+  if (cursor == nullptr) return false;
+  const int32_t slot = --cursorIndex;
+  const SegmentEnds& ends = cursor->ends[slot];
+  const SitePair sites = cursor->sites != nullptr ? cursor->sites[slot] : SitePair{-1, -1};
   edge = Edge{ends.x1, ends.y1, ends.x2, ends.y2, sites.left, sites.right};
-  if (scaleExponent != 0) {
-    const float* border = unscaledBorder;
-    edge.x1 = Clamp(std::ldexp(edge.x1, -scaleExponent), border[0], border[1]);
-    edge.y1 = Clamp(std::ldexp(edge.y1, -scaleExponent), border[2], border[3]);
-    edge.x2 = Clamp(std::ldexp(edge.x2, -scaleExponent), border[0], border[1]);
-    edge.y2 = Clamp(std::ldexp(edge.y2, -scaleExponent), border[2], border[3]);
+  if (frame.scaleExponent != 0) {
+    const int exponent = -frame.scaleExponent;
+    edge.x1 = Clamp(std::ldexp(edge.x1, exponent), frame.unscaledMinX, frame.unscaledMaxX);
+    edge.y1 = Clamp(std::ldexp(edge.y1, exponent), frame.unscaledMinY, frame.unscaledMaxY);
+    edge.x2 = Clamp(std::ldexp(edge.x2, exponent), frame.unscaledMinX, frame.unscaledMaxX);
+    edge.y2 = Clamp(std::ldexp(edge.y2, exponent), frame.unscaledMinY, frame.unscaledMaxY);
   }
   // A point has no sides; its sites are named in a fixed order instead.
   if (edge.x1 == edge.x2 && edge.y1 == edge.y2 && edge.left > edge.right) std::swap(edge.left, edge.right);

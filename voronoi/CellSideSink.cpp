@@ -1,4 +1,4 @@
-// Cell sides: a finished bisector's part inside the rectangle, with its true
+// CellSideSink: a finished bisector's part inside the rectangle, with its true
 // ends, for the cells on its two sides.
 //
 // The line is the one through the two sites' midpoint, across the step between
@@ -13,7 +13,7 @@
 #include <cmath>
 #include <limits>
 
-#include "SweepState.h"
+#include "CellSideSink.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ bool CrossRectangle(double mx, double my, double dx, double dy, const Rect& r, C
   return c.entry <= c.exit;
 }
 
-bool IsInside(const Site* v, const Rect& r) {
+bool IsInside(const SweepPoint* v, const Rect& r) {
   return v->x >= r.minX && v->x <= r.maxX && v->y >= r.minY && v->y <= r.maxY;
 }
 
@@ -66,37 +66,45 @@ float Clamp(double value, double low, double high) {
 
 }  // namespace
 
-void SweepState::ClipCellSide(const Bisector* e) {
+void CellSideSink::Begin(const SweepFrame& sweepFrame) {
+  frame = sweepFrame;
+  sides.clear();
+  // A planar diagram of n sites has fewer than 3n bisectors.
+  sides.reserve(3 * static_cast<size_t>(frame.siteCount));
+}
+
+// A bisector without ends is handed out with both its halves: it is one side.
+void CellSideSink::Bisector(const FinishedBisector& e) {
+  if (e.again) return;
   // Both ends at one vertex: two sites of a circle of four or more that only
   // touch there. The side has no length and parts no cells.
-  if (e->endpoint[0] != nullptr && e->endpoint[0] == e->endpoint[1]) return;
-  const Site* s0 = e->region[0];
-  const Site* s1 = e->region[1];
+  if (e.end[0] != nullptr && e.end[0] == e.end[1]) return;
+  const SweepPoint* s0 = e.site[0];
+  const SweepPoint* s1 = e.site[1];
   const double mx = (Wide(s0->x) + s1->x) / 2;
   const double my = (Wide(s0->y) + s1->y) / 2;
   const double dx = -(Wide(s1->y) - s0->y);
   const double dy = Wide(s1->x) - s0->x;
-  const Rect rect{borderMinX, borderMaxX, borderMinY, borderMaxY};
+  const Rect rect{frame.minX, frame.maxX, frame.minY, frame.maxY};
 
   // The sweep's end 0 lies towards smaller x on its float line (for a vertical
   // line, above): which way that is along d decides which end is which.
-  const float a = e->a, b = e->b;
+  const float a = e.a, b = e.b;
   const bool leansRight = b != 1.0f && LeansRight(e);
   const double floatX = b == 1.0f ? 1.0 : (leansRight ? Wide(b) : -Wide(b));
   const double floatY = b == 1.0f ? -Wide(a) : (leansRight ? -1.0 : 1.0);
   const bool endZeroFirst = floatX * dx + floatY * dy > 0;
-  const Site* ends[2] = {endZeroFirst ? e->endpoint[0] : e->endpoint[1],
-                         endZeroFirst ? e->endpoint[1] : e->endpoint[0]};
+  const SweepPoint* ends[2] = {endZeroFirst ? e.end[0] : e.end[1], endZeroFirst ? e.end[1] : e.end[0]};
 
   Crossing crossing;
   if (!CrossRectangle(mx, my, dx, dy, rect, crossing)) return;
   const double length2 = dx * dx + dy * dy;
-  const auto parameter = [&](const Site* v) { return ((v->x - mx) * dx + (v->y - my) * dy) / length2; };
+  const auto parameter = [&](const SweepPoint* v) { return ((v->x - mx) * dx + (v->y - my) * dy) / length2; };
 
   float xs[2], ys[2];
   int32_t vertices[2] = {-1, -1};
   for (int k = 0; k < 2; ++k) {
-    const Site* v = ends[k];
+    const SweepPoint* v = ends[k];
     if (v != nullptr && IsInside(v, rect)) {
       xs[k] = v->x;
       ys[k] = v->y;
@@ -133,12 +141,11 @@ void SweepState::ClipCellSide(const Bisector* e) {
     if (ys[0] == ys[1] && (ys[0] == rect.minY || ys[0] == rect.maxY)) return;
   }
 
-  if (scaleExponent != 0) {
-    const float* border = unscaledBorder;
+  if (frame.scaleExponent != 0) {
     for (int k = 0; k < 2; ++k) {
-      xs[k] = std::min(std::max(std::ldexp(xs[k], -scaleExponent), border[0]), border[1]);
-      ys[k] = std::min(std::max(std::ldexp(ys[k], -scaleExponent), border[2]), border[3]);
+      xs[k] = std::min(std::max(std::ldexp(xs[k], -frame.scaleExponent), frame.unscaledMinX), frame.unscaledMaxX);
+      ys[k] = std::min(std::max(std::ldexp(ys[k], -frame.scaleExponent), frame.unscaledMinY), frame.unscaledMaxY);
     }
   }
-  cellSides.push_back(CellSide{xs[0], ys[0], xs[1], ys[1], s0->number, s1->number, vertices[0], vertices[1]});
+  sides.push_back(CellSide{xs[0], ys[0], xs[1], ys[1], s0->number, s1->number, vertices[0], vertices[1]});
 }
