@@ -266,6 +266,16 @@ TEST(Neighbours, WithoutAnOutputNameAreWrittenAlone) {
   EXPECT_EQ(ReadFile(scratch.Work() / "alone.gwt"), ReadFile(scratch.Work() / "beside.gwt"));
 }
 
+// On a grid four cells meet at every inner vertex: the diagonal points touch
+// there only, and are no neighbours; the middle point has its four.
+TEST(Neighbours, CellsTouchingAtAVertexAreNoNeighbours) {
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "in", {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}});
+  ASSERT_EQ(RunTool({"-i", "in.shp", "-sf", "10", "-neighbours", "grid.gal"}, scratch.Work()).status, 0);
+  EXPECT_EQ(ReadFile(scratch.Work() / "grid.gal"),
+            "9\n0 2\n1 3\n1 3\n0 2 4\n2 2\n1 5\n3 3\n0 4 6\n4 4\n1 3 5 7\n5 3\n2 4 8\n6 2\n3 7\n7 3\n4 6 8\n8 2\n5 7\n");
+}
+
 // Names that would lose data, or say no format, stop the run before anything is written.
 TEST(Neighbours, RefuseNamesThatAreNoWeightsFile) {
   ScratchDir scratch;
