@@ -145,15 +145,15 @@ void NeighbourWeights::Collect(const CellSideSink& diagram, const PointSet& poin
 // few. Two cells share one bisector at most; only a bisector without ends comes
 // twice, the same both times.
 void NeighbourWeights::SortSitePairs(size_t siteCount) {
-  std::vector<size_t> start(siteCount + 1, 0);
-  for (const Pair& pair : pairs) ++start[static_cast<size_t>(pair.low) + 1];
-  std::partial_sum(start.begin(), start.end(), start.begin());
-  std::vector<Pair> sorted(pairs.size());
-  {
-    std::vector<size_t> next(start.begin(), start.end() - 1);
-    for (const Pair& pair : pairs) sorted[next[static_cast<size_t>(pair.low)]++] = pair;
-  }
-  std::vector<Pair>().swap(pairs);
+  // Each site's count, then the end of its run, then, once every pair is
+  // placed counting down, the run's start: one array, no copy of it.
+  Large<size_t> start(siteCount + 1, 0);
+  for (const Pair& pair : pairs) ++start[static_cast<size_t>(pair.low)];
+  std::partial_sum(start.begin(), start.end() - 1, start.begin());
+  start[siteCount] = pairs.size();
+  Large<Pair> sorted(pairs.size());
+  for (const Pair& pair : pairs) sorted[--start[static_cast<size_t>(pair.low)]] = pair;
+  Large<Pair>().swap(pairs);
   size_t kept = 0;
   for (size_t site = 0; site < siteCount; ++site) {
     const auto first = sorted.begin() + static_cast<std::ptrdiff_t>(start[site]);
@@ -243,7 +243,7 @@ bool NeighbourWeights::Write(const std::string& name, const PointSet& points) {
   if (coincident) AddCoincidentGroups(points);
   ToRecords(points);
   const WeightsFormat format = FormatOfName(name);
-  std::vector<int32_t> ids(points.records.begin(), points.records.end());
+  Large<int32_t> ids(points.records.begin(), points.records.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   const bool idsAreRecords = ids.empty() || ids.back() == static_cast<int32_t>(ids.size()) - 1;
   const auto denseOf = [&](int32_t record) {
@@ -251,19 +251,21 @@ bool NeighbourWeights::Write(const std::string& name, const PointSet& points) {
                          : static_cast<size_t>(std::lower_bound(ids.begin(), ids.end(), record) - ids.begin());
   };
   // Each id's lower neighbours: the pairs where it is the higher, by their lower.
-  std::vector<size_t> lowerStart(ids.size() + 1, 0);
-  for (const Pair& pair : pairs) ++lowerStart[denseOf(pair.high) + 1];
-  std::partial_sum(lowerStart.begin(), lowerStart.end(), lowerStart.begin());
+  Large<size_t> lowerStart(ids.size() + 1, 0);
+  for (const Pair& pair : pairs) ++lowerStart[denseOf(pair.high)];
+  std::partial_sum(lowerStart.begin(), lowerStart.end() - 1, lowerStart.begin());
+  lowerStart[ids.size()] = pairs.size();
   // Copied rather than pointed to: the pairs lie far apart, and reading them
   // through an index would wait on memory once per neighbour.
   struct Lower {
     int32_t record;
     double length;
   };
-  std::vector<Lower> lower(pairs.size());
-  {
-    std::vector<size_t> next(lowerStart.begin(), lowerStart.end() - 1);
-    for (const Pair& pair : pairs) lower[next[denseOf(pair.high)]++] = Lower{pair.low, pair.length};
+  Large<Lower> lower(pairs.size());
+  // Counting down from each run's end, the pairs from the last: the runs come
+  // out in ascending order of the lower record, and start where they begin.
+  for (size_t p = pairs.size(); p-- > 0;) {
+    lower[--lowerStart[denseOf(pairs[p].high)]] = Lower{pairs[p].low, pairs[p].length};
   }
 
   StagedOutput staged;

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "LargeMemory.h"
 #include "Options.h"
 #include "PointSet.h"
 
@@ -60,7 +61,11 @@ class NeighbourWeights {
   void AddCoincidentGroups(const PointSet& points);
   void ToRecords(const PointSet& points);
 
-  std::vector<Pair> pairs;  // of sites as collected; of records once sorted
+  // In huge pages, as every array of a few per point: tens of megabytes touched
+  // fresh would otherwise cost a fault per 4 KiB.
+  template <typename T>
+  using Large = std::vector<T, LargeAllocator<T>>;
+  Large<Pair> pairs;  // of sites as collected; of records once sorted
   bool coincident = false;  // the sweep merged coincident points
 };
 
