@@ -107,18 +107,17 @@ bool WriteCells(const Options& options, const PointSet& points, ClipMask* mask) 
   return true;
 }
 
-// The triangles are written whole once the sweep has made them all.
+// The triangles are written whole once the sweep has made them all; their
+// sweep keeps no edges, so the neighbours, when asked for, take one of their own.
 bool WriteTriangles(const Options& options, const PointSet& points, ClipMask* mask) {
   TriangleOutput output(options);
-  NeighbourWeights neighbours;
-  const bool withNeighbours = !options.neighboursName.empty();
   {
     DelaunaySink diagram(points);
     if (!output.Open() || !ComputeDiagram(diagram, points) || !output.Write(diagram.Triangles(), points, mask)) {
       return false;
     }
   }
-  if (withNeighbours && !WriteNeighboursFromOwnSweep(options, points, mask)) return false;
+  if (!options.neighboursName.empty() && !WriteNeighboursFromOwnSweep(options, points, mask)) return false;
   ShowProgress(Phase::Writing, 1);
   return true;
 }
