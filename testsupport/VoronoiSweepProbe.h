@@ -45,27 +45,27 @@ struct VoronoiSweepProbe {
 
   bool InitBeachLine() { return sweep.InitBeachLine(); }
   HalfEdge* CreateHalfEdge(Bisector* e, int side) { return sweep.CreateHalfEdge(e, side); }
-  void InsertHalfEdge(HalfEdge* after, HalfEdge* he) { SweepState::InsertHalfEdge(after, he); }
-  void DeleteHalfEdge(HalfEdge* he) { sweep.DeleteHalfEdge(he); }
-  HalfEdge* HashSlot(int slot) { return sweep.HashSlot(slot); }
-  HalfEdge*& Slot(int slot) { return sweep.beachHash[slot]; }
-  HalfEdge* FindLeftBoundary(const Site* p) { return sweep.FindLeftBoundary(p); }
-  HalfEdge* LeftEnd() const { return sweep.leftEnd; }
-  HalfEdge* RightEnd() const { return sweep.rightEnd; }
-  int BeachHashSize() const { return sweep.beachHashSize; }
+  void InsertHalfEdge(HalfEdge* after, HalfEdge* he) { BeachLine::Insert(after, he); }
+  void DeleteHalfEdge(HalfEdge* he) { sweep.beach.Delete(he); }
+  HalfEdge* HashSlot(int slot) { return sweep.beach.HashSlot(slot); }
+  HalfEdge*& Slot(int slot) { return sweep.beach.hash[slot]; }
+  HalfEdge* FindLeftBoundary(const Site* p) { return sweep.beach.FindLeftBoundary(p); }
+  HalfEdge* LeftEnd() const { return sweep.beach.LeftEnd(); }
+  HalfEdge* RightEnd() const { return sweep.beach.RightEnd(); }
+  int BeachHashSize() const { return sweep.beach.hashSize; }
 
-  bool InitEventQueue() { return sweep.InitEventQueue(); }
+  bool InitEventQueue() { return sweep.events.Reset(4 * sweep.sqrtSiteCount); }
   // A hand-made event whose circle's top is its priority, exactly.
   void InsertEvent(HalfEdge* he, Vertex* v, float priority) { sweep.InsertEvent(he, v, priority, exact::CircleTop{priority, 0}); }
   void DeleteEvent(HalfEdge* he) { sweep.DeleteEvent(he); }
   // The first event's vertex x and float priority.
-  EventPoint MinEventPoint() const { return EventPoint{sweep.eventHeap[0].x, sweep.eventHeap[0].y}; }
+  EventPoint MinEventPoint() const { return EventPoint{sweep.events.First().x, sweep.events.First().y}; }
   HalfEdge* ExtractMinEvent() {
-    HalfEdge* first = sweep.eventHeap[0].halfEdge;
+    HalfEdge* first = sweep.events.First().halfEdge;
     sweep.TakeEvent(first);
     return first;
   }
-  int EventCount() const { return sweep.eventCount; }
+  int EventCount() const { return sweep.events.Count(); }
 
   void* AllocNodeOfSize(int32_t nodeSize, int32_t nodesPerBlock) {
     sweep.sqrtSiteCount = nodesPerBlock;

@@ -21,8 +21,8 @@
 //   2^frame.scaleExponent (0 for every input whose largest coordinate lies in
 //   2^-40..2^50, see SafeScaleExponent); a sink that writes coordinates moves
 //   them back and keeps them in frame.unscaled*. Pointers handed are valid only
-//   during the call. A sink may throw std::bad_alloc alone; it leaves Generate
-//   through the caller, and the next Begin starts afresh.
+//   during the call. A sink may throw std::bad_alloc and nothing else; it passes
+//   out of Generate to the caller, and the next Begin starts afresh.
 //
 // Vertex rule
 //   FloatMeeting puts a vertex where the two bisectors' float lines meet, as the
@@ -30,8 +30,9 @@
 //   circumcentre); Circumcentre puts every vertex at the circumcentre of its three
 //   sites, computed exactly and rounded once, so it depends on those sites alone
 //   (what cells, and any output that must match across separate runs, need). The
-//   rule moves vertices by float roundings only: which sites are neighbours, and
-//   so every event's three sites, is exact and the same for both.
+//   rule moves vertices by float roundings only: which sites are neighbours is
+//   decided exactly and is the same for both (of four or more sites on one
+//   circle, which triples the events take may differ).
 #pragma once
 
 #include <cmath>
@@ -70,8 +71,9 @@ struct CircleEvent {
 
 // A finished bisector: the line a*x + b*y = c between site[0] and site[1]
 // (a == 1 where closer to vertical, else b == 1), in the float coefficients the
-// sweep computed. site[1] comes after site[0] in sweep order (y, then x), but
-// for a bisector made at a circle event between sites of equal y. end[0] and
+// sweep computed. site[1] comes after site[0] in sweep order (y, then x); of
+// two sites of equal y joined at a circle event, site[0] is the one whose arc
+// lay left on the beach line. end[0] and
 // end[1] are the vertices ending its side-0 and side-1 halves, null where the
 // bisector runs on without end: end[0] lies towards smaller x along the float
 // line (for a vertical line, b == 0, above). A bisector without any end sat on

@@ -2,7 +2,7 @@
 // output.
 //
 // Contract
-//   Each finished bisector is clipped to the rectangle (Clipping.cpp) and pushed
+//   Each finished bisector is clipped to the rectangle (EdgeSink.cpp) and pushed
 //   at the head of a list, which ResetIterator/NextEdge walk afterwards, newest
 //   first; a bisector without ends is kept twice, as both its halves were. The
 //   result is a pure function of the distinct finite points, the rectangle and

@@ -48,7 +48,7 @@ void* SweepState::AllocNode(NodePool& pool) {
   return node;
 }
 
-void SweepState::FreeNode(NodePool& pool, void* node) {
+void FreeNode(NodePool& pool, void* node) {
   StoreLink(node, pool.head);
   pool.head = node;
 }
@@ -68,12 +68,6 @@ void SweepState::ReleaseAll() {
   }
   blocks->next = nullptr;
   lastBlock = blocks;
-  std::free(beachHash);
-  beachHash = nullptr;
-  std::free(quantileBounds);
-  quantileBounds = nullptr;
-  std::free(quantileSlots);
-  quantileSlots = nullptr;
-  std::free(eventHeap);
-  eventHeap = nullptr;
+  beach.Release();
+  events.Release();
 }

@@ -33,8 +33,28 @@ float Distance(const Site* p, const Site* q) {
 
 }  // namespace
 
+// The sentinels come first from the half-edges' pool.
+bool SweepState::InitBeachLine() {
+  halfEdgePool = NodePool{nullptr, static_cast<int32_t>(sizeof(HalfEdge))};
+  HalfEdge* left = CreateHalfEdge(nullptr, 0);
+  HalfEdge* right = CreateHalfEdge(nullptr, 0);
+  return left != nullptr && right != nullptr &&
+         beach.Reset(sites, siteCount, 2 * sqrtSiteCount, xMin, deltaX, halfEdgePool, left, right);
+}
+
+HalfEdge* SweepState::CreateHalfEdge(Bisector* bisector, int side) {
+  HalfEdge* he = static_cast<HalfEdge*>(AllocNode(halfEdgePool));
+  if (he == nullptr) return nullptr;
+  he->bisector = bisector;
+  he->side = static_cast<int8_t>(side);
+  he->eventSlot = -1;
+  he->vertex = nullptr;
+  he->refCount = 0;
+  return he;
+}
+
 bool SweepState::Sweep() {
-  if (!InitEventQueue()) return false;
+  if (!events.Reset(4 * sqrtSiteCount)) return false;
   closeTops = std::ldexp(static_cast<double>(deltaY), -14);
   bottomSite = NextSite();
   if (!InitBeachLine()) return false;
@@ -43,8 +63,8 @@ bool SweepState::Sweep() {
   for (;;) {
     HalfEdge* event = nullptr;
     bool takeSite = site != nullptr;
-    if (eventCount > 0 && (site == nullptr || !FloatOrderTakesSite(site))) {
-      event = EarliestAround(eventHeap[0].halfEdge);
+    if (events.Count() > 0 && (site == nullptr || !FloatOrderTakesSite(site))) {
+      event = EarliestAround(events.First().halfEdge);
       takeSite = site != nullptr && SiteLandsBefore(event, site);
     }
     if (takeSite) {
@@ -60,7 +80,7 @@ bool SweepState::Sweep() {
     if (!HandleCircleEvent(event)) return false;
   }
 
-  for (HalfEdge* he = leftEnd->right; he != rightEnd; he = he->right) {
+  for (HalfEdge* he = beach.LeftEnd()->right; he != beach.RightEnd(); he = he->right) {
     const Bisector* e = he->bisector;
     // A bisector without ends has both halves on the line, and is handed out
     // with each.
@@ -117,7 +137,7 @@ bool SweepState::FarEventHastens(const HalfEdge* far, const HalfEdge* he) const 
 bool SweepState::LandsOnArcsOf(const HalfEdge* he, const Site* s) const {
   const HalfEdge* before = he->left;
   const HalfEdge* after = he->right->right;
-  return (before == leftEnd || IsRightOf(before, s)) && (after == rightEnd || !IsRightOf(after, s));
+  return (before == beach.LeftEnd() || IsRightOf(before, s)) && (after == beach.RightEnd() || !IsRightOf(after, s));
 }
 
 // Whether a site the float order puts after he's event truly lies below its
@@ -144,7 +164,7 @@ HalfEdge* SweepState::OverdueEventAt(HalfEdge* lbnd, const Site* s) const {
 // Leaves the beach line as it is and names the event in `overdue` where one
 // must come before the site.
 bool SweepState::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
-  HalfEdge* lbnd = FindLeftBoundary(s);
+  HalfEdge* lbnd = beach.FindLeftBoundary(s);
   overdue = OverdueEventAt(lbnd, s);
   if (overdue != nullptr) return true;
   HalfEdge* rbnd = lbnd->right;
@@ -154,12 +174,12 @@ bool SweepState::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
 
   HalfEdge* h0 = CreateHalfEdge(e, 0);
   if (h0 == nullptr) return false;
-  InsertHalfEdge(lbnd, h0);
+  BeachLine::Insert(lbnd, h0);
   RequeueCircleEvent(lbnd, Intersect(lbnd, h0, lbnd->vertex), s);
 
   HalfEdge* h1 = CreateHalfEdge(e, 1);
   if (h1 == nullptr) return false;
-  InsertHalfEdge(h0, h1);
+  BeachLine::Insert(h0, h1);
   // A site right on the top of lbnd's circle makes that same circle with
   // either neighbour: both events share lbnd's vertex. One that lands right
   // on a breakpoint (it then counts as left of it) just as the vertex where
@@ -183,9 +203,9 @@ bool SweepState::HandleCircleEvent(HalfEdge* lbnd) {
   sink->Vertex(CircleEvent{v, {lower, RightRegion(lbnd), upper}});
   SetEndpoint(lbnd->bisector, lbnd->side, v);
   SetEndpoint(rbnd->bisector, rbnd->side, v);
-  DeleteHalfEdge(lbnd);
+  beach.Delete(lbnd);
   DeleteEvent(rbnd);
-  DeleteHalfEdge(rbnd);
+  beach.Delete(rbnd);
 
   int side = 0;
   if (lower->y > upper->y) {
@@ -198,7 +218,7 @@ bool SweepState::HandleCircleEvent(HalfEdge* lbnd) {
   if (e == nullptr) return false;
   HalfEdge* he = CreateHalfEdge(e, side);
   if (he == nullptr) return false;
-  InsertHalfEdge(llbnd, he);
+  BeachLine::Insert(llbnd, he);
   SetEndpoint(e, 1 - side, v);
   ReleaseVertex(v);  // the reference that came with the event
 
