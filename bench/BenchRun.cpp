@@ -1,7 +1,8 @@
 // benchrun: runs every benchmark input through cellquill (as a shapefile, and with
 // -f GPKG and -f FlatGeobuf), the I/O floor (buffered and stdio hooks) and the
-// GEOS peer, then through cellquill -cells and the GEOS peer's cells, and prints
-// wall times, peak memory and ratios.
+// GEOS peer, then through cellquill -cells and the GEOS peer's cells, then
+// through cellquill -fid, -neighbours (a GWT file beside the edges) and
+// -delaunay, and prints wall times, peak memory and ratios.
 //
 //   benchrun --programs DIR --data DIR [--cellquill PATH] [--only NAME,...]
 //            [--timeout SECONDS] [--geos-max POINTS] [--memory-gb GB]
@@ -90,7 +91,9 @@ struct Measurement {
 const char* const ProgramNames[] = {"cellquill",         "floor",
                                     "stdio floor",       "GEOS",
                                     "cellquill -f GPKG", "cellquill -f FlatGeobuf",
-                                    "cellquill cells",   "GEOS cells"};
+                                    "cellquill cells",   "GEOS cells",
+                                    "cellquill -fid",    "cellquill -neighbours",
+                                    "cellquill -delaunay"};
 enum Program {
   Cellquill,
   Floor,
@@ -100,6 +103,9 @@ enum Program {
   CellquillFlatGeobuf,
   CellquillCells,
   GeosCells,
+  CellquillFid,
+  CellquillNeighbours,
+  CellquillDelaunay,
   ProgramCount
 };
 
@@ -165,7 +171,7 @@ ChildRun RunChild(const std::vector<std::string>& words, const Settings& setting
 }
 
 void RemoveOutputs(const std::string& stem) {
-  for (const char* extension : {".shp", ".shx", ".dbf", ".prj", ".cpg", ".gpkg", ".fgb"}) {
+  for (const char* extension : {".shp", ".shx", ".dbf", ".prj", ".cpg", ".gpkg", ".fgb", ".gwt"}) {
     std::remove((stem + extension).c_str());
   }
 }
@@ -232,6 +238,27 @@ void MeasureCells(const std::string& input, const std::string& out, const Settin
   }
 }
 
+// The neighbours and the Delaunay triangles of the same input, each against the
+// edge run with -fid, which names every edge's two points as they do.
+void MeasureAdjacency(const std::string& input, const std::string& out, const Settings& settings, Row& row) {
+  if (access(settings.cellquill.c_str(), X_OK) != 0) {
+    for (Program p : {CellquillFid, CellquillNeighbours, CellquillDelaunay}) {
+      row.programs[p].note = "not built: " + settings.cellquill;
+    }
+    return;
+  }
+  row.programs[CellquillFid] = Measure(
+      "cellquill -fid", {settings.cellquill, "-fid", "-i", input, "-o", out + ".shp", "-sf", MarginPercent}, out,
+      settings);
+  row.programs[CellquillNeighbours] =
+      Measure("cellquill -neighbours",
+              {settings.cellquill, "-i", input, "-o", out + ".shp", "-sf", MarginPercent, "-neighbours", out + ".gwt"},
+              out, settings);
+  row.programs[CellquillDelaunay] = Measure(
+      "cellquill -delaunay", {settings.cellquill, "-delaunay", "-i", input, "-o", out + ".shp", "-sf", MarginPercent},
+      out, settings);
+}
+
 Row RunInput(const Distribution& d, const Settings& settings) {
   Row row;
   row.input = &d;
@@ -265,6 +292,7 @@ Row RunInput(const Distribution& d, const Settings& settings) {
     row.edgesEstimated = true;
   }
   MeasureCells(input, out, settings, row);
+  MeasureAdjacency(input, out, settings, row);
 
   const std::string floor = settings.programs + "/iofloor";
   const std::string edges = std::to_string(row.edges);
@@ -392,6 +420,27 @@ void PrintCellTable(const std::vector<Row>& rows) {
     std::printf("| %s | %s | %s | %s |\n", row.input->name,
                 Ratio(cells, row.programs[Cellquill]).c_str(),
                 Ratio(row.programs[GeosCells], cells).c_str(), perPoint.c_str());
+  }
+}
+
+// The neighbours' and the triangles' time against the -fid edge run, and their
+// peak memory per point.
+void PrintAdjacencyTable(const std::vector<Row>& rows) {
+  std::printf("\nNeighbours (GWT) and Delaunay triangles: ratios of minimum wall times to the -fid edge run "
+              "(aims: at most 1.3 each, under 150 peak bytes per point).\n\n");
+  std::printf("| input | neighbours/-fid | delaunay/-fid | -fid peak bytes/point | neighbours peak bytes/point | "
+              "delaunay peak bytes/point |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|\n");
+  const auto perPoint = [](const Measurement& m, const Row& row) {
+    return m.Measured() ? Fixed(m.peakKiB * 1024.0 / std::max(1, row.input->pointCount), 0) : std::string("-");
+  };
+  for (const Row& row : rows) {
+    const Measurement& fid = row.programs[CellquillFid];
+    std::printf("| %s | %s | %s | %s | %s | %s |\n", row.input->name,
+                Ratio(row.programs[CellquillNeighbours], fid).c_str(),
+                Ratio(row.programs[CellquillDelaunay], fid).c_str(), perPoint(fid, row).c_str(),
+                perPoint(row.programs[CellquillNeighbours], row).c_str(),
+                perPoint(row.programs[CellquillDelaunay], row).c_str());
   }
 }
 
@@ -571,6 +620,7 @@ int main(int argc, char** argv) {
   if (!rows.empty()) {
     PrintTables(rows);
     PrintCellTable(rows);
+    PrintAdjacencyTable(rows);
   }
   std::vector<PhaseRow> phaseRows;
   for (const std::string& name : settings.phases) {

@@ -1,7 +1,7 @@
 // cell_picture: draws the Voronoi cells cellquill wrote with -cells, each filled
 // by one numeric field of their table, and the points, into a PNG for the README.
 //
-//   cell_picture points.shp cells.shp FIELD picture.png [width]
+//   cell_picture points.shp cells.shp FIELD picture.png [width [over.shp]]
 //
 // The picture frames the cells' bounds (the clip rectangle, which they tile, or
 // with -clip the mask's, which they cover) at `width` pixels (default 800). The
@@ -10,7 +10,9 @@
 // is filled from the sequential ramp by its value of FIELD (one the input's
 // table carried into the cells' table), light for the lowest value of all cells
 // and dark for the highest; thin dark sides of every ring go over the fills,
-// then every point, with a cell or without, as a dark dot in a white ring.
+// then the sides of every ring of `over.shp` when given (the Delaunay triangles)
+// in blue, then every point, with a cell or without, as a dark dot in a white
+// ring.
 // Status 0 when the picture was written, 1 otherwise, with a line on standard
 // error.
 #include <shapefil.h>
@@ -85,10 +87,15 @@ int Fail(const std::string& what) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 5 || argc > 6) {
-    return Fail("usage: cell_picture points.shp cells.shp FIELD picture.png [width]");
+  if (argc < 5 || argc > 7) {
+    return Fail("usage: cell_picture points.shp cells.shp FIELD picture.png [width [over.shp]]");
   }
-  const int width = argc == 6 ? std::atoi(argv[5]) : DefaultWidth;
+  const int width = argc >= 6 ? std::atoi(argv[5]) : DefaultWidth;
+  std::vector<ShapeParts> over;
+  Bounds overBounds;
+  if (argc == 7 && !ReadShapeParts(argv[6], over, overBounds)) {
+    return Fail(std::string("cannot read ") + argv[6]);
+  }
   std::vector<std::vector<Vertex>> points;
   std::vector<ShapeParts> cells;
   std::vector<double> values;
@@ -131,6 +138,10 @@ int main(int argc, char* argv[]) {
   for (const Side& side : DistinctSides(cells)) {
     canvas.DrawLine(frame.ToPixelX(side[0]), frame.ToPixelY(side[1]), frame.ToPixelX(side[2]),
                     frame.ToPixelY(side[3]), CellSideThickness, CellSideColour);
+  }
+  for (const Side& side : DistinctSides(over)) {
+    canvas.DrawLine(frame.ToPixelX(side[0]), frame.ToPixelY(side[1]), frame.ToPixelX(side[2]),
+                    frame.ToPixelY(side[3]), OverlayThickness, OverlayColour);
   }
   DrawPointDots(canvas, frame, points,
                 {CellPointRadius, CellPointColour, CellRingRadius, RingColour});

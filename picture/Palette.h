@@ -20,6 +20,9 @@ constexpr double CellSideThickness = 0.8;
 constexpr Colour CellPointColour{20, 20, 20};
 constexpr double CellPointRadius = 2.2;
 constexpr double CellRingRadius = 3.4;
+// Lines drawn over the cells (the Delaunay triangles' sides): blue, thin.
+constexpr Colour OverlayColour{30, 60, 150};
+constexpr double OverlayThickness = 1.0;
 // Where no cell is, outside a clip mask: light enough that the dots read on it,
 // blue enough that the lightest cells stand apart from it.
 constexpr Colour WaterColour{190, 220, 240};

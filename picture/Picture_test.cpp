@@ -3,7 +3,8 @@
 // edges on white; the cells' picture every cell in the colour of its elevation,
 // points on top; the cells cut to the bundled coast, each part in its colour,
 // holes and sea water; and the committed doc/example.png, doc/cells.png and
-// doc/clipped.png still the same pictures.
+// doc/clipped.png still the same pictures, and doc/delaunay.png (the triangles over
+// the cells) too.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 #include <zlib.h>
@@ -26,6 +27,7 @@ const fs::path CommittedPicture = SourceDir / "doc" / "example.png";
 const fs::path CommittedCellsPicture = SourceDir / "doc" / "cells.png";
 const fs::path CoastMask = SourceDir / "examples" / "coast.shp";
 const fs::path CommittedClippedPicture = SourceDir / "doc" / "clipped.png";
+const fs::path CommittedDelaunayPicture = SourceDir / "doc" / "delaunay.png";
 const char* const ColouringField = "ELEV_M";  // the field scripts/picture colours by
 
 struct Picture {
@@ -487,6 +489,29 @@ TEST_F(ClippedPicture, IsTheCommittedPicture) {
   EXPECT_EQ(committed.height, picture.height);
   EXPECT_TRUE(committed.pixels == picture.pixels)
       << "doc/clipped.png no longer shows what cellquill writes: run scripts/picture";
+}
+
+// The triangles over the cells, as scripts/picture draws them: the committed
+// picture is what the tool writes today.
+TEST(DelaunayPicture, IsTheCommittedPicture) {
+  ScratchDir scratch;
+  for (const std::vector<std::string>& run :
+       {std::vector<std::string>{"-cells", "-sf", "5", "-i", ExampleInput.string(), "-o", "cells.shp"},
+        std::vector<std::string>{"-delaunay", "-i", ExampleInput.string(), "-o", "triangles.shp"}}) {
+    const ProgramResult result = RunTool(run, scratch.Work());
+    ASSERT_EQ(result.status, 0) << result.err;
+  }
+  const ProgramResult draw = RunProgram(
+      CELL_PICTURE_BINARY,
+      {ExampleInput.string(), "cells.shp", ColouringField, "delaunay.png", std::to_string(DefaultWidth), "triangles.shp"},
+      scratch.Work());
+  ASSERT_EQ(draw.status, 0) << draw.err;
+  const Picture picture = ReadPicture(scratch.Work() / "delaunay.png");
+  const Picture committed = ReadPicture(CommittedDelaunayPicture);
+  EXPECT_EQ(committed.width, picture.width);
+  EXPECT_EQ(committed.height, picture.height);
+  EXPECT_TRUE(committed.pixels == picture.pixels)
+      << "doc/delaunay.png no longer shows what cellquill writes: run scripts/picture";
 }
 
 }  // namespace

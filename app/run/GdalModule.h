@@ -25,6 +25,7 @@
 #include "GeosHandles.h"
 #include "Options.h"
 #include "OutputSink.h"
+#include "PointSet.h"
 #include "PointSource.h"
 
 struct GdalEntryPoints {
@@ -33,6 +34,8 @@ struct GdalEntryPoints {
   // -f: the writers of the edges and of the cells through the format's driver.
   std::unique_ptr<OutputSink> (*edgeSink)(const Options& options);
   std::unique_ptr<OutputSink> (*cellSink)(const Options& options);
+  // -delaunay with -f: the triangles' writer, whose sink reads `points`.
+  std::unique_ptr<OutputSink> (*triangleSink)(const Options& options, const PointSet& points);
   // The files GDAL reads for the source or mask `name` (a folder's, a VRT's
   // sources); empty when it cannot be opened.
   std::vector<std::string> (*datasetFiles)(const std::string& name);

@@ -66,6 +66,11 @@ enum class Message {
   NoMaskTransformation,
   GeographicInput,
   SpreadBeyondFloats,
+  NeighboursNameMissing,
+  NeighboursFormat,
+  NeighboursAreOutput,
+  CantWriteNeighbours,
+  CellsOrTriangles,
 };
 
 enum class Severity { Error, Warning };
@@ -147,6 +152,11 @@ inline constexpr MessageEntry kMessages[] = {
      "{}"},
     {Message::SpreadBeyondFloats, Severity::Error,
      "Points too far apart for 32-bit floats; the farthest are records {}. Can't proceed!"},
+    {Message::NeighboursNameMissing, Severity::Error, "Neighbours file name is missing after -neighbours. Can't proceed!"},
+    {Message::NeighboursFormat, Severity::Error, "The neighbours file must end in .gal or .gwt: {}"},
+    {Message::NeighboursAreOutput, Severity::Error, "The neighbours file would replace the output: {}"},
+    {Message::CantWriteNeighbours, Severity::Error, "Couldn't write the neighbours file: {}"},
+    {Message::CellsOrTriangles, Severity::Error, "-cells and -delaunay write different shapes; choose one. Can't proceed!"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

@@ -32,7 +32,7 @@ int64_t ReadInteger(const std::string& text) {
 // would otherwise change the run without a word ("-cell" writes edges).
 constexpr const char* KnownSwitches[] = {
     "-i",    "-o",     "-sf",       "-debug", "-fid", "-cells",        "-clip",   "-f",      "-index",
-    "-progress", "-l", "-clipsrclayer", "-nln", "-update", "-overwrite", "-v", "--version", "-h", "--help",
+    "-progress", "-l", "-clipsrclayer", "-nln", "-update", "-overwrite", "-neighbours", "-delaunay", "-v", "--version", "-h", "--help",
 };
 
 bool IsKnownSwitch(const std::string& name) {
@@ -116,6 +116,20 @@ std::optional<Options> ReadOptions(const CmdLine& switches) {
   options.outputLayer = switches.GetOr("-nln", 0);
   options.update = switches.Has("-update");
   options.overwrite = switches.Has("-overwrite");
+  if (switches.Has("-neighbours")) {
+    options.neighboursName = switches.GetOr("-neighbours", 0);
+    if (options.neighboursName.empty()) {
+      Report(Message::NeighboursNameMissing);
+      return std::nullopt;
+    }
+  }
+  options.delaunay = switches.Has("-delaunay");
+  options.neighboursAlone = !options.neighboursName.empty() && !switches.Has("-o") && !switches.Has("-f") &&
+                            !options.cells && !options.delaunay;
+  if (options.delaunay && options.cells) {
+    Report(Message::CellsOrTriangles);
+    return std::nullopt;
+  }
   return options;
 }
 

@@ -3,7 +3,8 @@
 // ReadOptions reads the switch table: "-i" (required), "-o", "-sf" (0 to 100;
 // any other value warns and stays 0; with "-clip" it warns and is ignored),
 // "-debug", "-fid", "-cells", "-clip", "-f" (a GDAL driver's name), "-index",
-// "-progress", and the layer switches "-l" (the source's layer),
+// "-progress", "-neighbours" (a weights file, beside the output, or alone
+// without "-o", "-f", "-cells" and "-delaunay"), "-delaunay", and the layer switches "-l" (the source's layer),
 // "-clipsrclayer" (the mask's), "-nln" (the output's), "-update" and
 // "-overwrite". A switch it does not know is named in a warning and ignored.
 // Without "-f", an output name whose extension a GDAL vector driver claims
@@ -36,6 +37,9 @@ struct Options {
   std::string outputLayer;       // -nln: the output layer's name
   bool update = false;           // -update: the layer beside the others of an existing dataset
   bool overwrite = false;        // -overwrite: an existing dataset replaced whole
+  std::string neighboursName;    // -neighbours: the neighbour pairs as a .gal or .gwt file
+  bool neighboursAlone = false;  // -neighbours without -o, -f, -cells or -delaunay: no other output
+  bool delaunay = false;         // -delaunay: the Delaunay triangles instead of the edges
 };
 
 // The one-file vector formats GDAL writes, by the extension their driver claims

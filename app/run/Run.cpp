@@ -13,6 +13,7 @@
 #include "FileSet.h"
 #include "GdalModule.h"
 #include "Messages.h"
+#include "NeighbourWeights.h"
 #include "Options.h"
 #include "OutputSink.h"
 #include "PointSet.h"
@@ -21,6 +22,7 @@
 #include "ShapefileSource.h"
 #include "SourceFiles.h"
 #include "ToolTexts.h"
+#include "TriangleOutput.h"
 
 namespace {
 
@@ -56,10 +58,17 @@ std::unique_ptr<PointSource> ChooseSource(const Options& options) {
   return gdal != nullptr ? gdal->pointSource(options) : nullptr;
 }
 
-// The shapefile writers, or with -f (or a name of another format) GDAL's.
-std::unique_ptr<OutputSink> ChooseSink(const Options& options, const GdalEntryPoints* gdal) {
-  if (IsGdalOutput(options)) return (options.cells ? gdal->cellSink : gdal->edgeSink)(options);
+// The shapefile writers, or with -f (or a name of another format) GDAL's;
+// none when the weights file is the run's only output. A triangles' writer
+// reads `points`, which are read later.
+std::unique_ptr<OutputSink> ChooseSink(const Options& options, const GdalEntryPoints* gdal, const PointSet& points) {
+  if (options.neighboursAlone) return nullptr;
+  if (IsGdalOutput(options)) {
+    if (options.delaunay) return gdal->triangleSink(options, points);
+    return (options.cells ? gdal->cellSink : gdal->edgeSink)(options);
+  }
   if (options.cells) return std::make_unique<CellOutput>(options);
+  if (options.delaunay) return std::make_unique<TriangleOutput>(options, points);
   return std::make_unique<EdgeOutput>(options);
 }
 
@@ -78,25 +87,30 @@ bool RunWith(const Options& options) {
   const GdalEntryPoints* gdal = throughGdal ? Gdal() : nullptr;
   if (throughGdal && gdal == nullptr) return false;
   const RunProgress progress(options.showProgress ? gdal->showBar : nullptr);
-  // Declared first, so that the sink, which may hold the source's layer, goes first.
+  // Declared first, so that the sink, which may hold the source's layer and
+  // read the points, goes first.
   std::unique_ptr<PointSource> source;
-  const std::unique_ptr<OutputSink> sink = ChooseSink(options, gdal);
+  PointSet points;
+  const std::unique_ptr<OutputSink> sink = ChooseSink(options, gdal, points);
   // Before any reader opens a name: GDAL would block on a FIFO for good.
   if (!AreSourceEntriesPlain(options.inputName) || !AreSourceEntriesPlain(options.clipName)) return false;
   source = ChooseSource(options);
-  PointSet points;
   if (source == nullptr || !source->Read(points)) return false;
   std::unique_ptr<ClipMask> mask;
   if (!options.clipName.empty()) {
     mask = std::make_unique<ClipMask>();
     if (!ReadMask(options, *source, *mask, points)) return false;
   }
-  if (!sink->Open(*source, points, mask != nullptr)) return false;
-  {
-    const std::unique_ptr<BackgroundLoop> ahead = sink->WriteAhead(mask != nullptr);
-    ComputeDiagram(sink->Diagram(), points);
+  if (!options.neighboursName.empty() && !NeighbourWeights::Check(options)) return false;
+  if (sink != nullptr) {
+    if (!sink->Open(*source, points, mask != nullptr)) return false;
+    {
+      const std::unique_ptr<BackgroundLoop> ahead = sink->WriteAhead(mask != nullptr);
+      ComputeDiagram(sink->Diagram(), points);
+    }
+    if (!sink->Write(points, mask.get())) return false;
   }
-  if (!sink->Write(points, mask.get())) return false;
+  if (!options.neighboursName.empty() && !WriteNeighboursFromOwnSweep(options, points, mask.get())) return false;
   ShowProgress(Phase::Writing, 1);
   return true;
 }

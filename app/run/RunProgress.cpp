@@ -80,7 +80,7 @@ void ShowProgress(Phase phase, double done) {
   ShowOnStandardError(whole);
 }
 
-void ComputeDiagram(DiagramSink& diagram, const PointSet& points) {
+void ComputeDiagram(DiagramSink& diagram, const PointSet& points, int32_t* mergedSites) {
   const ClipRect& clip = points.clip;
   const auto count = static_cast<int32_t>(points.xs.size());
   ShowProgress(Phase::Computing, 0);
@@ -94,4 +94,5 @@ void ComputeDiagram(DiagramSink& diagram, const PointSet& points) {
   if (!generated) throw std::bad_alloc();
   ShowProgress(Phase::Computing, 1);
   if (sweep.MergedSiteCount() > 0) Report(Message::MergedPoints, sweep.MergedSiteCount());
+  if (mergedSites != nullptr) *mergedSites = sweep.MergedSiteCount();
 }

@@ -13,9 +13,10 @@
 //
 // ComputeDiagram computes the diagram of the run's points, in the rectangle
 // they clip to, into the writer's sink, as every writer of the run computes
-// it, with the bar following the sites the sweep passes; points the sweep merged are noted ("Merged N
-// coincident points."). Memory running out in the sweep throws std::bad_alloc,
-// as everywhere in the run.
+// it, with the bar following the sites the sweep passes; points the sweep
+// merged are noted ("Merged N coincident points.") and counted in
+// `mergedSites` when given. Memory running out in the sweep throws
+// std::bad_alloc, as everywhere in the run.
 #pragma once
 
 #include <cstdint>
@@ -51,4 +52,4 @@ void WritingTakesLonger();
 // bar. Nothing else may show progress or write to standard error meanwhile.
 std::unique_ptr<BackgroundLoop> FollowSweep(const VoronoiSweep& diagram, int64_t siteCount);
 
-void ComputeDiagram(DiagramSink& diagram, const PointSet& points);
+void ComputeDiagram(DiagramSink& diagram, const PointSet& points, int32_t* mergedSites = nullptr);
