@@ -1,7 +1,7 @@
 // The output file set: diagrams known by hand read back through shapelib and
 // GDAL's ogrinfo, the naming rules, the sidecar files, and the ways the output
 // can be refused (faults of the disk and of the files around it are in
-// robustness/OutputFaults_test.cpp).
+// OutputFaults_test.cpp).
 #include <gtest/gtest.h>
 
 #include "FolderFiles.h"

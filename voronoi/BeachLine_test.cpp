@@ -78,6 +78,10 @@ TEST_P(QuantileSearchTest, EverySiteFindsItsPlace) {
 }
 
 constexpr int Count = 20000;
+// The diagram check finds nearest sites through a grid over the sites' bounds,
+// where a cluster or a grid beside a far outlier fills one cell: fewer sites
+// keep its scans short, and they still fill one slot of the hash.
+constexpr int ClusterCount = 3000;
 
 // `points` with one more at `outlier`, first.
 Points WithOutlier(Point outlier, const Points& points) {
@@ -104,13 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"vertical_line", [] { return LinePoints(Count, {5, 0}, {0, 0.25}); }},
         SearchCase{"vertical_line_shuffled_jitter", [] { return UniformPoints(Count, {5, 0, 0, 1000}, 11); }},
         SearchCase{"cluster_and_far_outlier",
-                   [] { return WithOutlier({9000, 9000}, ClusteredPoints(Count - 1, 1, {0, 0, 0, 0}, 1, 11)); }},
+                   [] { return WithOutlier({9000, 9000}, ClusteredPoints(ClusterCount - 1, 1, {0, 0, 0, 0}, 1, 11)); }},
         SearchCase{"cluster_and_outlier_on_the_left",
-                   [] { return WithOutlier({-9000, 0}, ClusteredPoints(Count - 1, 1, {0, 0, 0, 0}, 1, 11)); }},
+                   [] { return WithOutlier({-9000, 0}, ClusteredPoints(ClusterCount - 1, 1, {0, 0, 0, 0}, 1, 11)); }},
         // A row flat to 1e-5 of its length: the float side test was not monotone
         // along it, so the walk from another start ended elsewhere.
         SearchCase{"flat_row_and_far_outlier", [] { return WithOutlier({9000, 0}, FlatRow(1000, 0.01)); }},
-        SearchCase{"grid_in_one_slice", [] { return WithOutlier({9000, 0}, GridPoints(100, 200, 1)); }},
+        SearchCase{"grid_in_one_slice", [] { return WithOutlier({9000, 0}, GridPoints(40, 75, 1)); }},
         SearchCase{"half_edge_left_in_two_slots", [] { return Points{{0, 0}, {10, 0}, {5, 5}, {2, 6}, {8, 7}}; }},
         SearchCase{"site_right_above_the_upper_site", [] { return Points{{0, 0}, {10, 0}, {5, 5}, {5, 6}}; }}),
     RowName());
