@@ -1,7 +1,7 @@
 // benchrun: runs every benchmark input through cellquill (as a shapefile, and with
 // -f GPKG and -f FlatGeobuf), the I/O floor (buffered and stdio hooks) and the
 // GEOS peer, then through cellquill -cells and the GEOS peer's cells, then
-// through cellquill -fid, -neighbours (a GWT file beside the edges) and
+// through cellquill -fid, -neighbours (a GWT file alone) and
 // -delaunay, and prints wall times, peak memory and ratios.
 //
 //   benchrun --programs DIR --data DIR [--cellquill PATH] [--only NAME,...]
@@ -252,7 +252,7 @@ void MeasureAdjacency(const std::string& input, const std::string& out, const Se
       settings);
   row.programs[CellquillNeighbours] =
       Measure("cellquill -neighbours",
-              {settings.cellquill, "-i", input, "-o", out + ".shp", "-sf", MarginPercent, "-neighbours", out + ".gwt"},
+              {settings.cellquill, "-i", input, "-sf", MarginPercent, "-neighbours", out + ".gwt"},
               out, settings);
   row.programs[CellquillDelaunay] = Measure(
       "cellquill -delaunay", {settings.cellquill, "-delaunay", "-i", input, "-o", out + ".shp", "-sf", MarginPercent},
