@@ -1,6 +1,7 @@
 // benchrun: runs every benchmark input through cellquill (as a shapefile, and with
-// -f GPKG and -f FlatGeobuf), the I/O floor (buffered and stdio hooks) and the
-// GEOS peer, then through cellquill -cells and the GEOS peer's cells, then
+// -f GPKG and -f FlatGeobuf, each against the shapefile run plus ogr2ogr's
+// conversion of its output to the same format), the I/O floor (buffered and
+// stdio hooks) and the GEOS peer, then through cellquill -cells and the GEOS peer's cells, then
 // through cellquill -fid, -neighbours (a GWT file alone) and
 // -delaunay, and prints wall times, peak memory and ratios.
 //
@@ -93,7 +94,8 @@ const char* const ProgramNames[] = {"cellquill",         "floor",
                                     "cellquill -f GPKG", "cellquill -f FlatGeobuf",
                                     "cellquill cells",   "GEOS cells",
                                     "cellquill -fid",    "cellquill -neighbours",
-                                    "cellquill -delaunay"};
+                                    "cellquill -delaunay", "ogr2ogr GPKG",
+                                    "ogr2ogr FlatGeobuf"};
 enum Program {
   Cellquill,
   Floor,
@@ -106,6 +108,8 @@ enum Program {
   CellquillFid,
   CellquillNeighbours,
   CellquillDelaunay,
+  ConvertGpkg,
+  ConvertFlatGeobuf,
   ProgramCount
 };
 
@@ -259,6 +263,26 @@ void MeasureAdjacency(const std::string& input, const std::string& out, const Se
       out, settings);
 }
 
+// GDAL's own speed on the same content: ogr2ogr converting the shapefile run's
+// output (kept from its last run) to each format, as cellquill writes it: no
+// spatial index, the GeoPackage in one transaction with SQLite's journal and
+// syncs off and its largest pages. With the shapefile run it is the floor the
+// GDAL outputs are held to.
+void MeasureConversions(const std::string& out, const Settings& settings, Row& row) {
+  const std::string converted = settings.data + "/converted";
+  row.programs[ConvertGpkg] =
+      Measure("ogr2ogr GPKG",
+              {"/usr/bin/env", "ogr2ogr", "--config", "OGR_SQLITE_JOURNAL", "OFF", "--config",
+               "OGR_SQLITE_SYNCHRONOUS", "OFF", "--config", "OGR_SQLITE_PRAGMA", "page_size=65536", "-gt",
+               "unlimited", "-lco", "SPATIAL_INDEX=NO", "-f", "GPKG", converted + ".gpkg", out + ".shp"},
+              converted, settings);
+  row.programs[ConvertFlatGeobuf] = Measure(
+      "ogr2ogr FlatGeobuf",
+      {"/usr/bin/env", "ogr2ogr", "-lco", "SPATIAL_INDEX=NO", "-f", "FlatGeobuf", converted + ".fgb", out + ".shp"},
+      converted, settings);
+  RemoveOutputs(converted);
+}
+
 Row RunInput(const Distribution& d, const Settings& settings) {
   Row row;
   row.input = &d;
@@ -274,7 +298,10 @@ Row RunInput(const Distribution& d, const Settings& settings) {
     row.programs[Cellquill] = Measure(
         "cellquill", {settings.cellquill, "-i", input, "-o", out + ".shp", "-sf", MarginPercent},
         out, settings);
-    if (row.programs[Cellquill].Measured()) row.edges = (FileSize(out + ".shx") - 100) / 8;
+    if (row.programs[Cellquill].Measured()) {
+      row.edges = (FileSize(out + ".shx") - 100) / 8;
+      MeasureConversions(out, settings, row);
+    }
     // The same run written through GDAL, whose formats have no 2 GB limit.
     row.programs[CellquillGpkg] = Measure(
         "cellquill -f GPKG",
@@ -324,6 +351,12 @@ std::string Fixed(double value, int decimals) {
 std::string Ratio(const Measurement& numerator, const Measurement& denominator) {
   if (!numerator.Measured() || !denominator.Measured()) return "-";
   return Fixed(numerator.Min() / denominator.Min(), 3);
+}
+
+// A GDAL output's time over its floor: the shapefile run plus ogr2ogr's conversion.
+std::string ConversionRatio(const Measurement& output, const Measurement& shapefile, const Measurement& conversion) {
+  if (!output.Measured() || !shapefile.Measured() || !conversion.Measured()) return "-";
+  return Fixed(output.Min() / (shapefile.Min() + conversion.Min()), 3);
 }
 
 std::string MachineLine() {
@@ -379,8 +412,9 @@ void PrintTables(const std::vector<Row>& rows) {
   std::printf("\nRatios of minimum wall times; per point: cellquill's time per point over "
               "its time per point on uniform-1m.\n\n");
   std::printf("| input | cellquill/floor | cellquill/stdio floor | cellquill/GEOS | "
-              "per point vs uniform-1m | GPKG/cellquill | FlatGeobuf/cellquill |\n");
-  std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+              "per point vs uniform-1m | GPKG/cellquill | FlatGeobuf/cellquill | "
+              "GPKG/(cellquill + ogr2ogr) | FlatGeobuf/(cellquill + ogr2ogr) |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const Row& row : rows) {
     const Measurement& cellquill = row.programs[Cellquill];
     std::string perPoint = "-";
@@ -389,12 +423,15 @@ void PrintTables(const std::vector<Row>& rows) {
                            (uniform->programs[Cellquill].Min() / uniform->input->pointCount),
                        2);
     }
-    std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", row.input->name,
+    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", row.input->name,
                 Ratio(cellquill, row.programs[Floor]).c_str(),
                 Ratio(cellquill, row.programs[StdioFloor]).c_str(),
                 Ratio(cellquill, row.programs[Geos]).c_str(), perPoint.c_str(),
                 Ratio(row.programs[CellquillGpkg], cellquill).c_str(),
-                Ratio(row.programs[CellquillFlatGeobuf], cellquill).c_str());
+                Ratio(row.programs[CellquillFlatGeobuf], cellquill).c_str(),
+                ConversionRatio(row.programs[CellquillGpkg], cellquill, row.programs[ConvertGpkg]).c_str(),
+                ConversionRatio(row.programs[CellquillFlatGeobuf], cellquill, row.programs[ConvertFlatGeobuf])
+                    .c_str());
   }
   std::printf("\nfloor/stdio floor:");
   for (const Row& row : rows) {

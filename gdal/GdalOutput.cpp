@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "FileSet.h"
+#include "GdalOutputWrites.h"
 #include "Messages.h"
 #include "OutputGuard.h"
 
@@ -190,9 +191,14 @@ bool GdalOutput::Open(const LayerRequest& request) {
     const ScopedConfig pages("OGR_SQLITE_PRAGMA", "page_size=65536");
     CPLErrorReset();
     const char* const drivers[] = {driverName.c_str(), nullptr};
-    dataset.reset(besideOthers ? GDALOpenEx(staged.StagedName().c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers,
-                                            nullptr, nullptr)
-                               : GDALCreate(driver, staged.StagedName().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    // SQLite reports its refused writes itself, and takes its locks only on a
+    // file of the system's own name.
+    const std::string name = staleLogs.empty() && IsYes(GDALGetMetadataItem(driver, GDAL_DCAP_VIRTUALIO, nullptr))
+                                 ? Watched(staged.StagedName())
+                                 : staged.StagedName();
+    writesAtOpen = WatchedWrites();
+    dataset.reset(besideOthers ? GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, nullptr, nullptr)
+                               : GDALCreate(driver, name.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
   }
   if (dataset == nullptr) {
     ThrowIfGdalOutOfMemory();
@@ -365,8 +371,15 @@ bool GdalOutput::Complete() {
     Report(Message::CantWriteOutput, GdalErrorText(outputName));
     return false;
   }
-  // SQLite reports every refused write, through the commit at the latest.
-  if (!inTransaction && !HoldsEveryFeature(staged.StagedName(), driverName, layerName, written, lastSetFields)) {
+  // SQLite reports every refused write, through the commit at the latest. A
+  // driver that wrote through the watch is judged by its writes; one that
+  // wrote its file by other means, by reading the file back.
+  const WatchedWriteCounts writes = WatchedWrites();
+  const bool cutShort =
+      !inTransaction && (writes.writes > writesAtOpen.writes
+                             ? writes.refused > writesAtOpen.refused
+                             : !HoldsEveryFeature(staged.StagedName(), driverName, layerName, written, lastSetFields));
+  if (cutShort) {
     Report(Message::CantWriteOutput, outputName + " was cut short");
     return false;
   }

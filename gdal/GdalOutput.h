@@ -32,9 +32,11 @@
 // file open (a lock of SQLite's on it or its -shm), the run is refused, at Open
 // and again before the rename. Drivers that
 // write without a transaction may drop a refused write silently (a full disk),
-// so their file is read back once before it is put in place: every feature
-// must be there with a geometry, the last one with a value in every field it was
-// written with. Text formats are asked
+// so their writes go through a watch of the tool's own (GdalOutputWrites) and
+// a file any of whose writes failed is not put in place. A driver that wrote
+// nothing through the watch (its own file access) has its file read back once
+// instead: every feature must be there with a geometry, the last one with a
+// value in every field it was written with. Text formats are asked
 // for 17 significant digits, and CSV for its geometry as WKT. Open, Write and
 // Complete return false, with their message written, on every failure; the
 // staged folder then goes with the object and no file under the output's name has
@@ -46,6 +48,7 @@
 #include <vector>
 
 #include "GdalLibrary.h"
+#include "GdalOutputWrites.h"
 #include "StagedOutput.h"
 
 struct FieldDefinition {
@@ -113,4 +116,5 @@ class GdalOutput {
   std::vector<int> copiedFieldPlaces;  // by the copied layer's field: its field here
   bool inTransaction = false;
   GIntBig written = 0;  // features
+  WatchedWriteCounts writesAtOpen;  // the process's watched writes before this output's
 };
