@@ -358,6 +358,9 @@ bool GdalOutput::Write(const VertexRun* runs, int runCount) {
 
 bool GdalOutput::Complete() {
   const std::vector<std::string> lastSetFields = SetFieldNames(feature.get());
+  // A format of tables alone (a spreadsheet) takes the features and drops
+  // their geometries: no output of the diagram.
+  const bool keepsGeometries = OGR_FD_GetGeomFieldCount(OGR_L_GetLayerDefn(layer)) > 0;
   feature.reset();
   CPLErrorReset();
   if (inTransaction && GDALDatasetCommitTransaction(dataset.get()) != OGRERR_NONE) {
@@ -377,7 +380,7 @@ bool GdalOutput::Complete() {
   const WatchedWriteCounts writes = WatchedWrites();
   const bool cutShort =
       !inTransaction && (writes.writes > writesAtOpen.writes
-                             ? writes.refused > writesAtOpen.refused
+                             ? writes.refused > writesAtOpen.refused || !keepsGeometries
                              : !HoldsEveryFeature(staged.StagedName(), driverName, layerName, written, lastSetFields));
   if (cutShort) {
     Report(Message::CantWriteOutput, outputName + " was cut short");
