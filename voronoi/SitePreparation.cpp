@@ -12,8 +12,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 VoronoiSweep::VoronoiSweep() {
   blocks = new PoolBlock{nullptr, nullptr};
@@ -32,6 +36,58 @@ int VoronoiSweep::CompareSites(const Site& first, const Site& second) {
   if (first.x > second.x) return 1;
   return 0;
 }
+
+namespace {
+
+// A float's place in the order of floats as an unsigned number: the sign bit
+// set for positive ones, every bit flipped for negative ones. Both zeros are
+// +0, since the sites' order (CompareSites) holds them equal.
+uint64_t OrderBits(float value) {
+  uint32_t bits;
+  const float plain = value == 0 ? 0.0f : value;
+  std::memcpy(&bits, &plain, sizeof bits);
+  return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+// The site's place in sweep order: y, then x.
+uint64_t SweepKey(const Site& site) { return OrderBits(site.y) << 32 | OrderBits(site.x); }
+
+// A stable radix sort by SweepKey, eleven bits a pass, from the lowest digit:
+// the same order as sorting by CompareSites with input position breaking ties,
+// in six streaming passes where a comparison sort of millions of sites makes
+// log n of them (a tenth of Generate at 8M points, and more per point than at
+// 1M). Passes whose digit all sites share are left out. False when the second
+// array cannot be had.
+bool SortSites(Site* sites, int32_t count) {
+  constexpr int DigitBits = 11;
+  constexpr int Passes = (64 + DigitBits - 1) / DigitBits;
+  constexpr size_t Buckets = size_t{1} << DigitBits;
+  if (count < 2) return true;
+  const size_t bytes = sizeof(Site) * static_cast<size_t>(count);
+  Site* other = static_cast<Site*>(bytes >= kHugePageBytes ? AllocateLarge(bytes) : std::malloc(bytes));
+  if (other == nullptr) return false;
+  std::vector<uint32_t> counts(Passes * Buckets, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint64_t key = SweepKey(sites[i]);
+    for (int pass = 0; pass < Passes; ++pass) ++counts[pass * Buckets + (key >> (pass * DigitBits) & (Buckets - 1))];
+  }
+  Site* from = sites;
+  Site* to = other;
+  for (int pass = 0; pass < Passes; ++pass) {
+    uint32_t* bucket = &counts[pass * Buckets];
+    if (std::find(bucket, bucket + Buckets, static_cast<uint32_t>(count)) != bucket + Buckets) continue;
+    uint32_t start = 0;
+    for (size_t digit = 0; digit < Buckets; ++digit) start += std::exchange(bucket[digit], start);
+    const int shift = pass * DigitBits;
+    for (int32_t i = 0; i < count; ++i) to[bucket[SweepKey(from[i]) >> shift & (Buckets - 1)]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != sites) std::memcpy(sites, from, bytes);
+  std::free(other);
+  return true;
+}
+
+}  // namespace
 
 Site* VoronoiSweep::NextSite() {
   if (nextSiteIndex < siteCount) return &sites[nextSiteIndex++];
@@ -85,11 +141,8 @@ bool VoronoiSweep::PrepareSites(const float* xs, const float* ys, int32_t count,
   ScaleIntoSafeRange(finiteCount, minX, maxX, minY, maxY);
 
   // Input position breaks ties, so the site kept of a coincident group is always
-  // the first given, whatever the sort does with equal keys.
-  std::sort(sites, sites + finiteCount, [](const Site& first, const Site& second) {
-    const int order = CompareSites(first, second);
-    return order < 0 || (order == 0 && first.number < second.number);
-  });
+  // the first given: the sort is stable, and the sites are in input order.
+  if (!SortSites(sites, finiteCount)) return false;
   const Site* distinctEnd = std::unique(sites, sites + finiteCount, [](const Site& first, const Site& second) {
     return CompareSites(first, second) == 0;
   });
