@@ -243,6 +243,12 @@ bool GdalOutput::CreateLayer(const LayerRequest& request) {
     Report(Message::CantWriteOutput, GdalErrorText(outputName));
     return false;
   }
+  // A format of tables alone (a spreadsheet) would take the features and drop
+  // their geometries: no output of the diagram.
+  if (OGR_FD_GetGeomFieldCount(OGR_L_GetLayerDefn(layer)) == 0) {
+    Report(Message::CantWriteOutput, outputName + " keeps no geometry");
+    return false;
+  }
   for (const FieldDefinition& field : request.fields) {
     OGRFieldDefnH definition = OGR_Fld_Create(field.name.c_str(), field.type);
     OGR_Fld_SetWidth(definition, field.width);
@@ -358,9 +364,6 @@ bool GdalOutput::Write(const VertexRun* runs, int runCount) {
 
 bool GdalOutput::Complete() {
   const std::vector<std::string> lastSetFields = SetFieldNames(feature.get());
-  // A format of tables alone (a spreadsheet) takes the features and drops
-  // their geometries: no output of the diagram.
-  const bool keepsGeometries = OGR_FD_GetGeomFieldCount(OGR_L_GetLayerDefn(layer)) > 0;
   feature.reset();
   CPLErrorReset();
   if (inTransaction && GDALDatasetCommitTransaction(dataset.get()) != OGRERR_NONE) {
@@ -380,7 +383,7 @@ bool GdalOutput::Complete() {
   const WatchedWriteCounts writes = WatchedWrites();
   const bool cutShort =
       !inTransaction && (writes.writes > writesAtOpen.writes
-                             ? writes.refused > writesAtOpen.refused || !keepsGeometries
+                             ? writes.refused > writesAtOpen.refused
                              : !HoldsEveryFeature(staged.StagedName(), driverName, layerName, written, lastSetFields));
   if (cutShort) {
     Report(Message::CantWriteOutput, outputName + " was cut short");

@@ -1,10 +1,13 @@
 // GdalOutput as a layer writer of any geometry: polygons with holes and fields
 // of every kind come back as written, nothing stands under the output's name
-// before Complete, and a driver that leaves more than one file is refused with
-// nothing left behind.
+// before Complete, a driver that leaves more than one file or drops the
+// geometries is refused with nothing left behind, and the watch on a driver's
+// writes passes the bytes on and counts those the system refuses.
 #include "GdalOutput.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -89,6 +92,56 @@ TEST(StagedOutput, RefusesAndRemovesMoreThanOneFile) {
   EXPECT_TRUE(staged.PutInPlace({""}, {}, Message::NotOneFile, "the test's"));
   EXPECT_EQ(Entries(scratch.Work().string()), std::vector<std::string>{"out.dat"});
   EXPECT_EQ(ReadFile(name), "data");
+}
+
+// A spreadsheet would keep the fields and drop every line.
+TEST(GdalOutput, RefusesAFormatThatKeepsNoGeometry) {
+  ScratchDir scratch;
+  LayerRequest request;
+  request.driverName = "ODS";
+  request.outputName = scratch.File("edges.ods");
+  request.fields = {{"ID", OFTInteger, 10, 0}};
+  {
+    GdalOutput output;
+    EXPECT_FALSE(output.Open(request));
+  }
+  EXPECT_TRUE(Entries(scratch.Work().string()).empty());
+}
+
+// The file's writes as `write` makes them through the watch, under a file size
+// limit of `limit` bytes; the counts they added.
+template <class Write>
+WatchedWriteCounts WritesUnderLimit(const std::string& name, rlim_t limit, Write write) {
+  const WatchedWriteCounts before = WatchedWrites();
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const rlimit small{limit, old.rlim_max};
+  const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  VSILFILE* file = VSIFOpenL(Watched(name).c_str(), "wb");
+  if (file != nullptr) {
+    write(file);
+    VSIFCloseL(file);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldSignal);
+  const WatchedWriteCounts after = WatchedWrites();
+  return {after.writes - before.writes, after.refused - before.refused};
+}
+
+TEST(GdalOutputWrites, PassBytesOnAndCountWhatTheSystemRefuses) {
+  ScratchDir scratch;
+  const std::string name = scratch.File("out.bin");
+  const std::string bytes(100000, 'x');
+  const auto writeAll = [&](VSILFILE* file) { VSIFWriteL(bytes.data(), 1, bytes.size(), file); };
+  const WatchedWriteCounts whole = WritesUnderLimit(name, RLIM_INFINITY, writeAll);
+  EXPECT_GT(whole.writes, 0u);
+  EXPECT_EQ(whole.refused, 0u);
+  EXPECT_EQ(ReadFile(name), bytes);
+  const WatchedWriteCounts cut = WritesUnderLimit(name, 4096, writeAll);
+  EXPECT_GT(cut.writes, 0u);
+  EXPECT_GT(cut.refused, 0u);
+  EXPECT_EQ(fs::file_size(name), 4096u);
 }
 
 }  // namespace
