@@ -54,10 +54,10 @@ uint64_t SweepKey(const Site& site) { return OrderBits(site.y) << 32 | OrderBits
 
 // A stable radix sort by SweepKey, eleven bits a pass, from the lowest digit:
 // the same order as sorting by CompareSites with input position breaking ties,
-// in six streaming passes where a comparison sort of millions of sites makes
-// log n of them (a tenth of Generate at 8M points, and more per point than at
-// 1M). Passes whose digit all sites share are left out. False when the second
-// array cannot be had.
+// in six streaming passes over the sites, where a comparison sort makes some
+// log2 n comparisons per site (a twentieth of Generate at 8M points, and more
+// per point than at 1M). Passes whose digit all sites share are left out.
+// False when the second array cannot be had.
 bool SortSites(Site* sites, int32_t count) {
   constexpr int DigitBits = 11;
   constexpr int Passes = (64 + DigitBits - 1) / DigitBits;
