@@ -17,7 +17,6 @@
 #include <cstring>
 #include <memory>
 #include <random>
-#include <regex>
 
 #include "CellFixtures.h"
 #include "FolderFiles.h"
@@ -503,8 +502,9 @@ TEST(GdalModule, IsLoadedOnlyByRunsThroughGdal) {
                                                {"-i", "in.shp", "-o", "gdal.shp", "-progress"}}) {
     const ProgramResult refused = RunProgram(tool.string(), args, scratch.Work());
     EXPECT_EQ(refused.status, 1) << args[3];
-    EXPECT_TRUE(std::regex_match(refused.err, std::regex("Unable to load the GDAL module: .*cellquill-gdal\\.so.*\n")))
-        << refused.err;
+    EXPECT_EQ(refused.err.rfind("Unable to load the GDAL module: ", 0), 0u) << refused.err;
+    EXPECT_NE(refused.err.find("cellquill-gdal.so"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find('\n'), refused.err.size() - 1) << refused.err;  // one line
     EXPECT_EQ(FolderState(scratch.Work()), before) << args[3];
   }
 }

@@ -4,7 +4,9 @@
 // page and copyright file beside it.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
+#include <sstream>
 
 #include "FolderFiles.h"
 #include "ToolRun.h"
@@ -29,6 +31,19 @@ std::string ExampleEdges(const std::string& program, const fs::path& work) {
   }
   return ReadFile(work / "edges.shp") + ReadFile(work / "edges.shx") + ReadFile(work / "edges.dbf") +
          ReadFile(work / "edges.prj") + ReadFile(work / "edges.geojson");
+}
+
+// The package names of a Debian Depends field ("a (>= 1), b | c, d"), versions
+// and alternatives' bars left out.
+std::vector<std::string> PackageNames(const std::string& field) {
+  std::vector<std::string> names;
+  std::istringstream words(field);
+  for (std::string word; words >> word;) {
+    if (word.back() == ',') word.pop_back();
+    if (word.front() == '(' || word.back() == ')' || word == "|") continue;
+    names.push_back(word);
+  }
+  return names;
 }
 
 // What the installed `program` must do: answer --help with status 0 and write
@@ -81,12 +96,16 @@ TEST(DebianPackage, InstallsToolModuleManPageAndCopyrightAndDependsOnTheirLibrar
   ASSERT_EQ(depends.status, 0) << depends.err;
   const std::string shapelib = SHAPELIB_RUNTIME_PACKAGE;
   ASSERT_FALSE(shapelib.empty()) << "shapelib's library belongs to no Debian package here";
-  EXPECT_TRUE(std::regex_search(depends.out, std::regex("(^|, )" + shapelib + "( \\(|,|\n)")))
-      << depends.out;
+  const std::vector<std::string> needed = PackageNames(depends.out);
+  auto depends_on = [&needed](auto fits) { return std::any_of(needed.begin(), needed.end(), fits); };
+  EXPECT_TRUE(depends_on([&](const std::string& name) { return name == shapelib; })) << depends.out;
   // The module's libraries: GDAL's runtime package, whatever its number.
-  EXPECT_TRUE(std::regex_search(depends.out, std::regex("(^|, )libgdal[0-9]+( \\(|,|\n|$)"))) << depends.out;
+  EXPECT_TRUE(depends_on([](const std::string& name) {
+    return name.size() > 7 && name.rfind("libgdal", 0) == 0 &&
+           std::all_of(name.begin() + 7, name.end(), [](unsigned char c) { return std::isdigit(c); });
+  })) << depends.out;
   // GEOS's C library, which the tool calls to cut by a mask.
-  EXPECT_TRUE(std::regex_search(depends.out, std::regex("(^|, )libgeos-c1[a-z0-9]*( \\(|,|\n|$)"))) << depends.out;
+  EXPECT_TRUE(depends_on([](const std::string& name) { return name.rfind("libgeos-c1", 0) == 0; })) << depends.out;
 
   const fs::path root = scratch.Root() / "root";
   const ProgramResult unpack =

@@ -2,9 +2,9 @@
 // message the tool can write, each as a line of its own.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "FolderFiles.h"
 #include "Messages.h"
@@ -28,24 +28,30 @@ std::string Squeezed(const std::string& text) {
   return out;
 }
 
-std::string RegexQuoted(const std::string& text) {
-  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-  return std::regex_replace(text, special, R"(\$&)");
-}
+// Every message of the tool's table as the squeezed text before and after its
+// value (a number, a file name, a reason), which stands for any words.
+struct MessageShape {
+  std::string before, after;
+  bool hasValue;
+  bool operator<(const MessageShape& other) const {
+    return std::tie(before, after, hasValue) < std::tie(other.before, other.after, other.hasValue);
+  }
+  bool Fits(const std::string& line) const {
+    if (!hasValue) return line == before;
+    return line.size() > before.size() + after.size() && line.compare(0, before.size(), before) == 0 &&
+           line.compare(line.size() - after.size(), after.size(), after) == 0;
+  }
+};
 
-// Every message of the tool's table as a pattern over the squeezed line, its
-// value (a number, a file name, a reason) standing for any words.
-std::set<std::string> MessagePatterns() {
-  std::set<std::string> patterns;
+std::set<MessageShape> MessageShapes() {
+  std::set<MessageShape> shapes;
   for (const MessageEntry& entry : kMessages) {
     const std::string text = Squeezed(entry.text);
     const size_t place = text.find("{}");
-    patterns.insert(place == std::string::npos
-                        ? RegexQuoted(text)
-                        : RegexQuoted(text.substr(0, place)) + "(.+)" +
-                              RegexQuoted(text.substr(place + 2)));
+    shapes.insert(place == std::string::npos ? MessageShape{text, "", false}
+                                             : MessageShape{text.substr(0, place), text.substr(place + 2), true});
   }
-  return patterns;
+  return shapes;
 }
 
 TEST(ManPage, RendersWithoutWarnings) {
@@ -67,11 +73,11 @@ TEST(ManPage, ListsEveryMessageOnALineOfItsOwn) {
   std::istringstream text(render.out);
   for (std::string line; std::getline(text, line);) lines.push_back(Squeezed(line));
 
-  for (const std::string& pattern : MessagePatterns()) {
-    const std::regex message(pattern);
+  for (const MessageShape& message : MessageShapes()) {
     bool listed = false;
-    for (const std::string& line : lines) listed = listed || std::regex_match(line, message);
-    EXPECT_TRUE(listed) << "not on a line of the manual page: " << pattern;
+    for (const std::string& line : lines) listed = listed || message.Fits(line);
+    EXPECT_TRUE(listed) << "not on a line of the manual page: " << message.before << (message.hasValue ? "..." : "")
+                        << message.after;
   }
 }
 
