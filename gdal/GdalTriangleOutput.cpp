@@ -21,16 +21,16 @@ double TwiceSignedArea(const double* xs, const double* ys, int count) {
 
 }  // namespace
 
-bool GdalTriangleOutput::Open(const PointSource& source, const PointSet& points, bool masked) {
+void GdalTriangleOutput::Open(const PointSource& source, const PointSet& points, bool masked) {
   (void)points;
   std::vector<FieldDefinition> fields = {{"POINTA", OFTInteger, 10, 0},
                                          {"POINTB", OFTInteger, 10, 0},
                                          {"POINTC", OFTInteger, 10, 0},
                                          {"AREA", OFTReal, 0, 0}};
-  return OpenRunLayer(options, source, masked ? wkbMultiPolygon : wkbPolygon, std::move(fields), nullptr, output);
+  OpenRunLayer(options, source, masked ? wkbMultiPolygon : wkbPolygon, std::move(fields), nullptr, output);
 }
 
-bool GdalTriangleOutput::Write(const PointSet& points, ClipMask* mask) {
+void GdalTriangleOutput::Write(const PointSet& points, ClipMask* mask) {
   const TriangleList& triangles = diagram.Triangles();
   std::vector<VertexRun> runs;
   const auto writeTriangle = [&](const TriangleValues& triangle, const TriangleShape& shape) {
@@ -52,7 +52,8 @@ bool GdalTriangleOutput::Write(const PointSet& points, ClipMask* mask) {
         runs.push_back({xs, ys, end - start, TwiceSignedArea(xs, ys, end - start) < 0});
       }
     }
-    return output.Write(runs.data(), static_cast<int>(runs.size()));
+    output.Write(runs.data(), static_cast<int>(runs.size()));
   };
-  return WalkTriangles(triangles, points, mask, options.debugMode, writeTriangle) && output.Complete();
+  WalkTriangles(triangles, points, mask, options.debugMode, writeTriangle);
+  output.Complete();
 }

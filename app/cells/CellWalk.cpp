@@ -67,8 +67,8 @@ constexpr int32_t SidesAhead = 4;
 
 }  // namespace
 
-bool WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* mask, bool debugMode,
-               const std::function<bool(const CellValues&, const CellShape&)>& write) {
+void WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* mask, bool debugMode,
+               const std::function<void(const CellValues&, const CellShape&)>& write) {
   const auto count = static_cast<int32_t>(points.xs.size());
   const ClipRect& clip = points.clip;
   // Before the rings' index, so the sort's list is gone when that is made.
@@ -133,12 +133,9 @@ bool WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* ma
     MapBack(ring, points.frame, ringXs, ringYs);
     const int32_t record = points.records[static_cast<size_t>(k)];
     const PolygonParts* cut = place() == ClipMask::Place::Crossing ? &cuts[nextCut++] : nullptr;
-    if (!write(CellValues{index, record, pointsHere, area, area / total}, CellShape{ringXs, ringYs, cut})) {
-      return false;
-    }
+    write(CellValues{index, record, pointsHere, area, area / total}, CellShape{ringXs, ringYs, cut});
     ++index;
     if (debugMode) DebugPrint("Cell of record %d: %d vertices\n", record, static_cast<int>(ringXs.size()));
   }
   if (withoutCell > 0) Report(Message::PointsWithoutCell, withoutCell);
-  return true;
 }
