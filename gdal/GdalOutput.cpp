@@ -149,6 +149,16 @@ void CheckLogsRemovable(const std::string& inputName, const std::string& outputN
 
 }  // namespace
 
+void AddRingRuns(const PolygonParts& parts, std::vector<VertexRun>& runs) {
+  for (size_t part = 0; part < parts.partStarts.size(); ++part) {
+    const int start = parts.partStarts[part];
+    const int end = part + 1 < parts.partStarts.size() ? parts.partStarts[part + 1] : static_cast<int>(parts.xs.size());
+    const double* xs = parts.xs.data() + start;
+    const double* ys = parts.ys.data() + start;
+    runs.push_back({xs, ys, end - start, TwiceSignedArea(xs, ys, end - start) < 0});
+  }
+}
+
 void GdalOutput::Open(const LayerRequest& request) {
   UseGdal();
   driverName = request.driverName;

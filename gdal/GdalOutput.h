@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "GdalLibrary.h"
+#include "PolygonParts.h"
 #include "StagedOutput.h"
 
 struct FieldDefinition {
@@ -78,6 +79,10 @@ struct VertexRun {
   int count;
   bool outer = true;
 };
+
+// Adds the rings of a polygon the mask cut (PolygonParts) to `runs`, each
+// outer ring (clockwise) starting a polygon of the multipolygon.
+void AddRingRuns(const PolygonParts& parts, std::vector<VertexRun>& runs);
 
 class GdalOutput {
  public:

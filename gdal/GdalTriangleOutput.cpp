@@ -10,15 +10,6 @@ namespace {
 
 enum Field { PointA, PointB, PointC, Area };
 
-// Twice the ring's signed area: negative for a clockwise ring, an outer one.
-double TwiceSignedArea(const double* xs, const double* ys, int count) {
-  double twice = 0;
-  for (int k = 0; k + 1 < count; ++k) {
-    twice += (xs[k] - xs[0]) * (ys[k + 1] - ys[0]) - (xs[k + 1] - xs[0]) * (ys[k] - ys[0]);
-  }
-  return twice;
-}
-
 }  // namespace
 
 void GdalTriangleOutput::Open(const PointSource& source, const PointSet& points, bool masked) {
@@ -42,15 +33,7 @@ void GdalTriangleOutput::Write(const PointSet& points, ClipMask* mask) {
     if (shape.cut == nullptr) {
       runs.push_back({shape.xs, shape.ys, 4});
     } else {
-      const PolygonParts& parts = *shape.cut;
-      for (size_t part = 0; part < parts.partStarts.size(); ++part) {
-        const int start = parts.partStarts[part];
-        const int end = part + 1 < parts.partStarts.size() ? parts.partStarts[part + 1]
-                                                          : static_cast<int>(parts.xs.size());
-        const double* xs = parts.xs.data() + start;
-        const double* ys = parts.ys.data() + start;
-        runs.push_back({xs, ys, end - start, TwiceSignedArea(xs, ys, end - start) < 0});
-      }
+      AddRingRuns(*shape.cut, runs);
     }
     output.Write(runs.data(), static_cast<int>(runs.size()));
   };

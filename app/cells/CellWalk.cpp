@@ -52,12 +52,7 @@ double MapBack(const std::vector<RingPoint>& ring, const LocalFrame& frame, std:
   }
   xs.push_back(xs.front());
   ys.push_back(ys.front());
-  // About the first vertex, so coordinates far from 0 cost no digits.
-  double twice = 0;
-  for (size_t k = 0; k + 1 < xs.size(); ++k) {
-    twice += (xs[k] - xs[0]) * (ys[k + 1] - ys[0]) - (xs[k + 1] - xs[0]) * (ys[k] - ys[0]);
-  }
-  return -twice / 2;
+  return -TwiceSignedArea(xs.data(), ys.data(), static_cast<int>(xs.size())) / 2;
 }
 
 // How many cells ahead of the walk the memory is asked for a cell's entries,

@@ -22,15 +22,6 @@ struct GiveBack {
 };
 using OwnedShape = std::unique_ptr<SHPObject, GiveBack>;
 
-// Twice the signed area: negative for a clockwise ring, an outer ring of the format.
-double TwiceSignedArea(const double* xs, const double* ys, int count) {
-  double twice = 0;
-  for (int k = 0; k + 1 < count; ++k) {
-    twice += (xs[k] - xs[0]) * (ys[k + 1] - ys[0]) - (xs[k + 1] - xs[0]) * (ys[k] - ys[0]);
-  }
-  return twice;
-}
-
 bool IsPolygonType(int type) { return type == SHPT_POLYGON || type == SHPT_POLYGONZ || type == SHPT_POLYGONM; }
 
 }  // namespace

@@ -47,6 +47,7 @@
 
 #include "GeosHandles.h"
 #include "Messages.h"
+#include "PolygonParts.h"
 #include "PointSource.h"
 
 // The mask's invalid polygons, each named on a line of its own ("Invalid
@@ -96,14 +97,6 @@ class MaskLayer {
   virtual void ReadPolygons(const GeosContext& geos, std::vector<Geometry>& polygons) = 0;
   // x and y as GIS order them.
   virtual void Transform(const PointSource& source, const GeosContext& geos, std::vector<Geometry>& polygons) = 0;
-};
-
-// Polygons as a shapefile shape holds them: rings one after another, each
-// closed, starting at partStarts[k].
-struct PolygonParts {
-  std::vector<int> partStarts;
-  std::vector<double> xs, ys;
-  double area = 0;
 };
 
 class ClipMask {

@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "Console.h"
-#include "FloatPredicates.h"
+#include "ExactPredicates.h"
+#include "PointSites.h"
 #include "RunProgress.h"
 
 namespace {
 
 int TurnOfSites(const PointSet& points, int32_t a, int32_t b, int32_t c) {
-  const auto at = [&](int32_t site) {
-    return FloatPoint{points.xs[static_cast<size_t>(site)], points.ys[static_cast<size_t>(site)]};
-  };
-  return Turn(at(a), at(b), at(c));
+  return exact::Orientation(SiteOf(points, a), SiteOf(points, b), SiteOf(points, c));
 }
 
 // The fan from the lowest index over the polygon of the sites on one circle.
