@@ -17,6 +17,7 @@
 #include "EdgeSink.h"
 #include "Options.h"
 #include "PointSet.h"
+#include "Messages.h"
 #include "ShapefileSource.h"
 #include "VoronoiSweep.h"
 
@@ -42,7 +43,12 @@ int main(int argc, char** argv) {
   }
 
   PointSet points;
-  if (!ShapefileSource(options).Read(points)) return 1;
+  try {
+    ShapefileSource(options).Read(points);
+  } catch (const RunFailure& failure) {
+    std::fprintf(stderr, "%s\n", failure.line.c_str());
+    return 1;
+  }
   VoronoiSweep diagram;
   EdgeSink edges(EdgeSink::Sites::Dropped);
   const auto start = std::chrono::steady_clock::now();

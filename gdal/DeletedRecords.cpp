@@ -5,21 +5,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "Messages.h"
 
-bool DeletedRecords::Open(const std::string& tableName, OGRLayerH layer) {
-  if (tableName.empty()) return true;
+void DeletedRecords::Open(const std::string& tableName, OGRLayerH layer) {
+  if (tableName.empty()) return;
   table.reset(OpenTable(tableName.c_str()));
-  if (table == nullptr) {
-    ThrowIfOutOfMemory();
-    Report(Message::UnreadableInputTable, tableName);
-    return false;
-  }
+  if (table == nullptr) FailAfterShapelib(Message::UnreadableInputTable, tableName);
   const char* source = GDALGetMetadataItem(layer, "SOURCE_ENCODING", "SHAPEFILE");
   encoding = source == nullptr ? "" : source;
   fields = OGR_L_GetLayerDefn(layer);
-  return true;
 }
 
 bool DeletedRecords::IsDeleted(int32_t record) const {
@@ -28,6 +24,7 @@ bool DeletedRecords::IsDeleted(int32_t record) const {
 
 OGRFeatureH DeletedRecords::Read(int32_t record) {
   feature.reset(OGR_F_Create(fields));
+  if (feature == nullptr) throw std::bad_alloc();
   const int count = std::min(OGR_FD_GetFieldCount(fields), DBFGetFieldCount(table.get()));
   for (int field = 0; field < count; ++field) {
     if (DBFIsAttributeNULL(table.get(), record, field)) {

@@ -7,9 +7,9 @@
 // GDAL does too. GDAL's shapefile reader skips such a record, so its values are
 // read here with shapelib and set on a feature of the layer's fields the way
 // GDAL reads them: text decoded from the layer's encoding, numbers parsed,
-// dates of dBASE's YYYYMMDD, an empty value null. Open is false, with "Unable
-// to read the input's table: NAME" written, when the .dbf cannot be opened; a
-// source that is no shapefile, or has no .dbf, has no deleted record.
+// dates of dBASE's YYYYMMDD, an empty value null. Open fails with "Unable to
+// read the input's table: NAME" when the .dbf cannot be opened; a source that
+// is no shapefile, or has no .dbf, has no deleted record.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,7 @@ class DeletedRecords {
   // `tableName`: the input shapefile's .dbf, empty for none or for a source
   // that is no shapefile; `layer`: the input's layer as GDAL reads it, whose
   // fields the values fill.
-  bool Open(const std::string& tableName, OGRLayerH layer);
+  void Open(const std::string& tableName, OGRLayerH layer);
   bool IsDeleted(int32_t record) const;
   // The feature of deleted record `record`, owned here until the next call.
   OGRFeatureH Read(int32_t record);

@@ -9,8 +9,8 @@
 // the input record's values, a record flagged as deleted in a shapefile's
 // table copied as the shapefile writer copies it (DeletedRecords); a tool's field whose name the input takes gets a
 // suffix (FieldNames). Cells are polygons, and with a mask multipolygons, since
-// the mask may cut a cell in several. Open and Write return false, with their
-// message written, on every failure; the output's name is then untouched.
+// the mask may cut a cell in several. Open and Write fail, with their message,
+// on every failure; the output's name is then untouched.
 #pragma once
 
 #include "CellSideSink.h"
@@ -25,8 +25,8 @@ class GdalCellOutput : public OutputSink {
  public:
   explicit GdalCellOutput(const Options& options) : options(options) {}
   DiagramSink& Diagram() override { return diagram; }
-  bool Open(const PointSource& source, const PointSet& points, bool masked) override;
-  bool Write(const PointSet& points, ClipMask* mask) override;
+  void Open(const PointSource& source, const PointSet& points, bool masked) override;
+  void Write(const PointSet& points, ClipMask* mask) override;
 
  private:
   const Options& options;

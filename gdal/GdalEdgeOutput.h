@@ -6,8 +6,8 @@
 // edge, in the generator's order, every vertex mapped back from the local frame,
 // with the fields ID (integer, width 10), COMMENT (text, width 64, "No Comment")
 // and with -fid LEFT_FID and RIGHT_FID (integer, width 10), in the run's layer
-// (GdalRunLayer). Open and Write return false, with their message written, on
-// every failure; the output's name is then untouched.
+// (GdalRunLayer). Open and Write fail, with their message, on every failure;
+// the output's name is then untouched.
 #pragma once
 
 #include "EdgeSink.h"
@@ -22,9 +22,9 @@ class GdalEdgeOutput : public OutputSink {
   explicit GdalEdgeOutput(const Options& options)
       : options(options), diagram(options.withSiteRecords ? EdgeSink::Sites::Kept : EdgeSink::Sites::Dropped) {}
   DiagramSink& Diagram() override { return diagram; }
-  bool Open(const PointSource& source, const PointSet& points, bool masked) override;
+  void Open(const PointSource& source, const PointSet& points, bool masked) override;
   // With a mask, every piece of an edge inside it is a feature of its own.
-  bool Write(const PointSet& points, ClipMask* mask) override;
+  void Write(const PointSet& points, ClipMask* mask) override;
 
  private:
   const Options& options;

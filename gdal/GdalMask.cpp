@@ -16,21 +16,18 @@ OGRLayerH GdalMask::Layer() {
   return layer;
 }
 
-bool GdalMask::CompareSystem(const PointSource& pointSource, MaskSystemAnswer& answer) {
-  return CompareMaskGdalSystem(pointSource, name, Layer(), answer);
+MaskSystemAnswer GdalMask::CompareSystem(const PointSource& pointSource) {
+  return CompareMaskGdalSystem(pointSource, name, Layer());
 }
 
-bool GdalMask::ReadPolygons(const GeosContext& geos, std::vector<Geometry>& polygons) {
+void GdalMask::ReadPolygons(const GeosContext& geos, std::vector<Geometry>& polygons) {
   Layer();
-  if (source == nullptr) {
-    Report(Message::UnableToOpen, name);
-    return false;
-  }
+  if (source == nullptr) Fail(Message::UnableToOpen, name);
   // Asked again for its message where there is no such layer.
   OGRLayerH found = layer != nullptr ? layer : FindPolygonLayer(source.get(), name, layerName, true);
-  return found != nullptr && ReadGdalMaskPolygons(name, found, geos, polygons);
+  ReadGdalMaskPolygons(name, found, geos, polygons);
 }
 
-bool GdalMask::Transform(const PointSource& pointSource, const GeosContext& geos, std::vector<Geometry>& polygons) {
-  return TransformMaskPolygons(pointSource, name, Layer(), geos, polygons);
+void GdalMask::Transform(const PointSource& pointSource, const GeosContext& geos, std::vector<Geometry>& polygons) {
+  TransformMaskPolygons(pointSource, name, Layer(), geos, polygons);
 }

@@ -18,9 +18,9 @@
 class GdalMask : public MaskLayer {
  public:
   GdalMask(const std::string& name, const std::string& layerName) : name(name), layerName(layerName) {}
-  bool CompareSystem(const PointSource& source, MaskSystemAnswer& answer) override;
-  bool ReadPolygons(const GeosContext& geos, std::vector<Geometry>& polygons) override;
-  bool Transform(const PointSource& source, const GeosContext& geos, std::vector<Geometry>& polygons) override;
+  MaskSystemAnswer CompareSystem(const PointSource& source) override;
+  void ReadPolygons(const GeosContext& geos, std::vector<Geometry>& polygons) override;
+  void Transform(const PointSource& source, const GeosContext& geos, std::vector<Geometry>& polygons) override;
 
  private:
   // The layer of polygons, the source opened at the first call; null where

@@ -23,20 +23,19 @@ Geometry ToGeos(const GeosContext& geos, OGRGeometryH geometry) {
   return Own(geos, GEOSGeomFromWKB_buf_r(geos.Handle(), wkb.data(), wkb.size()));
 }
 
-// Feature `fid`'s polygons, each kept when valid; counts in `invalid` those
-// that are not, each with its message written.
+// Feature `fid`'s polygons, each kept when valid, else noted in `invalid`.
 void TakeFeature(const GeosContext& geos, OGRGeometryH geometry, GIntBig fid, std::vector<Geometry>& polygons,
-                 int& invalid) {
+                 InvalidPolygons& invalid) {
   GEOSContextHandle_t h = geos.Handle();
   const Geometry read = ToGeos(geos, geometry);
   if (read == nullptr) {
-    if (!KeepValidPolygon(geos, Own(geos, nullptr), fid, polygons)) ++invalid;
+    KeepValidPolygon(geos, Own(geos, nullptr), fid, polygons, invalid);
     return;
   }
   for (int k = 0; k < GEOSGetNumGeometries_r(h, read.get()); ++k) {
     const GEOSGeometry* polygon = GEOSGetGeometryN_r(h, read.get(), k);
     if (GEOSisEmpty_r(h, polygon) == 1) continue;
-    if (!KeepValidPolygon(geos, Own(geos, GEOSGeom_clone_r(h, polygon)), fid, polygons)) ++invalid;
+    KeepValidPolygon(geos, Own(geos, GEOSGeom_clone_r(h, polygon)), fid, polygons, invalid);
   }
 }
 
@@ -47,19 +46,14 @@ OGRLayerH FindPolygonLayer(GDALDatasetH source, const std::string& sourceName, c
   return FindLayer(source, sourceName, LayerKind::Polygons, layerName, report);
 }
 
-bool ReadGdalMaskPolygons(const std::string& name, OGRLayerH layer, const GeosContext& geos,
+void ReadGdalMaskPolygons(const std::string& name, OGRLayerH layer, const GeosContext& geos,
                           std::vector<Geometry>& polygons) {
-  int invalid = 0;
-  const bool complete = ReadEachFeature(layer, Message::UnreadableMaskShape, [&](OGRFeatureH feature, GIntBig fid) {
+  InvalidPolygons invalid;
+  ReadEachFeature(layer, Message::UnreadableMaskShape, [&](OGRFeatureH feature, GIntBig fid) {
     OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
-    if (geometry == nullptr || OGR_G_IsEmpty(geometry)) return true;
-    if (!IsPolygonType(OGR_G_GetGeometryType(geometry))) {
-      Report(Message::MaskNotPolygons, name);
-      return false;
-    }
+    if (geometry == nullptr || OGR_G_IsEmpty(geometry)) return;
+    if (!IsPolygonType(OGR_G_GetGeometryType(geometry))) Fail(Message::MaskNotPolygons, name);
     TakeFeature(geos, geometry, fid, polygons, invalid);
-    return true;
   });
-  if (!complete) return false;
-  return IsEveryPolygonValid(invalid);
+  invalid.Check();
 }

@@ -11,8 +11,8 @@
 // that is not is reported before the reading fails. A feature GDAL cannot read
 // is named by its FID too (or the FID before it). A feature without
 // geometry, or with an empty one, is skipped; one of another kind makes the
-// mask not of a polygon type. Returns false, with its message written, when the
-// mask cannot be read.
+// mask not of a polygon type. Fails, with its message, when the mask cannot be
+// read.
 #pragma once
 
 #include <string>
@@ -22,10 +22,10 @@
 #include "GeosHandles.h"
 
 // The polygons of `layer`, the mask `name`'s (FindPolygonLayer).
-bool ReadGdalMaskPolygons(const std::string& name, OGRLayerH layer, const GeosContext& geos,
+void ReadGdalMaskPolygons(const std::string& name, OGRLayerH layer, const GeosContext& geos,
                           std::vector<Geometry>& polygons);
 
 // The layer ReadGdalMaskPolygons reads, owned by the source; null when there is
-// none (with its message written when `report` is set: SourceLayer).
+// none (or with `report` set, a failure with its message: SourceLayer).
 OGRLayerH FindPolygonLayer(GDALDatasetH source, const std::string& sourceName, const std::string& layerName,
                            bool report);

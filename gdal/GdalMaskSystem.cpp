@@ -12,23 +12,20 @@
 
 namespace {
 
-bool ReadMaskSpatialReference(const std::string& maskName, OGRLayerH maskLayer, SpatialReference& reference) {
-  if (IsShapefileName(maskName)) return ReadShapefileSpatialReference(maskName, reference);
-  reference = maskLayer == nullptr ? SpatialReference() : LayerSystem(maskLayer);
-  return true;
+SpatialReference ReadMaskSpatialReference(const std::string& maskName, OGRLayerH maskLayer) {
+  if (IsShapefileName(maskName)) return ReadShapefileSpatialReference(maskName);
+  return maskLayer == nullptr ? SpatialReference() : LayerSystem(maskLayer);
 }
 
 // Whether a shapefile's .prj is there but GDAL cannot read it.
 bool HasUnreadablePrj(const std::string& name, const SpatialReference& read) {
-  std::optional<std::string> text;
-  return read == nullptr && IsShapefileName(name) && ReadSidecar(name, ".prj", text) && text.has_value();
+  return read == nullptr && IsShapefileName(name) && ReadSidecar(name, ".prj").has_value();
 }
 
 // The same of the input's: a layer read through GDAL gives a .prj text only
 // for a system GDAL reads.
 bool HasUnreadablePrj(const PointSource& source, const SpatialReference& read) {
-  std::optional<std::string> text;
-  return read == nullptr && source.Sidecar(".prj", text) && text.has_value();
+  return read == nullptr && source.Sidecar(".prj").has_value();
 }
 
 std::string SystemName(OGRSpatialReferenceH reference) {
@@ -53,13 +50,10 @@ Transformation MaskToInput(OGRSpatialReferenceH mask, OGRSpatialReferenceH input
 
 }  // namespace
 
-bool CompareMaskGdalSystem(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer,
-                           MaskSystemAnswer& answer) {
-  answer = MaskSystemAnswer{};
-  SpatialReference input, mask;
-  if (!ReadInputSpatialReference(source, input) || !ReadMaskSpatialReference(maskName, maskLayer, mask)) {
-    return false;
-  }
+MaskSystemAnswer CompareMaskGdalSystem(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer) {
+  MaskSystemAnswer answer;
+  const SpatialReference input = ReadInputSpatialReference(source);
+  const SpatialReference mask = ReadMaskSpatialReference(maskName, maskLayer);
   if (input == nullptr || mask == nullptr) {
     // Both sides say a system, one (or both) in a .prj GDAL cannot read: the
     // mask may be in another, as far as anyone can tell.
@@ -68,31 +62,28 @@ bool CompareMaskGdalSystem(const PointSource& source, const std::string& maskNam
     if ((input != nullptr || inputUnreadable) && (mask != nullptr || maskUnreadable)) {
       answer.relation = MaskSystemRelation::Unknown;
     }
-    return true;
+    return answer;
   }
   const char* const options[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES", nullptr};
-  if (OSRIsSameEx(input.get(), mask.get(), options)) return true;
+  if (OSRIsSameEx(input.get(), mask.get(), options)) return answer;
   answer.systems = SystemName(mask.get()) + " to " + SystemName(input.get());
   CPLErrorReset();
   answer.relation =
       MaskToInput(mask.get(), input.get()) != nullptr ? MaskSystemRelation::Transform : MaskSystemRelation::NoTransformation;
-  return true;
+  return answer;
 }
 
-bool TransformMaskPolygons(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer,
+void TransformMaskPolygons(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer,
                            const GeosContext& geos, std::vector<Geometry>& polygons) {
-  SpatialReference input, mask;
-  if (!ReadInputSpatialReference(source, input) || !ReadMaskSpatialReference(maskName, maskLayer, mask)) {
-    return false;
-  }
+  const SpatialReference input = ReadInputSpatialReference(source);
+  const SpatialReference mask = ReadMaskSpatialReference(maskName, maskLayer);
   const Transformation transformation =
       input == nullptr || mask == nullptr ? nullptr : MaskToInput(mask.get(), input.get());
   const auto refuse = [&] {
-    Report(Message::NoMaskTransformation,
-           (mask ? SystemName(mask.get()) : "none") + " to " + (input ? SystemName(input.get()) : "none"));
-    return false;
+    Fail(Message::NoMaskTransformation,
+         (mask ? SystemName(mask.get()) : "none") + " to " + (input ? SystemName(input.get()) : "none"));
   };
-  if (transformation == nullptr) return refuse();
+  if (transformation == nullptr) refuse();
   GEOSContextHandle_t h = geos.Handle();
   for (Geometry& polygon : polygons) {
     size_t size = 0;
@@ -102,13 +93,10 @@ bool TransformMaskPolygons(const PointSource& source, const std::string& maskNam
     const OGRErr imported = OGR_G_CreateFromWkb(wkb, nullptr, &read, static_cast<int>(size));
     GEOSFree_r(h, wkb);
     const OgrGeometry geometry(read);
-    if (imported != OGRERR_NONE || OGR_G_Transform(geometry.get(), transformation.get()) != OGRERR_NONE) {
-      return refuse();
-    }
+    if (imported != OGRERR_NONE || OGR_G_Transform(geometry.get(), transformation.get()) != OGRERR_NONE) refuse();
     std::vector<unsigned char> moved(static_cast<size_t>(OGR_G_WkbSize(geometry.get())));
     OGR_G_ExportToWkb(geometry.get(), wkbNDR, moved.data());
     polygon = Own(geos, GEOSGeomFromWKB_buf_r(h, moved.data(), moved.size()));
-    if (polygon == nullptr) return refuse();
+    if (polygon == nullptr) refuse();
   }
-  return true;
 }

@@ -8,10 +8,10 @@
 // the same axes). A side without a system is the same as any; a .prj GDAL
 // cannot read makes the relation Unknown. Of two others, GDAL's transformation
 // from the mask's to the input's (with x and y in the order GIS use: easting
-// or longitude first) decides Transform or NoTransformation. False, with
-// "Unable to open: " and the file's name written, when a .prj cannot be read.
-// TransformMaskPolygons transforms each polygon by that transformation; false,
-// with "No transformation ..." written, where a vertex cannot be transformed.
+// or longitude first) decides Transform or NoTransformation. Fails with
+// "Unable to open: " and the file's name when a .prj cannot be read.
+// TransformMaskPolygons transforms each polygon by that transformation; it
+// fails with "No transformation ..." where a vertex cannot be transformed.
 #pragma once
 
 #include <string>
@@ -24,8 +24,7 @@
 
 // `maskLayer`: the polygon layer of a mask that is no shapefile, opened by its
 // GdalMask; null where there is none (and for a shapefile).
-bool CompareMaskGdalSystem(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer,
-                           MaskSystemAnswer& answer);
+MaskSystemAnswer CompareMaskGdalSystem(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer);
 
-bool TransformMaskPolygons(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer,
+void TransformMaskPolygons(const PointSource& source, const std::string& maskName, OGRLayerH maskLayer,
                            const GeosContext& geos, std::vector<Geometry>& polygons);

@@ -133,54 +133,49 @@ bool IsLockedByOthers(const std::string& name) {
   return locked;
 }
 
-// False, with its message written, when the logs beside the output cannot be
-// removed: one is a file of the input, or no regular file or link, or SQLite in
-// another process has the output open.
-bool AreLogsRemovable(const std::string& inputName, const std::string& outputName,
-                      const std::vector<std::string>& logs) {
-  if (logs.empty()) return true;
+// Fails, with its message, when the logs beside the output cannot be removed:
+// one is a file of the input, or no regular file or link, or SQLite in another
+// process has the output open.
+void CheckLogsRemovable(const std::string& inputName, const std::string& outputName,
+                        const std::vector<std::string>& logs) {
+  if (logs.empty()) return;
   for (const std::string& log : logs) {
     struct stat status;
     if (lstat(log.c_str(), &status) != 0) continue;
-    if (!inputName.empty() && IsSameFile(inputName, log)) {
-      Report(Message::WouldOverwriteInput);
-      return false;
-    }
-    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
-      Report(Message::UnableToOpen, log);
-      return false;
-    }
+    if (!inputName.empty() && IsSameFile(inputName, log)) Fail(Message::WouldOverwriteInput);
+    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) Fail(Message::UnableToOpen, log);
   }
-  if (IsLockedByOthers(outputName) || IsLockedByOthers(outputName + "-shm")) {
-    Report(Message::OutputInUse, outputName);
-    return false;
-  }
-  return true;
+  if (IsLockedByOthers(outputName) || IsLockedByOthers(outputName + "-shm")) Fail(Message::OutputInUse, outputName);
 }
 
 }  // namespace
 
-bool GdalOutput::Open(const LayerRequest& request) {
+void AddRingRuns(const PolygonParts& parts, std::vector<VertexRun>& runs) {
+  for (size_t part = 0; part < parts.partStarts.size(); ++part) {
+    const int start = parts.partStarts[part];
+    const int end = part + 1 < parts.partStarts.size() ? parts.partStarts[part + 1] : static_cast<int>(parts.xs.size());
+    const double* xs = parts.xs.data() + start;
+    const double* ys = parts.ys.data() + start;
+    runs.push_back({xs, ys, end - start, TwiceSignedArea(xs, ys, end - start) < 0});
+  }
+}
+
+void GdalOutput::Open(const LayerRequest& request) {
   UseGdal();
   driverName = request.driverName;
   outputName = request.outputName;
   GDALDriverH driver = GDALGetDriverByName(driverName.c_str());
   if (driver == nullptr || !IsYes(GDALGetMetadataItem(driver, GDAL_DCAP_VECTOR, nullptr)) ||
       !IsYes(GDALGetMetadataItem(driver, GDAL_DCAP_CREATE, nullptr))) {
-    Report(Message::UnknownFormat, driverName);
-    return false;
+    Fail(Message::UnknownFormat, driverName);
   }
-  if (!IsOneFileOutputClear(request.inputName, request.clipName, outputName)) return false;
+  CheckOneFileOutputClear(request.inputName, request.clipName, outputName);
   inputName = request.inputName;
   staleLogs = SqliteLogs(driver, outputName);
-  if (!AreLogsRemovable(inputName, outputName, staleLogs)) return false;
+  CheckLogsRemovable(inputName, outputName, staleLogs);
   layerName = request.layerName.empty() ? LayerName(outputName) : request.layerName;
-  if (!staged.Reserve(outputName)) {
-    Report(Message::UnableToOpen, outputName);
-    return false;
-  }
-  bool besideOthers = false;
-  if (!KeepsOtherLayers(request, besideOthers)) return false;
+  if (!staged.Reserve(outputName)) Fail(Message::UnableToOpen, outputName);
+  const bool besideOthers = GoesBesideOtherLayers(request);
   {
     // The staged file is thrown away whole unless it was closed complete, so
     // SQLite's rollback journal and its syncs guard nothing here.
@@ -202,13 +197,12 @@ bool GdalOutput::Open(const LayerRequest& request) {
   }
   if (dataset == nullptr) {
     ThrowIfGdalOutOfMemory();
-    Report(Message::UnableToOpen, outputName);
-    return false;
+    Fail(Message::UnableToOpen, outputName);
   }
-  return CreateLayer(request);
+  CreateLayer(request);
 }
 
-bool GdalOutput::CreateLayer(const LayerRequest& request) {
+void GdalOutput::CreateLayer(const LayerRequest& request) {
   GDALDriverH driver = GDALGetDatasetDriver(dataset.get());
   CPLStringList options;
   if (HasLayerOption(driver, "SPATIAL_INDEX")) {
@@ -224,8 +218,7 @@ bool GdalOutput::CreateLayer(const LayerRequest& request) {
   for (int i = 0; i < GDALDatasetGetLayerCount(dataset.get()); ++i) {
     if (layerName == OGR_L_GetName(GDALDatasetGetLayer(dataset.get(), i)) &&
         GDALDatasetDeleteLayer(dataset.get(), i) != OGRERR_NONE) {
-      Report(Message::CantWriteOutput, GdalErrorText(outputName));
-      return false;
+      Fail(Message::CantWriteOutput, GdalErrorText(outputName));
     }
   }
   layer = GDALDatasetCreateLayer(dataset.get(), layerName.c_str(), request.spatialReference,
@@ -239,48 +232,37 @@ bool GdalOutput::CreateLayer(const LayerRequest& request) {
     layer = GDALDatasetCreateLayer(dataset.get(), layerName.c_str(), request.spatialReference,
                                    request.geometryType, options.List());
   }
-  if (layer == nullptr) {
-    Report(Message::CantWriteOutput, GdalErrorText(outputName));
-    return false;
-  }
+  if (layer == nullptr) Fail(Message::CantWriteOutput, GdalErrorText(outputName));
   // A format of tables alone (a spreadsheet) would take the features and drop
   // their geometries: no output of the diagram.
-  if (OGR_FD_GetGeomFieldCount(OGR_L_GetLayerDefn(layer)) == 0) {
-    Report(Message::CantWriteOutput, outputName + " keeps no geometry");
-    return false;
-  }
+  if (OGR_FD_GetGeomFieldCount(OGR_L_GetLayerDefn(layer)) == 0)
+    Fail(Message::CantWriteOutput, outputName + " keeps no geometry");
   for (const FieldDefinition& field : request.fields) {
     OGRFieldDefnH definition = OGR_Fld_Create(field.name.c_str(), field.type);
     OGR_Fld_SetWidth(definition, field.width);
     OGR_Fld_SetPrecision(definition, field.precision);
     const OGRErr added = OGR_L_CreateField(layer, definition, TRUE);
     OGR_Fld_Destroy(definition);
-    if (added != OGRERR_NONE) {
-      Report(Message::CantAddField);
-      return false;
-    }
+    if (added != OGRERR_NONE) Fail(Message::CantAddField);
   }
   const int copiedCount = request.copiedFields == nullptr ? 0 : OGR_FD_GetFieldCount(request.copiedFields);
   for (int field = 0; field < copiedCount; ++field) {
     if (OGR_L_CreateField(layer, OGR_FD_GetFieldDefn(request.copiedFields, field), TRUE) != OGRERR_NONE) {
-      Report(Message::CantAddField);
-      return false;
+      Fail(Message::CantAddField);
     }
     copiedFieldPlaces.push_back(static_cast<int>(request.fields.size()) + field);
   }
   inTransaction = GDALDatasetStartTransaction(dataset.get(), FALSE) == OGRERR_NONE;
   feature.reset(OGR_F_Create(OGR_L_GetLayerDefn(layer)));
   OGR_F_SetGeometryDirectly(feature.get(), OGR_G_CreateGeometry(request.geometryType));
-  return true;
 }
 
-bool GdalOutput::KeepsOtherLayers(const LayerRequest& request, bool& besideThem) {
-  besideThem = false;
+bool GdalOutput::GoesBesideOtherLayers(const LayerRequest& request) {
   GDALDriverH driver = GDALGetDriverByName(driverName.c_str());
   std::error_code failed;
   if (request.overwrite || !IsYes(GDALGetMetadataItem(driver, GDAL_DCAP_MULTIPLE_VECTOR_LAYERS, nullptr)) ||
       !std::filesystem::is_regular_file(outputName, failed)) {
-    return true;
+    return false;
   }
   // With -update, a log beside the file holds what the file alone lacks
   // (commits not yet checkpointed, a transaction to roll back): a copy of the
@@ -290,8 +272,7 @@ bool GdalOutput::KeepsOtherLayers(const LayerRequest& request, bool& besideThem)
   for (const std::string& log : request.update ? staleLogs : std::vector<std::string>{}) {
     struct stat status;
     if (log.compare(log.size() - 4, 4, "-shm") != 0 && stat(log.c_str(), &status) == 0 && status.st_size > 0) {
-      Report(Message::OutputHasLog, log);
-      return false;
+      Fail(Message::OutputHasLog, log);
     }
   }
   // A file the driver does not read as its own is replaced, as any file is.
@@ -305,33 +286,24 @@ bool GdalOutput::KeepsOtherLayers(const LayerRequest& request, bool& besideThem)
       if (layerName != name) others += std::string(others.empty() ? "" : ", ") + name;
     }
   }
-  if (others.empty()) return true;
-  if (!request.update) {
-    Report(Message::OutputHoldsOtherLayers, outputName + " (" + others + ")");
-    return false;
-  }
+  if (others.empty()) return false;
+  if (!request.update) Fail(Message::OutputHoldsOtherLayers, outputName + " (" + others + ")");
   // The copy is staged and renamed over the original, as a new file would be:
   // a run that fails leaves the user's file as it was.
   std::filesystem::copy_file(outputName, staged.StagedName(), std::filesystem::copy_options::overwrite_existing,
                              failed);
-  if (failed) {
-    Report(Message::UnableToOpen, outputName);
-    return false;
-  }
-  besideThem = true;
+  if (failed) Fail(Message::UnableToOpen, outputName);
   return true;
 }
 
-bool GdalOutput::CopyFields(OGRFeatureH source) {
+void GdalOutput::CopyFields(OGRFeatureH source) {
   if (OGRFeature::FromHandle(feature.get())
           ->SetFieldsFrom(OGRFeature::FromHandle(source), copiedFieldPlaces.data(), TRUE) != OGRERR_NONE) {
-    Report(Message::CantWriteOutput, GdalErrorText(outputName));
-    return false;
+    Fail(Message::CantWriteOutput, GdalErrorText(outputName));
   }
-  return true;
 }
 
-bool GdalOutput::Write(const VertexRun* runs, int runCount) {
+void GdalOutput::Write(const VertexRun* runs, int runCount) {
   OGRGeometryH geometry = OGR_F_GetGeometryRef(feature.get());
   const OGRwkbGeometryType type = wkbFlatten(OGR_G_GetGeometryType(geometry));
   if (type == wkbPolygon || type == wkbMultiPolygon) {
@@ -355,28 +327,22 @@ bool GdalOutput::Write(const VertexRun* runs, int runCount) {
   // Each write is a new feature; a driver gives the last one its FID.
   OGR_F_SetFID(feature.get(), OGRNullFID);
   if (OGR_L_CreateFeature(layer, feature.get()) != OGRERR_NONE) {
-    Report(Message::CantWriteOutput, GdalErrorText(outputName));
-    return false;
+    Fail(Message::CantWriteOutput, GdalErrorText(outputName));
   }
   ++written;
-  return true;
 }
 
-bool GdalOutput::Complete() {
+void GdalOutput::Complete() {
   const std::vector<std::string> lastSetFields = SetFieldNames(feature.get());
   feature.reset();
   CPLErrorReset();
   if (inTransaction && GDALDatasetCommitTransaction(dataset.get()) != OGRERR_NONE) {
-    Report(Message::CantWriteOutput, GdalErrorText(outputName));
-    return false;
+    Fail(Message::CantWriteOutput, GdalErrorText(outputName));
   }
   // Drivers write their last bytes, headers and indexes when the dataset closes,
   // and can only say so through the error state.
   dataset.reset();
-  if (CPLGetLastErrorType() >= CE_Failure) {
-    Report(Message::CantWriteOutput, GdalErrorText(outputName));
-    return false;
-  }
+  if (CPLGetLastErrorType() >= CE_Failure) Fail(Message::CantWriteOutput, GdalErrorText(outputName));
   // SQLite reports every refused write, through the commit at the latest. A
   // driver that wrote through the watch is judged by its writes; one that
   // wrote its file by other means, by reading the file back.
@@ -386,11 +352,10 @@ bool GdalOutput::Complete() {
                              ? writes.refused > writesAtOpen.refused
                              : !HoldsEveryFeature(staged.StagedName(), driverName, layerName, written, lastSetFields));
   if (cutShort) {
-    Report(Message::CantWriteOutput, outputName + " was cut short");
-    return false;
+    Fail(Message::CantWriteOutput, outputName + " was cut short");
   }
   // Checked again: the logs of an earlier file go just before the new one
   // replaces it, and not while another program still works on that file.
-  if (!AreLogsRemovable(inputName, outputName, staleLogs)) return false;
-  return staged.PutInPlace({""}, staleLogs, Message::NotOneFile, driverName);
+  CheckLogsRemovable(inputName, outputName, staleLogs);
+  staged.PutInPlace({""}, staleLogs, Message::NotOneFile, driverName);
 }

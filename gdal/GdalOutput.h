@@ -5,7 +5,7 @@
 // replaced), the layer's geometry type (wkbLineString, or wkbPolygon) and its
 // fields, and the coordinate system to record. Before anything is created it
 // checks that the driver exists and can create vector data, and that the output
-// is no file the input or the mask reads (IsOneFileOutputClear). The dataset is written in a
+// is no file the input or the mask reads (CheckOneFileOutputClear). The dataset is written in a
 // private folder beside the output (StagedOutput), its layer named as asked
 // (-nln) or after the file (its name without folder and extension; where the
 // driver refuses that name, without the signs it starts with), with the
@@ -37,9 +37,9 @@
 // nothing through the watch (its own file access) has its file read back once
 // instead: every feature must be there with a geometry, the last one with a
 // value in every field it was written with. Text formats are asked
-// for 17 significant digits, and CSV for its geometry as WKT. Open, Write and
-// Complete return false, with their message written, on every failure; the
-// staged folder then goes with the object and no file under the output's name has
+// for 17 significant digits, and CSV for its geometry as WKT. Open, CopyFields,
+// Write and Complete fail, with their message, on every failure; the staged
+// folder then goes with the object and no file under the output's name has
 // changed.
 #pragma once
 
@@ -49,6 +49,7 @@
 
 #include "GdalLibrary.h"
 #include "GdalOutputWrites.h"
+#include "PolygonParts.h"
 #include "StagedOutput.h"
 
 struct FieldDefinition {
@@ -82,27 +83,31 @@ struct VertexRun {
   bool outer = true;
 };
 
+// Adds the rings of a polygon the mask cut (PolygonParts) to `runs`, each
+// outer ring (clockwise) starting a polygon of the multipolygon.
+void AddRingRuns(const PolygonParts& parts, std::vector<VertexRun>& runs);
+
 class GdalOutput {
  public:
   GdalOutput() = default;
   GdalOutput(const GdalOutput&) = delete;
   GdalOutput& operator=(const GdalOutput&) = delete;
 
-  bool Open(const LayerRequest& request);
+  void Open(const LayerRequest& request);
   void SetInteger(int field, int32_t value) { OGR_F_SetFieldInteger(feature.get(), field, value); }
   void SetReal(int field, double value) { OGR_F_SetFieldDouble(feature.get(), field, value); }
   void SetText(int field, const char* value) { OGR_F_SetFieldString(feature.get(), field, value); }
-  // The values of a feature of the copied fields' layer; false, with its
-  // message written, when refused.
-  bool CopyFields(OGRFeatureH source);
-  bool Write(const VertexRun* runs, int runCount);
-  bool Complete();
+  // The values of a feature of the copied fields' layer.
+  void CopyFields(OGRFeatureH source);
+  void Write(const VertexRun* runs, int runCount);
+  void Complete();
 
  private:
-  bool CreateLayer(const LayerRequest& request);
-  // Whether the existing output holds layers of the user's besides this run's,
-  // and with -update, the staged dataset as a copy of it.
-  bool KeepsOtherLayers(const LayerRequest& request, bool& besideThem);
+  void CreateLayer(const LayerRequest& request);
+  // Whether the run's layer goes beside other layers of the user's in the
+  // existing output (-update), the staged dataset then a copy of it; fails
+  // where such layers would be lost unasked.
+  bool GoesBesideOtherLayers(const LayerRequest& request);
 
   std::string driverName;
   std::string inputName;

@@ -36,20 +36,20 @@ TEST(GdalOutput, WritesPolygonsWithTheirRingsAndFields) {
   request.geometryType = wkbPolygon;
   request.fields = {{"AREA", OFTReal, 24, 15}, {"POINTS", OFTInteger, 10, 0}, {"NAME", OFTString, 16, 0}};
   GdalOutput output;
-  ASSERT_TRUE(output.Open(request));
+  ASSERT_NO_THROW(output.Open(request));
   const double outerXs[] = {0, 10, 10, 0, 0}, outerYs[] = {0, 0, 10, 10, 0};
   const double holeXs[] = {2, 2, 4, 4, 2}, holeYs[] = {2, 4, 4, 2, 2};
   const VertexRun holed[] = {{outerXs, outerYs, 5}, {holeXs, holeYs, 5}};
   output.SetReal(0, 96.0);
   output.SetInteger(1, 2);
   output.SetText(2, "holed");
-  ASSERT_TRUE(output.Write(holed, 2));
+  ASSERT_NO_THROW(output.Write(holed, 2));
   const double triangleXs[] = {0, 1, 0, 0}, triangleYs[] = {0, 0, 1, 0};
   const VertexRun triangle[] = {{triangleXs, triangleYs, 4}};
   output.SetReal(0, 0.5);  // POINTS and NAME stay as they were set
-  ASSERT_TRUE(output.Write(triangle, 1));
+  ASSERT_NO_THROW(output.Write(triangle, 1));
   EXPECT_FALSE(fs::exists(name));
-  ASSERT_TRUE(output.Complete());
+  ASSERT_NO_THROW(output.Complete());
   EXPECT_EQ(Entries(scratch.Work().string()), std::vector<std::string>{"cells.gpkg"});
 
   const Dataset dataset(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
@@ -83,13 +83,18 @@ TEST(StagedOutput, RefusesAndRemovesMoreThanOneFile) {
     ASSERT_TRUE(staged.Reserve(name));
     std::ofstream(staged.StagedName()) << "data";
     std::ofstream(staged.StagedName() + ".aux") << "more";
-    EXPECT_FALSE(staged.PutInPlace({""}, {}, Message::NotOneFile, "the test's"));
+    try {
+      staged.PutInPlace({""}, {}, Message::NotOneFile, "the test's");
+      ADD_FAILURE() << "a folder of two files was put in place";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.line, "The format the test's writes more than one file!");
+    }
   }
   EXPECT_TRUE(Entries(scratch.Work().string()).empty());
   StagedOutput staged;
   ASSERT_TRUE(staged.Reserve(name));
   std::ofstream(staged.StagedName()) << "data";
-  EXPECT_TRUE(staged.PutInPlace({""}, {}, Message::NotOneFile, "the test's"));
+  EXPECT_NO_THROW(staged.PutInPlace({""}, {}, Message::NotOneFile, "the test's"));
   EXPECT_EQ(Entries(scratch.Work().string()), std::vector<std::string>{"out.dat"});
   EXPECT_EQ(ReadFile(name), "data");
 }

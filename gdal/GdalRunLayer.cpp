@@ -17,7 +17,7 @@ std::string DefaultOutputName(const std::string& driverName) {
 
 }  // namespace
 
-bool OpenRunLayer(const Options& options, const PointSource& source, OGRwkbGeometryType geometryType,
+void OpenRunLayer(const Options& options, const PointSource& source, OGRwkbGeometryType geometryType,
                   std::vector<FieldDefinition> fields, OGRFeatureDefnH copiedFields, GdalOutput& output) {
   UseGdal();
   LayerRequest request;
@@ -36,8 +36,7 @@ bool OpenRunLayer(const Options& options, const PointSource& source, OGRwkbGeome
   request.fields = std::move(fields);
   request.copiedFields = copiedFields;
   request.spatialIndex = options.spatialIndex;
-  SpatialReference reference;
-  if (!ReadInputSpatialReference(source, reference)) return false;
+  const SpatialReference reference = ReadInputSpatialReference(source);
   request.spatialReference = reference.get();
-  return output.Open(request);
+  output.Open(request);
 }

@@ -3,8 +3,8 @@
 // OpenRunLayer opens the layer every GDAL writer of the run writes: the driver
 // of -f, the output's name (without -o "voronoi" with the driver's extension,
 // with a warning), the source's coordinate system (InputSpatialReference), the
-// spatial index only with -index, the geometry type and the fields given. False,
-// with its message written, on every failure.
+// spatial index only with -index, the geometry type and the fields given. Fails,
+// with its message, on every failure.
 #pragma once
 
 #include <vector>
@@ -13,5 +13,5 @@
 #include "Options.h"
 #include "PointSource.h"
 
-bool OpenRunLayer(const Options& options, const PointSource& source, OGRwkbGeometryType geometryType,
+void OpenRunLayer(const Options& options, const PointSource& source, OGRwkbGeometryType geometryType,
                   std::vector<FieldDefinition> fields, OGRFeatureDefnH copiedFields, GdalOutput& output);

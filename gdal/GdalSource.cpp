@@ -89,14 +89,10 @@ OGRLayerH FindPointLayer(GDALDatasetH source, const std::string& sourceName, con
   return FindLayer(source, sourceName, LayerKind::Points, layerName, report);
 }
 
-bool GdalSource::Read(PointSet& points) {
+void GdalSource::Read(PointSet& points) {
   source = OpenSource(options.inputName);
-  if (source == nullptr) {
-    Report(Message::UnableToOpen, options.inputName);
-    return false;
-  }
+  if (source == nullptr) Fail(Message::UnableToOpen, options.inputName);
   layer = FindPointLayer(source.get(), options.inputName, options.inputLayer, true);
-  if (layer == nullptr) return false;
   const bool declaredPoints = IsPointType(OGR_L_GetGeomType(layer));
   // Known without a pass over the data, or -1; only the progress needs it.
   const GIntBig expected = OGR_L_GetFeatureCount(layer, FALSE);
@@ -112,30 +108,18 @@ bool GdalSource::Read(PointSet& points) {
   read.records.reserve(reserved);
   bool otherGeometry = false;
   int32_t count = 0;
-  const bool complete = ReadEachFeature(layer, Message::UnreadableShape, [&](OGRFeatureH feature, GIntBig fid) {
+  ReadEachFeature(layer, Message::UnreadableShape, [&](OGRFeatureH feature, GIntBig fid) {
     // The FID fields are 32-bit integers, and a FID names one feature.
-    if (fid < 0 || fid > INT32_MAX) {
-      Report(Message::FidsDontFit, options.inputName);
-      return false;
-    }
+    if (fid < 0 || fid > INT32_MAX) Fail(Message::FidsDontFit, options.inputName);
     TakeFeature(feature, static_cast<int32_t>(fid), declaredPoints, options.debugMode, read, otherGeometry);
     ++count;
     if (expected > 0) ShowProgress(Phase::Reading, static_cast<double>(count) / expected);
-    return true;
   });
-  if (!complete) return false;
-  if (!OrderByFid(read)) {
-    Report(Message::FidsDontFit, options.inputName);
-    return false;
-  }
-  if (otherGeometry && !read.xs.empty()) {
-    Report(Message::MixedGeometry, options.inputName);
-    return false;
-  }
+  if (!OrderByFid(read)) Fail(Message::FidsDontFit, options.inputName);
+  if (otherGeometry && !read.xs.empty()) Fail(Message::MixedGeometry, options.inputName);
   OGREnvelope extent;
   if (read.xs.empty() || OGR_L_GetExtent(layer, &extent, TRUE) != OGRERR_NONE) {
-    Report(Message::NoPointLayer, options.inputName);
-    return false;
+    Fail(Message::NoPointLayer, options.inputName);
   }
   const double minBound[2] = {extent.MinX, extent.MinY};
   const double maxBound[2] = {extent.MaxX, extent.MaxY};
@@ -143,26 +127,23 @@ bool GdalSource::Read(PointSet& points) {
     DebugPrint("Layer Extent: Min(x) = %12.3f, Min(y) = %12.3f, Max(x) = %12.3f, Max(y) = %12.3f\n",
                minBound[0], minBound[1], maxBound[0], maxBound[1]);
   }
-  if (!AreUsableBounds(minBound, maxBound)) {
-    Report(Message::InvalidBounds);
-    return false;
-  }
+  if (!AreUsableBounds(minBound, maxBound)) Fail(Message::InvalidBounds);
   // Degrees are no distances: the diagram of longitudes and latitudes is not
   // that of the places on the ground.
   const SpatialReference system = LayerSystem(layer);
   if (system != nullptr && OSRIsGeographic(system.get())) Report(Message::GeographicInput, options.inputName);
   points.recordCount = count;
-  return SettlePoints(options, read, minBound, maxBound, points);
+  SettlePoints(options, read, minBound, maxBound, points);
 }
 
-bool GdalSource::Sidecar(const std::string& extension, std::optional<std::string>& text) const {
-  text.reset();
-  if (extension != ".prj" || layer == nullptr) return true;
+std::optional<std::string> GdalSource::Sidecar(const std::string& extension) const {
+  if (extension != ".prj" || layer == nullptr) return std::nullopt;
   const SpatialReference reference = LayerSystem(layer);
-  if (reference == nullptr) return true;
+  if (reference == nullptr) return std::nullopt;
+  std::optional<std::string> text;
   char* exported = nullptr;
   const char* const options[] = {"FORMAT=WKT1_ESRI", nullptr};
   if (OSRExportToWktEx(reference.get(), &exported, options) == OGRERR_NONE && exported != nullptr) text = exported;
   CPLFree(exported);
-  return true;
+  return text;
 }

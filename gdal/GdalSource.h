@@ -14,8 +14,7 @@
 // coordinate that is not a finite number with its own warning. A layer of undeclared type that holds points and
 // other geometries is refused, and so is one without any point. The layer's
 // extent serves as the bounds the margins widen. In debug mode the layer and each
-// point are printed. Returns false, with its message written, when the run
-// cannot go on. The layer's system is the run's (InputSpatialReference), given
+// point are printed. Fails, with its message, when the run cannot go on. The layer's system is the run's (InputSpatialReference), given
 // as a .prj in ESRI's WKT to a shapefile output; the source has no other
 // sidecar, and its attributes are read through GDAL only.
 #pragma once
@@ -31,8 +30,8 @@
 class GdalSource : public PointSource {
  public:
   explicit GdalSource(const Options& options) : options(options) {}
-  bool Read(PointSet& points) override;
-  bool Sidecar(const std::string& extension, std::optional<std::string>& text) const override;
+  void Read(PointSet& points) override;
+  std::optional<std::string> Sidecar(const std::string& extension) const override;
   std::optional<std::string> TableName() const override { return std::nullopt; }
   // The layer read, owned by the source; null before Read has found it.
   OGRLayerH Layer() const { return layer; }
@@ -46,7 +45,7 @@ class GdalSource : public PointSource {
 // The source opened for reading, null when GDAL cannot open it as vector data.
 Dataset OpenSource(const std::string& name);
 // The point layer of a source: the one named `layerName` (-l), else the one the
-// rule of SourceLayer finds; null when there is none (with its message written
-// when `report` is set).
+// rule of SourceLayer finds; null when there is none (or with `report` set, a
+// failure with its message).
 OGRLayerH FindPointLayer(GDALDatasetH source, const std::string& sourceName, const std::string& layerName,
                          bool report);

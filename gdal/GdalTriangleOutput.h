@@ -5,8 +5,8 @@
 // walk (DelaunayWalk), in the run's layer (GdalRunLayer): POINTA, POINTB and
 // POINTC (integer, width 10) and AREA (real, every bit of the double). Polygons,
 // and with a mask multipolygons, since the mask may cut a triangle in several.
-// Open and Write return false, with their message written, on every failure;
-// the output's name is then untouched.
+// Open and Write fail, with their message, on every failure; the output's name
+// is then untouched.
 #pragma once
 
 #include "DelaunaySink.h"
@@ -20,8 +20,8 @@ class GdalTriangleOutput : public OutputSink {
   // `points`: the run's, read before the diagram is computed.
   GdalTriangleOutput(const Options& options, const PointSet& points) : options(options), diagram(points) {}
   DiagramSink& Diagram() override { return diagram; }
-  bool Open(const PointSource& source, const PointSet& points, bool masked) override;
-  bool Write(const PointSet& points, ClipMask* mask) override;
+  void Open(const PointSource& source, const PointSet& points, bool masked) override;
+  void Write(const PointSet& points, ClipMask* mask) override;
 
  private:
   const Options& options;

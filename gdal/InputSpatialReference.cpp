@@ -10,18 +10,16 @@
 
 namespace {
 
-bool ReadPrjText(const std::optional<std::string>& prj, SpatialReference& reference) {
-  reference.reset();
-  if (!prj) return true;
+SpatialReference ReadPrjText(const std::optional<std::string>& prj) {
+  if (!prj) return SpatialReference();
   std::string text = *prj;
   SpatialReference read(OSRNewSpatialReference(nullptr));
   char* lines[] = {text.data(), nullptr};
-  if (OSRImportFromESRI(read.get(), lines) != OGRERR_NONE) return true;
+  if (OSRImportFromESRI(read.get(), lines) != OGRERR_NONE) return SpatialReference();
   // A .prj names no authority; the system it matches, as GDAL finds it for a
   // shapefile, lets the output record its code (GeoJSON writes none without).
   SpatialReference match(OGRSpatialReference::ToHandle(OGRSpatialReference::FromHandle(read.get())->FindBestMatch()));
-  reference = match != nullptr ? std::move(match) : std::move(read);
-  return true;
+  return match != nullptr ? std::move(match) : std::move(read);
 }
 
 }  // namespace
@@ -36,20 +34,17 @@ SpatialReference LayerSystem(OGRLayerH layer) {
   return SpatialReference(OSRClone(reference));
 }
 
-bool ReadInputSpatialReference(const PointSource& source, SpatialReference& reference) {
+SpatialReference ReadInputSpatialReference(const PointSource& source) {
   UseGdal();
   // The layer of a source read through GDAL is asked itself: its system in
   // ESRI's WKT would lose the authority it names.
   if (const auto* gdalSource = dynamic_cast<const GdalSource*>(&source)) {
-    reference = gdalSource->Layer() == nullptr ? SpatialReference() : LayerSystem(gdalSource->Layer());
-    return true;
+    return gdalSource->Layer() == nullptr ? SpatialReference() : LayerSystem(gdalSource->Layer());
   }
-  std::optional<std::string> text;
-  return source.Sidecar(".prj", text) && ReadPrjText(text, reference);
+  return ReadPrjText(source.Sidecar(".prj"));
 }
 
-bool ReadShapefileSpatialReference(const std::string& name, SpatialReference& reference) {
+SpatialReference ReadShapefileSpatialReference(const std::string& name) {
   UseGdal();
-  std::optional<std::string> text;
-  return ReadSidecar(name, ".prj", text) && ReadPrjText(text, reference);
+  return ReadPrjText(ReadSidecar(name, ".prj"));
 }

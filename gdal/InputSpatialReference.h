@@ -11,12 +11,12 @@
 #include "GdalLibrary.h"
 #include "PointSource.h"
 
-// Null when the input has no coordinate system. False, with "Unable to open: "
-// and the file's name written, when a shapefile's .prj cannot be read.
-bool ReadInputSpatialReference(const PointSource& source, SpatialReference& reference);
+// Null when the input has no coordinate system. Fails with "Unable to open: "
+// and the file's name when a shapefile's .prj cannot be read.
+SpatialReference ReadInputSpatialReference(const PointSource& source);
 
 // The system of the shapefile `name`, from its .prj; as above.
-bool ReadShapefileSpatialReference(const std::string& name, SpatialReference& reference);
+SpatialReference ReadShapefileSpatialReference(const std::string& name);
 
 // A layer's system as a reference of its own; null when it has none, or only
 // the placeholder a GeoPackage gives a layer of no system (its "Undefined

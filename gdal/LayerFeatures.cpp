@@ -5,13 +5,12 @@
 
 #include <string>
 
-bool ReadEachFeature(OGRLayerH layer, Message unreadable, const std::function<bool(OGRFeatureH, GIntBig)>& take) {
+void ReadEachFeature(OGRLayerH layer, Message unreadable, const std::function<void(OGRFeatureH, GIntBig)>& take) {
   GIntBig lastFid = OGRNullFID;
   bool failureSaid = false;
   const auto fail = [&](const std::string& which) {
     ThrowIfGdalOutOfMemory();
-    Report(unreadable, which);
-    return false;
+    Fail(unreadable, which);
   };
   OGR_L_ResetReading(layer);
   for (;;) {
@@ -19,11 +18,11 @@ bool ReadEachFeature(OGRLayerH layer, Message unreadable, const std::function<bo
     const Feature feature(OGR_L_GetNextFeature(layer));
     failureSaid = failureSaid || CPLGetLastErrorType() >= CE_Failure;
     if (feature == nullptr) {
-      if (!failureSaid) return true;
-      return fail(lastFid == OGRNullFID ? "at the layer's start" : "after FID " + std::to_string(lastFid));
+      if (!failureSaid) return;
+      fail(lastFid == OGRNullFID ? "at the layer's start" : "after FID " + std::to_string(lastFid));
     }
     lastFid = OGR_F_GetFID(feature.get());
-    if (failureSaid && OGR_F_GetGeometryRef(feature.get()) == nullptr) return fail(std::to_string(lastFid));
-    if (!take(feature.get(), lastFid)) return false;
+    if (failureSaid && OGR_F_GetGeometryRef(feature.get()) == nullptr) fail(std::to_string(lastFid));
+    take(feature.get(), lastFid);
   }
 }

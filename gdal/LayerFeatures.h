@@ -5,7 +5,7 @@
 // without its geometry, its failure said while it was read or while GDAL took
 // in the whole file (GeoJSON), before an earlier feature: the failure is the
 // first feature's without a geometry from the one it was said with. It is
-// reported with `unreadable` and its FID ("after FID N" where GDAL gave no
+// the run's failure, `unreadable` with its FID ("after FID N" where GDAL gave no
 // feature, "at the layer's start" before the first); memory running out inside
 // GDAL is thrown as std::bad_alloc instead.
 #pragma once
@@ -15,6 +15,6 @@
 #include "GdalLibrary.h"
 #include "Messages.h"
 
-// Hands each feature with its FID to `take`, which returns false (with its
-// message written) to stop. True when the layer was read to its end.
-bool ReadEachFeature(OGRLayerH layer, Message unreadable, const std::function<bool(OGRFeatureH, GIntBig)>& take);
+// Hands each feature with its FID to `take`, to the layer's end; `take` fails
+// the run where a feature cannot be taken.
+void ReadEachFeature(OGRLayerH layer, Message unreadable, const std::function<void(OGRFeatureH, GIntBig)>& take);

@@ -4,7 +4,7 @@
 #include "GdalSource.h"
 #include "Messages.h"
 
-bool SourceAttributes::Open(const PointSource& pointSource, const std::string& name, const std::string& layerName) {
+void SourceAttributes::Open(const PointSource& pointSource, const std::string& name, const std::string& layerName) {
   inputName = name;
   // A source read through GDAL is open already, its layer found; a shapefile is
   // opened by GDAL here, which decodes its table's text.
@@ -14,12 +14,8 @@ bool SourceAttributes::Open(const PointSource& pointSource, const std::string& n
     source = OpenSource(name);
     layer = source == nullptr ? nullptr : FindPointLayer(source.get(), name, layerName, false);
   }
-  if (layer == nullptr) {
-    Report(Message::UnreadableInputTable, inputName);
-    return false;
-  }
+  if (layer == nullptr) Fail(Message::UnreadableInputTable, inputName);
   OGR_L_ResetReading(layer);
-  return true;
 }
 
 OGRFeatureH SourceAttributes::Fetch(int32_t record) {
@@ -37,9 +33,6 @@ OGRFeatureH SourceAttributes::Fetch(int32_t record) {
     current.reset(OGR_L_GetFeature(layer, record));
     place = current == nullptr ? -1 : OGR_F_GetFID(current.get());
   }
-  if (current == nullptr || place != record) {
-    Report(Message::UnreadableInputTable, inputName);
-    return nullptr;
-  }
+  if (current == nullptr || place != record) Fail(Message::UnreadableInputTable, inputName);
   return current.get();
 }

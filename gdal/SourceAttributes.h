@@ -7,8 +7,8 @@
 // feature of an input record, its FID (a shapefile's record number), for
 // records asked in increasing order, as the cells come: the layer is read
 // forward once, or, where it gives its features out of FID order, each is
-// asked for by its FID. Open returns false and Fetch null, with their message
-// written, when the source or the record cannot be read.
+// asked for by its FID. Open and Fetch fail, with their message, when the
+// source or the record cannot be read.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,7 @@
 class SourceAttributes {
  public:
   // `layerName`: -l, empty without it.
-  bool Open(const PointSource& source, const std::string& inputName, const std::string& layerName);
+  void Open(const PointSource& source, const std::string& inputName, const std::string& layerName);
   OGRFeatureDefnH Fields() const { return OGR_L_GetLayerDefn(layer); }
   OGRLayerH Layer() const { return layer; }
   OGRFeatureH Fetch(int32_t record);

@@ -36,7 +36,7 @@ OGRLayerH FindLayer(GDALDatasetH source, const std::string& sourceName, LayerKin
   if (!name.empty()) {
     OGRLayerH layer = GDALDatasetGetLayerByName(source, name.c_str());
     if (layer == nullptr && report) {
-      Report(Message::NoSuchLayer, name + " in " + sourceName + " (its layers: " + LayerList(source) + ")");
+      Fail(Message::NoSuchLayer, name + " in " + sourceName + " (its layers: " + LayerList(source) + ")");
     }
     return layer;
   }
@@ -53,14 +53,14 @@ OGRLayerH FindLayer(GDALDatasetH source, const std::string& sourceName, LayerKin
     if (report) {
       std::string names;
       for (OGRLayerH layer : fitting) names += std::string(names.empty() ? "" : ", ") + OGR_L_GetName(layer);
-      Report(Message::SeveralLayers,
+      Fail(Message::SeveralLayers,
              std::string(kind == LayerKind::Points ? "-l" : "-clipsrclayer") + " in " + sourceName + ": " + names);
     }
     return nullptr;
   }
   OGRLayerH chosen = fitting.empty() ? undeclared : fitting.front();
   if (chosen == nullptr && report) {
-    Report(kind == LayerKind::Points ? Message::NoPointLayer : Message::MaskNotPolygons, sourceName);
+    Fail(kind == LayerKind::Points ? Message::NoPointLayer : Message::MaskNotPolygons, sourceName);
   }
   return chosen;
 }

@@ -8,8 +8,8 @@
 // Polygon, MultiPolygon and their curved kinds); when none fits, the first of
 // undeclared geometry (GeoJSON or CSV that mix kinds). A source with several
 // fitting layers and none named stops: guessing would read the wrong data.
-// FindLayer gives null where it finds no layer, with its message written when
-// `report` is set: "No layer of that name" or "Several layers ..." listing the
+// FindLayer gives null where it finds no layer, or with `report` set fails
+// with its message: "No layer of that name" or "Several layers ..." listing the
 // layers, or, where none fits, "No layer of points in" the source or "The clip
 // mask is not of a polygon type".
 #pragma once

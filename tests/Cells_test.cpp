@@ -17,59 +17,14 @@
 
 #include "CellFixtures.h"
 #include "FolderFiles.h"
+#include "LatticeSets.h"
 #include "ShapeFixtures.h"
 #include "ToolRun.h"
 
 namespace {
 
-using Points = std::vector<std::array<double, 2>>;
-
-// Points on a lattice of 2^-10 units: the tool's floats hold them exactly, so
-// GEOS is given the very points the sweep sees.
-double OnLattice(double value) { return std::ldexp(std::round(std::ldexp(value, 10)), -10); }
-
-Points Uniform(int count, double originX, double originY, double extent, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> along(0, extent);
-  Points points(static_cast<size_t>(count));
-  for (auto& p : points) p = {originX + OnLattice(along(random)), originY + OnLattice(along(random))};
-  return points;
-}
-
-Points Clustered() {
-  std::mt19937 random(7);
-  std::normal_distribution<double> spread(0, 3);
-  std::uniform_real_distribution<double> centre(0, 1000);
-  Points points;
-  for (int c = 0; c < 20; ++c) {
-    const double cx = centre(random), cy = centre(random);
-    for (int k = 0; k < 50; ++k) points.push_back({OnLattice(cx + spread(random)), OnLattice(cy + spread(random))});
-  }
-  return points;
-}
-
-Points Grid() {
-  Points points;
-  for (int i = 0; i < 25; ++i) {
-    for (int j = 0; j < 25; ++j) points.push_back({10.0 * i, 10.0 * j});
-  }
-  return points;
-}
-
-Points Collinear() {
-  Points points;
-  for (int i = 0; i < 100; ++i) points.push_back({3.0 * i, 2.0 * i + 1});
-  return points;
-}
-
-Points WithDuplicates() {
-  Points points = Uniform(600, 0, 0, 100, 11);
-  for (size_t i = 2; i < points.size(); i += 3) points[i] = points[i / 2];
-  return points;
-}
-
 Points FarOutlier() {
-  Points points = Uniform(500, 0, 0, 10, 13);
+  Points points = LatticeUniform(500, 10, 13);
   points.push_back({1e5, 1e5});
   return points;
 }
@@ -166,10 +121,10 @@ TEST_P(CellsTest, MatchGeosAndTileTheRectangle) {
 
 INSTANTIATE_TEST_SUITE_P(
     PointSets, CellsTest,
-    testing::Values(CellCase{"Uniform", Uniform(1500, 0, 0, 1000, 1)}, CellCase{"Clustered", Clustered()},
-                    CellCase{"Grid", Grid()}, CellCase{"Collinear", Collinear()},
-                    CellCase{"Duplicates", WithDuplicates()},
-                    CellCase{"UtmOffset", Uniform(1500, 500000, 4500000, 1000, 3)},
+    testing::Values(CellCase{"Uniform", LatticeUniform(1500, 1000, 1)}, CellCase{"Clustered", LatticeClusters(20, 50)},
+                    CellCase{"Grid", SquareGrid(25, 10)}, CellCase{"Collinear", CollinearPoints()},
+                    CellCase{"Duplicates", WithRepeats(LatticeUniform(600, 100, 11))},
+                    CellCase{"UtmOffset", LatticeUniform(1500, 1000, 3, {500000, 4500000})},
                     CellCase{"FarOutlier", FarOutlier()}),
     [](const testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
 

@@ -318,7 +318,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"", "MULTIPOLYGON (((-9 -9,-9 -8,-8 -8,-9 -9)),((0 0,0 10,10 0,10 10,0 0)))"});
                 },
                 // Named by its fid: a GeoPackage's count from 1.
-                "Invalid polygon in the clip mask: shape 2 (Self-intersection[5 5])", "mask.gpkg"}),
+                "Invalid polygon in the clip mask: shape 2 (Self-intersection[5 5])", "mask.gpkg"},
+        // The invalid polygons found before another fault are named before it.
+        BadMask{"GdalBowTiesThenAPoint",
+                [](const fs::path& stem) {
+                  WriteGdalLayer(stem.string() + ".geojson", "GeoJSON", wkbUnknown,
+                                 {"POLYGON ((0 0,0 10,10 0,10 10,0 0))", "POLYGON ((20 0,20 10,30 0,30 10,20 0))",
+                                  "POINT (0 0)"});
+                },
+                "Invalid polygon in the clip mask: shape 0 (Self-intersection[5 5])\n"
+                "Invalid polygon in the clip mask: shape 1 (Self-intersection[25 5])\n"
+                "The clip mask is not of a polygon type: mask.geojson",
+                "mask.geojson"}),
     [](const testing::TestParamInfo<BadMask>& info) { return std::string(info.param.name); });
 
 TEST(Clip, MarginAndOtherCoordinateSystemWarn) {

@@ -18,40 +18,17 @@
 #include <sstream>
 
 #include "CellFixtures.h"
+#include "LatticeSets.h"
 #include "ShapeFixtures.h"
 #include "ToolRun.h"
 
 namespace {
 
-double OnLattice(double value) { return std::ldexp(std::round(std::ldexp(value, 10)), -10); }
 __int128 Whole(double value) { return static_cast<__int128>(std::ldexp(value, 10)); }
-
-Points Uniform(int count, double extent, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> along(0, extent);
-  Points points(static_cast<size_t>(count));
-  for (auto& p : points) p = {OnLattice(along(random)), OnLattice(along(random))};
-  return points;
-}
-
-Points Clustered() {
-  std::mt19937 random(7);
-  std::normal_distribution<double> spread(0, 3);
-  std::uniform_real_distribution<double> centre(0, 1000);
-  Points points;
-  for (int c = 0; c < 30; ++c) {
-    const double cx = centre(random), cy = centre(random);
-    for (int k = 0; k < 60; ++k) points.push_back({OnLattice(cx + spread(random)), OnLattice(cy + spread(random))});
-  }
-  return points;
-}
 
 // A grid whose every square has four points on one circle, in shuffled order.
 Points Grid() {
-  Points points;
-  for (int i = 0; i < 40; ++i) {
-    for (int j = 0; j < 40; ++j) points.push_back({7.0 * i, 7.0 * j});
-  }
+  Points points = SquareGrid(40, 7);
   std::shuffle(points.begin(), points.end(), std::mt19937(3));
   return points;
 }
@@ -77,7 +54,7 @@ Points Circles() {
       }
     }
   }
-  for (const Point& p : Uniform(1500, 1400, 5)) {
+  for (const Point& p : LatticeUniform(1500, 1400, 5)) {
     if (std::hypot(p[0] - 700, p[1] - 700) < 1000) points.push_back({p[0] - 700, p[1] - 700});
   }
   return points;
@@ -208,8 +185,8 @@ TEST_P(DelaunayTest, TrianglesHaveEmptyCirclesAndTileTheHull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PointSets, DelaunayTest,
-                         testing::Values(DelaunayCase{"Uniform", Uniform(3000, 1000, 1), false},
-                                         DelaunayCase{"Clustered", Clustered(), false},
+                         testing::Values(DelaunayCase{"Uniform", LatticeUniform(3000, 1000, 1), false},
+                                         DelaunayCase{"Clustered", LatticeClusters(30, 60), false},
                                          DelaunayCase{"Grid", Grid(), true}, DelaunayCase{"Circles", Circles(), true}),
                          [](const testing::TestParamInfo<DelaunayCase>& info) { return std::string(info.param.name); });
 
@@ -243,7 +220,7 @@ TEST(Delaunay, CocircularPolygonsAreFannedFromTheirLowestRecord) {
 // of the hull inside it; through GDAL they are the same.
 TEST(Delaunay, CutToTheMaskAndWrittenThroughGdal) {
   ScratchDir scratch;
-  const Points points = Uniform(500, 1000, 9);
+  const Points points = LatticeUniform(500, 1000, 9);
   WritePoints(scratch.Work() / "in", points);
   WritePolygonShapes(scratch.Work() / "mask", {{{{200, 200}, {200, 700}, {600, 700}, {600, 200}, {200, 200}}}});
   ASSERT_EQ(RunTool({"-delaunay", "-clip", "mask.shp", "-i", "in.shp", "-o", "cut.shp"}, scratch.Work()).status, 0);

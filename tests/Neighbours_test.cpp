@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "FolderFiles.h"
+#include "LatticeSets.h"
 #include "ShapeFixtures.h"
 #include "ToolRun.h"
 
@@ -23,50 +24,6 @@ namespace {
 
 // A file's neighbours: each id with its neighbours and their weights (1 for GAL).
 using Weights = std::map<int, std::map<int, double>>;
-
-// Points on a lattice of 2^-10 units, which the tool's floats hold exactly.
-double OnLattice(double value) { return std::ldexp(std::round(std::ldexp(value, 10)), -10); }
-
-Points Uniform(int count, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> along(0, 1000);
-  Points points(static_cast<size_t>(count));
-  for (auto& p : points) p = {OnLattice(along(random)), OnLattice(along(random))};
-  return points;
-}
-
-Points Clustered() {
-  std::mt19937 random(7);
-  std::normal_distribution<double> spread(0, 3);
-  std::uniform_real_distribution<double> centre(0, 1000);
-  Points points;
-  for (int c = 0; c < 20; ++c) {
-    const double cx = centre(random), cy = centre(random);
-    for (int k = 0; k < 50; ++k) points.push_back({OnLattice(cx + spread(random)), OnLattice(cy + spread(random))});
-  }
-  return points;
-}
-
-Points Grid() {
-  Points points;
-  for (int i = 0; i < 25; ++i) {
-    for (int j = 0; j < 25; ++j) points.push_back({10.0 * i, 10.0 * j});
-  }
-  return points;
-}
-
-Points Collinear() {
-  Points points;
-  for (int i = 0; i < 100; ++i) points.push_back({3.0 * i, 2.0 * i + 1});
-  return points;
-}
-
-// Every third point repeats an earlier one, some places three and four times.
-Points Duplicates() {
-  Points points = Uniform(600, 11);
-  for (size_t i = 2; i < points.size(); i += 3) points[i] = points[i / 2];
-  return points;
-}
 
 // The pairs the -fid edges of positive length give, each edge once, and
 // coincident records given their group's neighbours and each other (weight 0).
@@ -231,17 +188,18 @@ TEST_P(NeighboursTest, AreTheEdgesOfPositiveLengthAndReadBackWithLibpysal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PointSets, NeighboursTest,
-                         testing::Values(NeighbourCase{"Uniform", Uniform(1500, 1)},
-                                         NeighbourCase{"Clustered", Clustered()}, NeighbourCase{"Grid", Grid()},
-                                         NeighbourCase{"Collinear", Collinear()},
-                                         NeighbourCase{"Duplicates", Duplicates()}),
+                         testing::Values(NeighbourCase{"Uniform", LatticeUniform(1500, 1000, 1)},
+                                         NeighbourCase{"Clustered", LatticeClusters(20, 50)},
+                                         NeighbourCase{"Grid", SquareGrid(25, 10)},
+                                         NeighbourCase{"Collinear", CollinearPoints()},
+                                         NeighbourCase{"Duplicates", WithRepeats(LatticeUniform(600, 1000, 11))}),
                          [](const testing::TestParamInfo<NeighbourCase>& info) { return std::string(info.param.name); });
 
 // Inside a mask only the edges' pieces inside it count; points whose cells lie
 // outside it, and points outside a small header's rectangle, are islands.
 TEST(Neighbours, CountOnlyWhatLiesInsideTheClipArea) {
   ScratchDir scratch;
-  const Points points = Uniform(400, 5);
+  const Points points = LatticeUniform(400, 1000, 5);
   WritePoints(scratch.Work() / "in", points);
   WritePolygonShapes(scratch.Work() / "mask", {{{{100, 100}, {100, 600}, {500, 600}, {500, 100}, {100, 100}}}});
   const Weights expected = CheckAgainstEdges(points, {"-clip", "mask.shp"}, scratch.Work());
@@ -257,7 +215,7 @@ TEST(Neighbours, CountOnlyWhatLiesInsideTheClipArea) {
 // Without -o the weights file is the run's one output, the same as beside the edges.
 TEST(Neighbours, WithoutAnOutputNameAreWrittenAlone) {
   ScratchDir scratch;
-  WritePoints(scratch.Work() / "in", Uniform(300, 9));
+  WritePoints(scratch.Work() / "in", LatticeUniform(300, 1000, 9));
   ASSERT_EQ(RunTool({"-i", "in.shp", "-neighbours", "alone.gwt"}, scratch.Work()).status, 0);
   std::vector<std::string> names = ListFiles(scratch.Work());
   std::sort(names.begin(), names.end());

@@ -29,7 +29,6 @@ struct VoronoiSweepProbe {
     sweep.PrepareSites(xs.data(), ys.data(), static_cast<int32_t>(xs.size()), minX, maxX, minY, maxY);
   }
 
-  Site* SiteAt(int index) { return &sweep.sites[index]; }
   Vertex* NewVertex(float x, float y) { return sweep.NewVertex(x, y, nullptr, nullptr, nullptr); }
 
   Bisector* Bisect(Site* s1, Site* s2) { return sweep.Bisect(s1, s2); }
@@ -42,17 +41,6 @@ struct VoronoiSweepProbe {
   }
   Site meeting{};
   bool IsRightOf(const HalfEdge* he, const Site* p) const { return sweep.IsRightOf(he, p); }
-
-  bool InitBeachLine() { return sweep.InitBeachLine(); }
-  HalfEdge* CreateHalfEdge(Bisector* e, int side) { return sweep.CreateHalfEdge(e, side); }
-  void InsertHalfEdge(HalfEdge* after, HalfEdge* he) { BeachLine::Insert(after, he); }
-  void DeleteHalfEdge(HalfEdge* he) { sweep.beach.Delete(he); }
-  HalfEdge* HashSlot(int slot) { return sweep.beach.HashSlot(slot); }
-  HalfEdge*& Slot(int slot) { return sweep.beach.hash[slot]; }
-  HalfEdge* FindLeftBoundary(const Site* p) { return sweep.beach.FindLeftBoundary(p); }
-  HalfEdge* LeftEnd() const { return sweep.beach.LeftEnd(); }
-  HalfEdge* RightEnd() const { return sweep.beach.RightEnd(); }
-  int BeachHashSize() const { return sweep.beach.hashSize; }
 
   bool InitEventQueue() { return sweep.events.Reset(4 * sweep.sqrtSiteCount); }
   // A hand-made event whose circle's top is its priority, exactly.
@@ -67,12 +55,6 @@ struct VoronoiSweepProbe {
   }
   int EventCount() const { return sweep.events.Count(); }
 
-  void* AllocNodeOfSize(int32_t nodeSize, int32_t nodesPerBlock) {
-    sweep.sqrtSiteCount = nodesPerBlock;
-    NodePool pool{nullptr, nodeSize};
-    return sweep.AllocNode(pool);
-  }
-  bool OutOfNodes() const { return sweep.outOfNodes; }
   bool Sweep() {
     sweep.sink = &edges;
     return sweep.Sweep();

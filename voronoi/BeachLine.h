@@ -44,8 +44,6 @@ class BeachLine {
   int32_t SitesPassed() const { return sitesPassed.load(std::memory_order_relaxed); }
 
  private:
-  friend struct VoronoiSweepProbe;  // white-box tests of the hash
-
   HalfEdge* HashSlot(int slot);
   int Bucket(const Site* p) const;
   bool InitQuantileIndex();

@@ -1,5 +1,11 @@
-// The hash index of the beach line: which slot a search starts from, how it
-// follows the line, and how deleted half-edges leave the slots.
+// The beach line's searches for a new site's place, judged by the diagram they
+// make: inputs whose searches the hash cannot guide (they start from the
+// quantile index); small ones whose first search lands in the middle of the
+// hash, next to its right end, or with every site on one x; and small ones
+// whose half-edges leave the line while hash slots still hold them (slots 1
+// and 2 of four, then a site right above the upper one). A search that ended
+// elsewhere, or read a half-edge given back to its pool, would put an edge off
+// its sites' bisector.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,44 +15,9 @@
 #include "DiagramCheck.h"
 #include "TestRows.h"
 #include "VoronoiSweep.h"
-#include "VoronoiSweepProbe.h"
 
 namespace {
 
-// Two sites spanning x 0..10: four hash slots of width 2.5.
-struct BeachLineFixture : testing::Test {
-  VoronoiSweepProbe probe{{{0, 0}, {10, 0}}};
-  void SetUp() override {
-    ASSERT_TRUE(probe.InitBeachLine());
-    ASSERT_EQ(probe.BeachHashSize(), 4);
-  }
-};
-
-TEST_F(BeachLineFixture, FirstSearchFindsTheLeftSentinelAndRemembersIt) {
-  Site p{5, 1, 2, 0};  // slot 2, nearer to the right end: the outward search still ends left
-  EXPECT_EQ(probe.FindLeftBoundary(&p), probe.LeftEnd());
-  EXPECT_EQ(probe.Slot(2), probe.LeftEnd());
-}
-
-TEST_F(BeachLineFixture, EndSlotsAreNeverWritten) {
-  Site atRight{10, 1, 2, 0};
-  EXPECT_EQ(probe.FindLeftBoundary(&atRight), probe.LeftEnd());
-  EXPECT_EQ(probe.Slot(3), probe.RightEnd());
-}
-
-TEST(BeachLineTest, AllSitesOnOneXStartAtTheLeftEnd) {
-  VoronoiSweepProbe probe{{{3, 0}, {3, 1}, {3, 2}}};
-  ASSERT_TRUE(probe.InitBeachLine());
-  Site p{3, 5, 3, 0};
-  EXPECT_EQ(probe.FindLeftBoundary(&p), probe.LeftEnd());
-  for (int slot = 1; slot < probe.BeachHashSize() - 1; ++slot) EXPECT_EQ(probe.Slot(slot), nullptr);
-}
-
-// Inputs whose searches the hash cannot guide (they start from the quantile
-// index), and small ones whose half-edges leave the line while hash slots still
-// hold them (slots 1 and 2 of four, then a site right above the upper one): a
-// search that ended elsewhere, or read a half-edge given back to its pool, would
-// put an edge off its sites' bisector.
 struct SearchCase {
   const char* name;
   std::function<Points()> points;
@@ -115,6 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
         // along it, so the walk from another start ended elsewhere.
         SearchCase{"flat_row_and_far_outlier", [] { return WithOutlier({9000, 0}, FlatRow(1000, 0.01)); }},
         SearchCase{"grid_in_one_slice", [] { return WithOutlier({9000, 0}, GridPoints(40, 75, 1)); }},
+        SearchCase{"site_above_the_middle_of_two", [] { return Points{{0, 0}, {10, 0}, {5, 1}}; }},
+        SearchCase{"site_above_the_right_end", [] { return Points{{0, 0}, {10, 0}, {10, 1}}; }},
+        SearchCase{"sites_on_one_x", [] { return Points{{3, 0}, {3, 1}, {3, 2}, {3, 5}}; }},
         SearchCase{"half_edge_left_in_two_slots", [] { return Points{{0, 0}, {10, 0}, {5, 5}, {2, 6}, {8, 7}}; }},
         SearchCase{"site_right_above_the_upper_site", [] { return Points{{0, 0}, {10, 0}, {5, 5}, {5, 6}}; }}),
     RowName());

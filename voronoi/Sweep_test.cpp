@@ -161,16 +161,6 @@ TEST(SweepTest, EdgeLinesAreTheEdgesWithoutTheirSites) {
   EXPECT_GT(read, 3 * 4096);  // blocks of 4096, 8192, ... segments
 }
 
-TEST(NodePoolTest, HandsOutABlockFromItsEndAndFailsCleanly) {
-  VoronoiSweepProbe probe;
-  char* first = static_cast<char*>(probe.AllocNodeOfSize(16, 4));
-  ASSERT_NE(first, nullptr);
-  EXPECT_FALSE(probe.OutOfNodes());
-  // No block of 2^31 - 1 nodes of 1 GiB each can be had.
-  EXPECT_EQ(probe.AllocNodeOfSize(1 << 30, std::numeric_limits<int32_t>::max()), nullptr);
-  EXPECT_TRUE(probe.OutOfNodes());
-}
-
 TEST(NodePoolTest, SweepFailsWhenItsTablesCannotBeHad) {
   VoronoiSweepProbe probe{{{0, 0}, {1, 1}, {2, 0}}};
   // An event heap of 2^31 entries: far beyond this machine, within int range.

@@ -15,20 +15,14 @@ CellOutput::CellOutput(const Options& options) : options(options) {
   polygon.panPartType = partType;
 }
 
-bool CellOutput::Open(const PointSource& source, const PointSet& points, bool) {
-  if (!table.OpenInput(source, options.inputName, points.recordCount)) return false;
-  if (!output.Prepare(source, options.inputName, options.clipName, options.outputName, SHPT_POLYGON,
-                      {".prj", ".cpg"}, table.CodePage())) {
-    return false;
-  }
-  if (!table.AddFields(output.Table())) {
-    Report(Message::CantAddField);
-    return false;
-  }
-  return true;
+void CellOutput::Open(const PointSource& source, const PointSet& points, bool) {
+  table.OpenInput(source, options.inputName, points.recordCount);
+  output.Prepare(source, options.inputName, options.clipName, options.outputName, SHPT_POLYGON, {".prj", ".cpg"},
+                 table.CodePage());
+  if (!table.AddFields(output.Table())) Fail(Message::CantAddField);
 }
 
-bool CellOutput::WriteShape(const std::vector<double>& xs, const std::vector<double>& ys) {
+void CellOutput::WriteShape(const std::vector<double>& xs, const std::vector<double>& ys) {
   polygon.nVertices = static_cast<int>(xs.size());
   ringZs.assign(xs.size(), 0.0);
   ringMs.assign(xs.size(), 0.0);
@@ -39,16 +33,11 @@ bool CellOutput::WriteShape(const std::vector<double>& xs, const std::vector<dou
   polygon.padfM = ringMs.data();
   SHPComputeExtents(&polygon);
   ForgetEarlierFailures();
-  if (SHPWriteObject(output.Shapes(), -1, &polygon) < 0) {
-    ThrowIfOutOfMemory();
-    Report(Message::CantWriteShape);
-    return false;
-  }
-  return true;
+  if (SHPWriteObject(output.Shapes(), -1, &polygon) < 0) FailAfterShapelib(Message::CantWriteShape);
 }
 
 // A cut cell's polygons, rings as the format wants them, through shapelib's own object.
-bool CellOutput::WriteParts(const PolygonParts& parts) {
+void CellOutput::WriteParts(const PolygonParts& parts) {
   SHPObject* shape = SHPCreateObject(SHPT_POLYGON, -1, static_cast<int>(parts.partStarts.size()),
                                      parts.partStarts.data(), nullptr, static_cast<int>(parts.xs.size()),
                                      parts.xs.data(), parts.ys.data(), nullptr, nullptr);
@@ -56,18 +45,18 @@ bool CellOutput::WriteParts(const PolygonParts& parts) {
   ForgetEarlierFailures();
   const bool written = SHPWriteObject(output.Shapes(), -1, shape) >= 0;
   SHPDestroyObject(shape);
-  if (!written) {
-    ThrowIfOutOfMemory();
-    Report(Message::CantWriteShape);
-    return false;
-  }
-  return true;
+  if (!written) FailAfterShapelib(Message::CantWriteShape);
 }
 
-bool CellOutput::Write(const PointSet& points, ClipMask* mask) {
+void CellOutput::Write(const PointSet& points, ClipMask* mask) {
   const auto writeCell = [&](const CellValues& cell, const CellShape& shape) {
-    if (!(shape.cut != nullptr ? WriteParts(*shape.cut) : WriteShape(shape.xs, shape.ys))) return false;
-    return table.WriteRecord(output.Table(), cell.index, cell.record, cell.points, cell.area, cell.weight);
+    if (shape.cut != nullptr) {
+      WriteParts(*shape.cut);
+    } else {
+      WriteShape(shape.xs, shape.ys);
+    }
+    table.WriteRecord(output.Table(), cell.index, cell.record, cell.points, cell.area, cell.weight);
   };
-  return WalkCells(diagram, points, mask, options.debugMode, writeCell) && output.Complete();
+  WalkCells(diagram, points, mask, options.debugMode, writeCell);
+  output.Complete();
 }

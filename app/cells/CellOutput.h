@@ -6,9 +6,8 @@
 // computed. Write then writes the cells as CellWalk hands them on: one shape
 // each, and one record with the point's lowest record number, how many input
 // points share its place, the cell's area in input units and its share of all
-// cells' area, then the input record's attributes. Both return false, with
-// their message written, on every failure; the output's names are then
-// untouched.
+// cells' area, then the input record's attributes. Both fail, with their
+// message, on every failure; the output's names are then untouched.
 #pragma once
 
 #include <vector>
@@ -26,14 +25,14 @@ class CellOutput : public OutputSink {
  public:
   explicit CellOutput(const Options& options);
   DiagramSink& Diagram() override { return diagram; }
-  bool Open(const PointSource& source, const PointSet& points, bool masked) override;
+  void Open(const PointSource& source, const PointSet& points, bool masked) override;
   // With a mask, each cell is cut by it, and its area and weight are the cut
   // cell's.
-  bool Write(const PointSet& points, ClipMask* mask) override;
+  void Write(const PointSet& points, ClipMask* mask) override;
 
  private:
-  bool WriteShape(const std::vector<double>& xs, const std::vector<double>& ys);
-  bool WriteParts(const PolygonParts& parts);
+  void WriteShape(const std::vector<double>& xs, const std::vector<double>& ys);
+  void WriteParts(const PolygonParts& parts);
 
   const Options& options;
   CellSideSink diagram;

@@ -15,26 +15,19 @@ constexpr size_t MaxNameLength = 10;  // what a dBASE field name holds
 
 }  // namespace
 
-bool CellTable::OpenInput(const PointSource& source, const std::string& inputName, int32_t shapeCount) {
+void CellTable::OpenInput(const PointSource& source, const std::string& inputName, int32_t shapeCount) {
   // A source read through GDAL has no .dbf beside it; one of its stem would be
   // another's.
   const std::optional<std::string> tableName = source.TableName();
   if (!tableName) {
     Report(Message::AttributesNotCopied, inputName);
-    return true;
+    return;
   }
   inputTableName = *tableName;
-  if (inputTableName.empty()) return true;
+  if (inputTableName.empty()) return;
   input.reset(OpenTable(inputTableName.c_str()));
-  if (input == nullptr) {
-    ThrowIfOutOfMemory();
-    Report(Message::UnreadableInputTable, inputTableName);
-    return false;
-  }
-  if (DBFGetRecordCount(input.get()) != shapeCount) {
-    Report(Message::InputTableCount, inputTableName);
-    return false;
-  }
+  if (input == nullptr) FailAfterShapelib(Message::UnreadableInputTable, inputTableName);
+  if (DBFGetRecordCount(input.get()) != shapeCount) Fail(Message::InputTableCount, inputTableName);
   // The input's language-driver byte exactly, 0 included: with its .cpg,
   // copied beside, the cells' text reads back as the input's does.
   codePage = "LDID/" + std::to_string(input->iLanguageDriver);
@@ -44,7 +37,6 @@ bool CellTable::OpenInput(const PointSource& source, const std::string& inputNam
     DBFGetFieldInfo(input.get(), field, nullptr, &width, nullptr);
     inputRecordLength += width;
   }
-  return true;
 }
 
 const char* CellTable::CodePage() const { return codePage.empty() ? nullptr : codePage.c_str(); }
@@ -79,7 +71,7 @@ bool CellTable::AddFields(DBFHandle table) {
   return true;
 }
 
-bool CellTable::WriteRecord(DBFHandle table, int32_t index, int32_t inputRecord, int32_t points,
+void CellTable::WriteRecord(DBFHandle table, int32_t index, int32_t inputRecord, int32_t points,
                             double area, double weight) {
   char* field = record.data() + 1;
   PutWholeNumber(field, WholeWidth, inputRecord);
@@ -89,17 +81,9 @@ bool CellTable::WriteRecord(DBFHandle table, int32_t index, int32_t inputRecord,
   if (input != nullptr) {
     ForgetEarlierFailures();
     const char* values = DBFReadTuple(input.get(), inputRecord);
-    if (values == nullptr) {
-      ThrowIfOutOfMemory();
-      Report(Message::UnreadableInputTable, inputTableName);
-      return false;
-    }
+    if (values == nullptr) FailAfterShapelib(Message::UnreadableInputTable, inputTableName);
     // The input's deletion flag stays behind: the cell is of a point that exists.
     std::memcpy(field + OwnWidth, values + 1, static_cast<size_t>(inputRecordLength));
   }
-  if (!DBFWriteTuple(table, index, record.data())) {
-    Report(Message::CantWriteRecord);
-    return false;
-  }
-  return true;
+  if (!DBFWriteTuple(table, index, record.data())) Fail(Message::CantWriteRecord);
 }

@@ -22,18 +22,18 @@ class CellTable {
  public:
   // Opens the input's table, if it has one (a source read through GDAL has
   // none, with a warning: its fields are copied by the writer through GDAL
-  // only). False, with its message written, when it cannot be read or does not
-  // hold `shapeCount` records.
-  bool OpenInput(const PointSource& source, const std::string& inputName, int32_t shapeCount);
+  // only). Fails, with its message, when it cannot be read or does not hold
+  // `shapeCount` records.
+  void OpenInput(const PointSource& source, const std::string& inputName, int32_t shapeCount);
   // The input table's language-driver byte as a code page mark ("LDID/n", 0
   // too) for the output's, or null without an input table.
   const char* CodePage() const;
   // Adds every field to a table that has none yet; false when refused.
   bool AddFields(DBFHandle table);
-  // Writes record `index` for the point of input record `record`; false, with
-  // its message written, when the input's record cannot be read or the output's
-  // is not written.
-  bool WriteRecord(DBFHandle table, int32_t index, int32_t record, int32_t points, double area,
+  // Writes record `index` for the point of input record `record`; fails, with
+  // its message, when the input's record cannot be read or the output's is not
+  // written.
+  void WriteRecord(DBFHandle table, int32_t index, int32_t record, int32_t points, double area,
                    double weight);
 
  private:

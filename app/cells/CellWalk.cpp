@@ -52,12 +52,7 @@ double MapBack(const std::vector<RingPoint>& ring, const LocalFrame& frame, std:
   }
   xs.push_back(xs.front());
   ys.push_back(ys.front());
-  // About the first vertex, so coordinates far from 0 cost no digits.
-  double twice = 0;
-  for (size_t k = 0; k + 1 < xs.size(); ++k) {
-    twice += (xs[k] - xs[0]) * (ys[k + 1] - ys[0]) - (xs[k + 1] - xs[0]) * (ys[k] - ys[0]);
-  }
-  return -twice / 2;
+  return -TwiceSignedArea(xs.data(), ys.data(), static_cast<int>(xs.size())) / 2;
 }
 
 // How many cells ahead of the walk the memory is asked for a cell's entries,
@@ -67,8 +62,8 @@ constexpr int32_t SidesAhead = 4;
 
 }  // namespace
 
-bool WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* mask, bool debugMode,
-               const std::function<bool(const CellValues&, const CellShape&)>& write) {
+void WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* mask, bool debugMode,
+               const std::function<void(const CellValues&, const CellShape&)>& write) {
   const auto count = static_cast<int32_t>(points.xs.size());
   const ClipRect& clip = points.clip;
   // Before the rings' index, so the sort's list is gone when that is made.
@@ -133,12 +128,9 @@ bool WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* ma
     MapBack(ring, points.frame, ringXs, ringYs);
     const int32_t record = points.records[static_cast<size_t>(k)];
     const PolygonParts* cut = place() == ClipMask::Place::Crossing ? &cuts[nextCut++] : nullptr;
-    if (!write(CellValues{index, record, pointsHere, area, area / total}, CellShape{ringXs, ringYs, cut})) {
-      return false;
-    }
+    write(CellValues{index, record, pointsHere, area, area / total}, CellShape{ringXs, ringYs, cut});
     ++index;
     if (debugMode) DebugPrint("Cell of record %d: %d vertices\n", record, static_cast<int>(ringXs.size()));
   }
   if (withoutCell > 0) Report(Message::PointsWithoutCell, withoutCell);
-  return true;
 }

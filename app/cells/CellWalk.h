@@ -10,7 +10,7 @@
 // other. Points without a cell are counted in one warning. In debug mode a
 // separator line comes first and each written cell's record and vertex count is
 // printed. The progress bar goes through its writing phase over the two walks.
-// Stops at the first cell not written, with false.
+// `write` fails the run where it cannot write a cell.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +36,5 @@ struct CellShape {
   const PolygonParts* cut;  // null unless the mask cuts the cell
 };
 
-bool WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* mask, bool debugMode,
-               const std::function<bool(const CellValues&, const CellShape&)>& write);
+void WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* mask, bool debugMode,
+               const std::function<void(const CellValues&, const CellShape&)>& write);

@@ -22,38 +22,45 @@ struct GiveBack {
 };
 using OwnedShape = std::unique_ptr<SHPObject, GiveBack>;
 
-// Twice the signed area: negative for a clockwise ring, an outer ring of the format.
-double TwiceSignedArea(const double* xs, const double* ys, int count) {
-  double twice = 0;
-  for (int k = 0; k + 1 < count; ++k) {
-    twice += (xs[k] - xs[0]) * (ys[k + 1] - ys[0]) - (xs[k + 1] - xs[0]) * (ys[k] - ys[0]);
-  }
-  return twice;
-}
-
 bool IsPolygonType(int type) { return type == SHPT_POLYGON || type == SHPT_POLYGONZ || type == SHPT_POLYGONM; }
 
 }  // namespace
 
-bool KeepValidPolygon(const GeosContext& geos, Geometry polygon, long long shape, std::vector<Geometry>& polygons) {
+InvalidPolygons::~InvalidPolygons() {
+  if (!held.empty()) ErrorLine(held);
+}
+
+void InvalidPolygons::Add(long long shape, const std::string& reason) {
+  std::string line = MessageText(Message::InvalidMaskShape, std::to_string(shape) + " (" + reason + ")");
+  if (!held.empty()) ErrorLine(held);
+  held = std::move(line);
+  ++count;
+}
+
+void InvalidPolygons::Check() {
+  if (count == 0) return;
+  const std::string last = std::move(held);
+  held.clear();
+  if (count == 1) throw RunFailure{Message::InvalidMaskShape, last};
+  ErrorLine(last);
+  Fail(Message::InvalidMaskShapes, count);
+}
+
+void KeepValidPolygon(const GeosContext& geos, Geometry polygon, long long shape, std::vector<Geometry>& polygons,
+                      InvalidPolygons& invalid) {
   GEOSContextHandle_t h = geos.Handle();
   if (polygon == nullptr) {
-    Report(Message::InvalidMaskShape, std::to_string(shape) + " (a ring of fewer than four points or not closed)");
-    return false;
+    invalid.Add(shape, "a ring of fewer than four points or not closed");
+    return;
   }
   if (GEOSisValid_r(h, polygon.get()) != 1) {
     char* reason = GEOSisValidReason_r(h, polygon.get());
-    Report(Message::InvalidMaskShape, std::to_string(shape) + " (" + (reason != nullptr ? reason : "not valid") + ")");
+    const std::string why = reason != nullptr ? reason : "not valid";
     GEOSFree_r(h, reason);
-    return false;
+    invalid.Add(shape, why);
+    return;
   }
   polygons.push_back(std::move(polygon));
-  return true;
-}
-
-bool IsEveryPolygonValid(int invalid) {
-  if (invalid > 1) Report(Message::InvalidMaskShapes, invalid);
-  return invalid == 0;
 }
 
 Geometry ClipMask::Ring(const double* xs, const double* ys, int count) const {
@@ -67,7 +74,8 @@ Geometry ClipMask::Ring(const double* xs, const double* ys, int count) const {
 // smallest up, each prepared once, so a shell of many vertices with many holes
 // costs about what the shell alone does. Counts in `invalid` each polygon that
 // is not valid, with its message written.
-void ClipMask::ReadShape(const SHPObject& shape, int index, std::vector<Geometry>& polygons, int& invalid) const {
+void ClipMask::ReadShape(const SHPObject& shape, int index, std::vector<Geometry>& polygons,
+                         InvalidPolygons& invalid) const {
   GEOSContextHandle_t h = geos.Handle();
   struct RingOf {
     int start, count;
@@ -149,8 +157,8 @@ void ClipMask::ReadShape(const SHPObject& shape, int index, std::vector<Geometry
                               IsValidByParts(outerPolygons[k].get(), preparedOuters[k].get(), polygon.get());
     if (quicklyValid) {
       polygons.push_back(std::move(polygon));
-    } else if (!KeepValidPolygon(geos, std::move(polygon), index, polygons)) {
-      ++invalid;
+    } else {
+      KeepValidPolygon(geos, std::move(polygon), index, polygons, invalid);
     }
   }
 }
@@ -192,68 +200,48 @@ bool ClipMask::IsValidByParts(const GEOSGeometry* shell, const GEOSPreparedGeome
   return GEOSisValid_r(h, holesInBox.get()) == 1;
 }
 
-bool ClipMask::ReadShapes(const std::string& name, std::vector<Geometry>& polygons) const {
+void ClipMask::ReadShapes(const std::string& name, std::vector<Geometry>& polygons) const {
   const ShapesHandle shapes(OpenShapes(name.c_str()));
-  if (shapes == nullptr) {
-    ThrowIfOutOfMemory();
-    Report(Message::UnableToOpen, name);
-    return false;
-  }
-  int count = 0, type = 0, invalid = 0;
+  if (shapes == nullptr) FailAfterShapelib(Message::UnableToOpen, name);
+  int count = 0, type = 0;
   SHPGetInfo(shapes.get(), &count, &type, nullptr, nullptr);
-  if (!IsPolygonType(type)) {
-    Report(Message::MaskNotPolygons, name);
-    return false;
-  }
+  if (!IsPolygonType(type)) Fail(Message::MaskNotPolygons, name);
+  InvalidPolygons invalid;
   for (int index = 0; index < count; ++index) {
     const OwnedShape shape(SHPReadObject(shapes.get(), index));
-    if (shape == nullptr) {
-      ThrowIfOutOfMemory();
-      Report(Message::UnreadableMaskShape, index);
-      return false;
-    }
+    if (shape == nullptr) FailAfterShapelib(Message::UnreadableMaskShape, index);
     if (shape->nSHPType == SHPT_NULL || shape->nVertices == 0) continue;
     ReadShape(*shape, index, polygons, invalid);
   }
-  return IsEveryPolygonValid(invalid);
+  invalid.Check();
 }
 
-MaskLayer* ClipMask::GdalLayer(const std::string& name, const std::string& layerName) {
-  if (gdalLayer == nullptr) {
-    const GdalEntryPoints* gdal = Gdal();
-    if (gdal != nullptr) gdalLayer = gdal->maskLayer(name, layerName);
-  }
-  return gdalLayer.get();
+MaskLayer& ClipMask::GdalLayer(const std::string& name, const std::string& layerName) {
+  if (gdalLayer == nullptr) gdalLayer = Gdal().maskLayer(name, layerName);
+  return *gdalLayer;
 }
 
-bool ClipMask::CompareSystem(const PointSource& source, const std::string& inputName, const std::string& name,
-                             const std::string& layerName, MaskSystemAnswer& answer) {
-  answer = MaskSystemAnswer{};
+MaskSystemAnswer ClipMask::CompareSystem(const PointSource& source, const std::string& inputName,
+                                         const std::string& name, const std::string& layerName) {
   if (IsShapefileName(inputName) && IsShapefileName(name)) {
-    std::optional<std::string> inputText, maskText;
-    if (!source.Sidecar(".prj", inputText) || !ReadSidecar(name, ".prj", maskText)) return false;
-    if (!inputText || !maskText || *inputText == *maskText) return true;
+    const std::optional<std::string> inputText = source.Sidecar(".prj");
+    const std::optional<std::string> maskText = ReadSidecar(name, ".prj");
+    if (!inputText || !maskText || *inputText == *maskText) return MaskSystemAnswer{};
   }
-  MaskLayer* layer = GdalLayer(name, layerName);
-  if (layer == nullptr || !layer->CompareSystem(source, answer)) return false;
+  MaskSystemAnswer answer = GdalLayer(name, layerName).CompareSystem(source);
   if (answer.relation == MaskSystemRelation::Unknown) Report(Message::MaskInOtherSystem, name);
-  if (answer.relation != MaskSystemRelation::NoTransformation) return true;
-  Report(Message::NoMaskTransformation, answer.systems);
-  return false;
+  if (answer.relation == MaskSystemRelation::NoTransformation) Fail(Message::NoMaskTransformation, answer.systems);
+  return answer;
 }
 
-bool ClipMask::Read(const std::string& name, const std::string& layerName, const PointSource* into) {
+void ClipMask::Read(const std::string& name, const std::string& layerName, const PointSource* into) {
   std::vector<Geometry> owned;
   if (IsShapefileName(name)) {
-    if (!ReadShapes(name, owned)) return false;
+    ReadShapes(name, owned);
   } else {
-    MaskLayer* layer = GdalLayer(name, layerName);
-    if (layer == nullptr || !layer->ReadPolygons(geos, owned)) return false;
+    GdalLayer(name, layerName).ReadPolygons(geos, owned);
   }
-  if (into != nullptr) {
-    MaskLayer* layer = GdalLayer(name, layerName);
-    if (layer == nullptr || !layer->Transform(*into, geos, owned)) return false;
-  }
+  if (into != nullptr) GdalLayer(name, layerName).Transform(*into, geos, owned);
   GEOSContextHandle_t h = geos.Handle();
   std::vector<GEOSGeometry*> polygons;
   for (Geometry& polygon : owned) polygons.push_back(polygon.release());
@@ -264,14 +252,10 @@ bool ClipMask::Read(const std::string& name, const std::string& layerName, const
   }
   mask = Own(geos, all ? GEOSUnaryUnion_r(h, all.get()) : nullptr);
   double area = 0;
-  if (mask == nullptr || GEOSArea_r(h, mask.get(), &area) != 1 || !(area > 0)) {
-    Report(Message::EmptyMask, name);
-    return false;
-  }
+  if (mask == nullptr || GEOSArea_r(h, mask.get(), &area) != 1 || !(area > 0)) Fail(Message::EmptyMask, name);
   GEOSGeom_getExtent_r(h, mask.get(), &minX, &minY, &maxX, &maxY);
   prepared = PreparedGeometry(GEOSPrepare_r(h, mask.get()), DestroyPrepared{h});
   BuildGrid();
-  return true;
 }
 
 void ClipMask::BuildGrid() {
@@ -331,7 +315,7 @@ Geometry ClipMask::PartIn(double left, double bottom, double right, double top) 
   GEOSContextHandle_t h = geos.Handle();
   const Geometry box = Own(geos, GEOSGeom_createRectangle_r(h, left, bottom, right, top));
   Geometry part = Own(geos, box ? GEOSIntersection_r(h, mask.get(), box.get()) : nullptr);
-  if (part == nullptr) throw RunFailure{Message::CantCut};
+  if (part == nullptr) Fail(Message::CantCut);
   return part;
 }
 
@@ -356,7 +340,7 @@ const GEOSGeometry* ClipMask::MaskNear(double boxMinX, double boxMinY, double bo
   const Geometry together = Own(geos, GEOSGeom_createCollection_r(h, GEOS_GEOMETRYCOLLECTION, parts.data(),
                                                                   static_cast<unsigned>(parts.size())));
   boxPart = Own(geos, together ? GEOSUnaryUnion_r(h, together.get()) : nullptr);
-  if (boxPart == nullptr) throw RunFailure{Message::CantCut};
+  if (boxPart == nullptr) Fail(Message::CantCut);
   return boxPart.get();
 }
 
@@ -365,7 +349,7 @@ void ClipMask::CutSegment(const double xs[2], const double ys[2], std::vector<st
   GEOSContextHandle_t h = geos.Handle();
   GEOSCoordSequence* sequence = GEOSCoordSeq_copyFromArrays_r(h, xs, ys, nullptr, nullptr, 2);
   const Geometry line = Own(geos, sequence != nullptr ? GEOSGeom_createLineString_r(h, sequence) : nullptr);
-  if (line == nullptr) throw RunFailure{Message::CantCut};
+  if (line == nullptr) Fail(Message::CantCut);
   if (GEOSPreparedContainsProperly_r(h, prepared.get(), line.get()) == 1) {
     pieces.push_back({xs[0], ys[0], xs[1], ys[1]});
     return;
@@ -374,7 +358,7 @@ void ClipMask::CutSegment(const double xs[2], const double ys[2], std::vector<st
   const GEOSGeometry* near = MaskNear(std::min(xs[0], xs[1]), std::min(ys[0], ys[1]), std::max(xs[0], xs[1]),
                                       std::max(ys[0], ys[1]));
   const Geometry inside = Own(geos, GEOSIntersection_r(h, line.get(), near));
-  if (inside == nullptr) throw RunFailure{Message::CantCut};
+  if (inside == nullptr) Fail(Message::CantCut);
   for (int k = 0; k < GEOSGetNumGeometries_r(h, inside.get()); ++k) {
     const GEOSGeometry* piece = GEOSGetGeometryN_r(h, inside.get(), k);
     if (GEOSGeomTypeId_r(h, piece) != GEOS_LINESTRING) continue;
@@ -401,12 +385,12 @@ bool ClipMask::CutPolygon(const std::vector<double>& xs, const std::vector<doubl
   GEOSContextHandle_t h = geos.Handle();
   Geometry shell = Ring(xs.data(), ys.data(), static_cast<int>(xs.size()));
   const Geometry cell = Own(geos, shell ? GEOSGeom_createPolygon_r(h, shell.release(), nullptr, 0) : nullptr);
-  if (cell == nullptr) throw RunFailure{Message::CantCut};
+  if (cell == nullptr) Fail(Message::CantCut);
   if (GEOSPreparedDisjoint_r(h, prepared.get(), cell.get()) == 1) return false;
   const auto [boxMinX, boxMaxX] = std::minmax_element(xs.begin(), xs.end());
   const auto [boxMinY, boxMaxY] = std::minmax_element(ys.begin(), ys.end());
   Geometry inside = Own(geos, GEOSIntersection_r(h, cell.get(), MaskNear(*boxMinX, *boxMinY, *boxMaxX, *boxMaxY)));
-  if (inside == nullptr) throw RunFailure{Message::CantCut};
+  if (inside == nullptr) Fail(Message::CantCut);
   GEOSNormalize_r(h, inside.get());  // shells clockwise, holes counter-clockwise
   const auto addRing = [&](const GEOSGeometry* ring) {
     const GEOSCoordSequence* points = GEOSGeom_getCoordSeq_r(h, ring);

@@ -19,8 +19,8 @@
 // counter-clockwise, as the format wants them. A cut is made against the part
 // of the mask in the grid squares under the box (each kept once made), not the
 // whole mask: with a long coast, that is most of its cost. A cut GEOS cannot
-// make (a topology it cannot resolve) stops the run: it is thrown as a
-// RunFailure with "Unable to cut the output by the clip mask!".
+// make (a topology it cannot resolve) fails the run with "Unable to cut the
+// output by the clip mask!".
 //
 // A polygon is taken into the mask only when GEOS finds it valid, whichever
 // reader made it (KeepValidPolygon).
@@ -47,17 +47,37 @@
 
 #include "GeosHandles.h"
 #include "Messages.h"
+#include "PolygonParts.h"
 #include "PointSource.h"
 
-// Adds `polygon` to `polygons` when it is valid. Else false, with "Invalid
-// polygon in the clip mask: shape N (reason)" written: GEOS's reason, or for a
-// null polygon (one GEOS could not make) a ring of fewer than four points or
-// not closed.
-bool KeepValidPolygon(const GeosContext& geos, Geometry polygon, long long shape, std::vector<Geometry>& polygons);
+// The mask's invalid polygons, each named on a line of its own ("Invalid
+// polygon in the clip mask: shape N (reason)") as the reading finds it, so the
+// user sees them all at once. The last one found is held back: once the
+// reading is done, Check fails with it when it is the only one, and after
+// several with one more line that counts them and names the repair. A reading
+// that fails otherwise meanwhile writes the held line as it unwinds, before
+// its own.
+class InvalidPolygons {
+ public:
+  InvalidPolygons() = default;
+  InvalidPolygons(const InvalidPolygons&) = delete;
+  InvalidPolygons& operator=(const InvalidPolygons&) = delete;
+  ~InvalidPolygons();
 
-// True when none of a mask's polygons was invalid. Else false; after several,
-// each reported on its own line, one more line counts them and names the repair.
-bool IsEveryPolygonValid(int invalid);
+  // `shape` with GEOS's reason why it is invalid.
+  void Add(long long shape, const std::string& reason);
+  void Check();
+
+ private:
+  std::string held;  // the line of the last one found, not written yet
+  int count = 0;
+};
+
+// Adds `polygon` to `polygons` when it is valid, else to `invalid` with GEOS's
+// reason, or for a null polygon (one GEOS could not make) a ring of fewer than
+// four points or not closed.
+void KeepValidPolygon(const GeosContext& geos, Geometry polygon, long long shape, std::vector<Geometry>& polygons,
+                      InvalidPolygons& invalid);
 
 enum class MaskSystemRelation { Same, Unknown, Transform, NoTransformation };
 
@@ -68,23 +88,15 @@ struct MaskSystemAnswer {
 
 // A mask as GDAL reads it, opened once by the GDAL module (GdalMask) for its
 // coordinate system, its polygons (a mask that is not a shapefile) and their
-// transformation into the source's system. Each is false, with its message
-// written, on every failure.
+// transformation into the source's system. Each fails, with its message, on
+// every failure.
 class MaskLayer {
  public:
   virtual ~MaskLayer() = default;
-  virtual bool CompareSystem(const PointSource& source, MaskSystemAnswer& answer) = 0;
-  virtual bool ReadPolygons(const GeosContext& geos, std::vector<Geometry>& polygons) = 0;
+  virtual MaskSystemAnswer CompareSystem(const PointSource& source) = 0;
+  virtual void ReadPolygons(const GeosContext& geos, std::vector<Geometry>& polygons) = 0;
   // x and y as GIS order them.
-  virtual bool Transform(const PointSource& source, const GeosContext& geos, std::vector<Geometry>& polygons) = 0;
-};
-
-// Polygons as a shapefile shape holds them: rings one after another, each
-// closed, starting at partStarts[k].
-struct PolygonParts {
-  std::vector<int> partStarts;
-  std::vector<double> xs, ys;
-  double area = 0;
+  virtual void Transform(const PointSource& source, const GeosContext& geos, std::vector<Geometry>& polygons) = 0;
 };
 
 class ClipMask {
@@ -96,15 +108,15 @@ class ClipMask {
   // How the mask's system stands to the source's (see above); `layerName`:
   // the layer of a mask read through GDAL (-clipsrclayer), empty for its one
   // layer of polygons. Unknown is a warning ("The clip mask is in another
-  // coordinate system than the input"); false, with its message written, when
-  // GDAL has no transformation or a .prj cannot be read.
-  bool CompareSystem(const PointSource& source, const std::string& inputName, const std::string& name,
-                     const std::string& layerName, MaskSystemAnswer& answer);
-  // False, with its message written, when the mask cannot be read, is of no
-  // polygon type, holds no polygon, or has a polygon that is not valid. With
-  // `into`, the polygons are transformed into that source's system before they
-  // are joined (after CompareSystem answered Transform).
-  bool Read(const std::string& name, const std::string& layerName, const PointSource* into = nullptr);
+  // coordinate system than the input"); it fails, with its message, when GDAL
+  // has no transformation or a .prj cannot be read.
+  MaskSystemAnswer CompareSystem(const PointSource& source, const std::string& inputName, const std::string& name,
+                                 const std::string& layerName);
+  // Fails, with its message, when the mask cannot be read, is of no polygon
+  // type, holds no polygon, or has a polygon that is not valid. With `into`,
+  // the polygons are transformed into that source's system before they are
+  // joined (after CompareSystem answered Transform).
+  void Read(const std::string& name, const std::string& layerName, const PointSource* into = nullptr);
   double MinX() const { return minX; }
   double MinY() const { return minY; }
   double MaxX() const { return maxX; }
@@ -121,8 +133,8 @@ class ClipMask {
   bool CutPolygon(const std::vector<double>& xs, const std::vector<double>& ys, PolygonParts& parts);
 
  private:
-  bool ReadShapes(const std::string& name, std::vector<Geometry>& polygons) const;
-  void ReadShape(const SHPObject& shape, int index, std::vector<Geometry>& polygons, int& invalid) const;
+  void ReadShapes(const std::string& name, std::vector<Geometry>& polygons) const;
+  void ReadShape(const SHPObject& shape, int index, std::vector<Geometry>& polygons, InvalidPolygons& invalid) const;
   bool IsValidByParts(const GEOSGeometry* shell, const GEOSPreparedGeometry* preparedShell,
                       const GEOSGeometry* polygon) const;
   void BuildGrid();
@@ -133,9 +145,8 @@ class ClipMask {
   Geometry PartIn(double left, double bottom, double right, double top) const;
   Geometry Ring(const double* xs, const double* ys, int count) const;
 
-  // The mask as GDAL reads it, made at the first need; null when the GDAL
-  // module cannot be loaded (its message written).
-  MaskLayer* GdalLayer(const std::string& name, const std::string& layerName);
+  // The mask as GDAL reads it, made at the first need.
+  MaskLayer& GdalLayer(const std::string& name, const std::string& layerName);
 
   GeosContext geos;
   std::unique_ptr<MaskLayer> gdalLayer;

@@ -7,17 +7,11 @@
 #include "Messages.h"
 #include "ShapeFileHooks.h"
 
-bool EdgeOutput::Open(const PointSource& source, const PointSet&, bool) {
+void EdgeOutput::Open(const PointSource& source, const PointSet&, bool) {
   if (options.spatialIndex) Report(Message::NoSpatialIndex, "ESRI Shapefile");
-  if (!output.Prepare(source, options.inputName, options.clipName, options.outputName, SHPT_ARC, {".prj"})) {
-    return false;
-  }
+  output.Prepare(source, options.inputName, options.clipName, options.outputName, SHPT_ARC, {".prj"});
   file.emplace(output.Shapes(), output.Table(), options.withSiteRecords);
-  if (!file->AddFields()) {
-    Report(Message::CantAddField);
-    return false;
-  }
-  return true;
+  if (!file->AddFields()) Fail(Message::CantAddField);
 }
 
 std::unique_ptr<BackgroundLoop> EdgeOutput::WriteAhead(bool masked) {
@@ -31,24 +25,16 @@ std::unique_ptr<BackgroundLoop> EdgeOutput::WriteAhead(bool masked) {
   }
 }
 
-bool EdgeOutput::Write(const PointSet& points, ClipMask* mask) {
+void EdgeOutput::Write(const PointSet& points, ClipMask* mask) {
   const auto writeEdge = [&](int32_t index, const double xs[2], const double ys[2], int32_t left,
                              int32_t right) {
     ForgetEarlierFailures();
-    if (!file->WriteShape(xs, ys)) {
-      ThrowIfOutOfMemory();
-      Report(Message::CantWriteShape);
-      return false;
-    }
+    if (!file->WriteShape(xs, ys)) FailAfterShapelib(Message::CantWriteShape);
     // The record goes in whole, so its one failure, the record before not written
     // out, is reported as its first field's.
-    if (!file->WriteRecord(index, left, right)) {
-      Report(Message::CantWriteId);
-      return false;
-    }
-    return true;
+    if (!file->WriteRecord(index, left, right)) Fail(Message::CantWriteId);
   };
-  if (!WalkEdges(diagram, points, options.debugMode, options.withSiteRecords, mask, writeEdge)) return false;
+  WalkEdges(diagram, points, options.debugMode, options.withSiteRecords, mask, writeEdge);
   file->Finish();
-  return output.Complete();
+  output.Complete();
 }

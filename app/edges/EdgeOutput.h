@@ -6,8 +6,8 @@
 // record (ID k, COMMENT "No Comment", and with -fid the input records of the
 // sites on the edge's left and right) per edge, in the generator's order, with
 // every vertex mapped back from the local frame, and completes the set. Both
-// return false, with their message written, on every failure; the output's
-// names are then untouched.
+// fail, with their message, on every failure; the output's names are then
+// untouched.
 #pragma once
 
 #include <memory>
@@ -28,7 +28,7 @@ class EdgeOutput : public OutputSink {
       : options(options), diagram(options.withSiteRecords ? EdgeSink::Sites::Kept : EdgeSink::Sites::Dropped) {}
   DiagramSink& Diagram() override { return diagram; }
   // -index is a warning here: the writer makes no spatial index.
-  bool Open(const PointSource& source, const PointSet& points, bool masked) override;
+  void Open(const PointSource& source, const PointSet& points, bool masked) override;
   // While the generator runs: the index entries and table records of the edges
   // it has stored so far, on another thread, which the returned loop owns (see
   // EdgeFile::WriteAhead). Null where they depend on more than the edges'
@@ -36,7 +36,7 @@ class EdgeOutput : public OutputSink {
   // can be had; Write then writes them all.
   std::unique_ptr<BackgroundLoop> WriteAhead(bool masked) override;
   // With a mask, every piece of an edge inside it is a shape of its own.
-  bool Write(const PointSet& points, ClipMask* mask) override;
+  void Write(const PointSet& points, ClipMask* mask) override;
 
  private:
   const Options& options;

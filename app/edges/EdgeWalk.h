@@ -3,12 +3,11 @@
 // Each edge in the generator's order, with its vertices mapped back from the
 // local frame to the input's coordinates and, with -fid, the input records of
 // its two sites, handed to `write` (index, xs[2], ys[2], left record, right
-// record), which answers whether it was written; indexes count from 0. With a
+// record), which fails the run where it cannot write it; indexes count from 0. With a
 // mask, an edge wholly outside it is left out, one that crosses its border is
 // handed on as its pieces inside, and one of length 0 is no piece. In debug mode
 // a separator line comes first and each written edge is printed; the progress
-// bar follows the edges against their bound of three per point. Stops at the
-// first edge not written, with false.
+// bar follows the edges against their bound of three per point.
 #pragma once
 
 #include <algorithm>
@@ -23,7 +22,7 @@
 #include "EdgeSink.h"
 
 template <typename WriteEdge>
-bool WalkEdges(EdgeSink& diagram, const PointSet& points, bool debugMode, bool withSiteRecords,
+void WalkEdges(EdgeSink& diagram, const PointSet& points, bool debugMode, bool withSiteRecords,
                ClipMask* mask, WriteEdge write) {
   diagram.ResetIterator();
   if (debugMode) OutputLine("\n-------------------------------");
@@ -31,12 +30,11 @@ bool WalkEdges(EdgeSink& diagram, const PointSet& points, bool debugMode, bool w
   const double edgeBound = 3.0 * static_cast<double>(points.xs.size());
   int32_t index = 0;
   const auto writeOne = [&](const double xs[2], const double ys[2], int32_t left, int32_t right) {
-    if (!write(index, xs, ys, left, right)) return false;
+    write(index, xs, ys, left, right);
     ++index;
     if (debugMode) {
       DebugPrint("GOT Line (%12.3f, %12.3f) \t--> (%12.3f, %12.3f)\n", xs[0], ys[0], xs[1], ys[1]);
     }
-    return true;
   };
   // Where no record was skipped a point's index is its record: no lookup far
   // apart in a large array per edge.
@@ -59,7 +57,7 @@ bool WalkEdges(EdgeSink& diagram, const PointSet& points, bool debugMode, bool w
       right = recordsAreIndices ? edge.right : points.records[static_cast<size_t>(edge.right)];
     }
     if (mask == nullptr) {
-      if (!writeOne(xs, ys, left, right)) return false;
+      writeOne(xs, ys, left, right);
       continue;
     }
     if (xs[0] == xs[1] && ys[0] == ys[1]) continue;
@@ -67,15 +65,14 @@ bool WalkEdges(EdgeSink& diagram, const PointSet& points, bool debugMode, bool w
                                                std::max(xs[0], xs[1]), std::max(ys[0], ys[1]));
     if (place == ClipMask::Place::Outside) continue;
     if (place == ClipMask::Place::Inside) {
-      if (!writeOne(xs, ys, left, right)) return false;
+      writeOne(xs, ys, left, right);
       continue;
     }
     mask->CutSegment(xs, ys, pieces);
     for (const auto& piece : pieces) {
       const double pieceXs[2] = {piece[0], piece[2]};
       const double pieceYs[2] = {piece[1], piece[3]};
-      if (!writeOne(pieceXs, pieceYs, left, right)) return false;
+      writeOne(pieceXs, pieceYs, left, right);
     }
   }
-  return true;
 }

@@ -64,15 +64,15 @@ bool IsUsableClip(const ClipRect& clip, const LocalFrame& frame) {
 // neighbours may square to less than the smallest float, and its bisectors
 // come out wrong. Such a spread is refused, naming the farthest points, the
 // likeliest to be in error; a frame of scale 1 never is.
-bool HoldsSpread(const ReadPointList& read, const LocalFrame& frame) {
-  if (frame.scaleExponent == 0) return true;
+void CheckSpread(const ReadPointList& read, const LocalFrame& frame) {
+  if (frame.scaleExponent == 0) return;
   const size_t count = read.xs.size();
   std::vector<double> reach(count);
   for (size_t i = 0; i < count; ++i)
     reach[i] = std::max(std::fabs(read.xs[i] - frame.originX), std::fabs(read.ys[i] - frame.originY));
   const double farthest = *std::max_element(reach.begin(), reach.end());
   const double least = std::ldexp(farthest, -50);
-  if (std::none_of(reach.begin(), reach.end(), [&](double r) { return r > 0 && r < least; })) return true;
+  if (std::none_of(reach.begin(), reach.end(), [&](double r) { return r > 0 && r < least; })) return;
   std::vector<size_t> order(count);
   std::iota(order.begin(), order.end(), size_t{0});
   const size_t named = std::min<size_t>(5, count);
@@ -80,16 +80,15 @@ bool HoldsSpread(const ReadPointList& read, const LocalFrame& frame) {
                     [&](size_t a, size_t b) { return reach[a] > reach[b]; });
   std::ostringstream records;
   for (size_t k = 0; k < named && reach[order[k]] >= least; ++k) records << (k ? ", " : "") << read.records[order[k]];
-  Report(Message::SpreadBeyondFloats, records.str());
-  return false;
+  Fail(Message::SpreadBeyondFloats, records.str());
 }
 
 }  // namespace
 
-bool SettlePoints(const Options& options, ReadPointList& read, const double minBound[2],
+void SettlePoints(const Options& options, ReadPointList& read, const double minBound[2],
                   const double maxBound[2], PointSet& points) {
   points.frame = FrameOfPoints(read.xs, read.ys, minBound, maxBound);
-  if (!read.xs.empty() && !HoldsSpread(read, points.frame)) return false;
+  if (!read.xs.empty()) CheckSpread(read, points.frame);
   points.xs.resize(read.xs.size());
   points.ys.resize(read.ys.size());
   for (size_t i = 0; i < read.xs.size(); ++i) {
@@ -108,18 +107,14 @@ bool SettlePoints(const Options& options, ReadPointList& read, const double minB
 
   // Each side in double from the header bound and the float margin, then into the
   // frame and rounded once.
-  return UseClipRectangle(points, minBound[0] - marginX, minBound[1] - marginY, maxBound[0] + marginX,
+  UseClipRectangle(points, minBound[0] - marginX, minBound[1] - marginY, maxBound[0] + marginX,
                           maxBound[1] + marginY);
 }
 
-bool UseClipRectangle(PointSet& points, double minX, double minY, double maxX, double maxY) {
+void UseClipRectangle(PointSet& points, double minX, double minY, double maxX, double maxY) {
   points.clip.minX = points.frame.ToFrameX(minX);
   points.clip.maxX = points.frame.ToFrameX(maxX);
   points.clip.minY = points.frame.ToFrameY(minY);
   points.clip.maxY = points.frame.ToFrameY(maxY);
-  if (!IsUsableClip(points.clip, points.frame)) {
-    Report(Message::InvalidBounds);
-    return false;
-  }
-  return true;
+  if (!IsUsableClip(points.clip, points.frame)) Fail(Message::InvalidBounds);
 }

@@ -58,11 +58,11 @@ void KeepPoint(ReadPointList& read, double x, double y, int32_t record);
 bool AreUsableBounds(const double minBound[2], const double maxBound[2]);
 
 // Sets the clip rectangle to the given sides (input units), each rounded once
-// into the frame; false, with "Invalid bounds in input file!" written, when
-// floats cannot hold it there.
-bool UseClipRectangle(PointSet& points, double minX, double minY, double maxX, double maxY);
+// into the frame; fails with "Invalid bounds in input file!" when floats cannot
+// hold it there.
+void UseClipRectangle(PointSet& points, double minX, double minY, double maxX, double maxY);
 
-// Fills `points` from `read` (its records moved); false, with its message
-// written, when the clip rectangle is unusable.
-bool SettlePoints(const Options& options, ReadPointList& read, const double minBound[2],
+// Fills `points` from `read` (its records moved); fails when the points spread
+// beyond what floats hold in one frame, or the clip rectangle is unusable.
+void SettlePoints(const Options& options, ReadPointList& read, const double minBound[2],
                   const double maxBound[2], PointSet& points);

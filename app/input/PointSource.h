@@ -7,8 +7,8 @@
 // layer's FID, and the margins from the input's bounds. Sidecar gives what a
 // shapefile output copies beside it: ".prj", the coordinate system (a GDAL
 // layer's in ESRI's WKT), and ".cpg", the encoding of a shapefile's table
-// (none for a GDAL layer); TableName the file of a shapefile's attributes. Each
-// is false, with its message written, when the run cannot go on.
+// (none for a GDAL layer); TableName the file of a shapefile's attributes. Read
+// and Sidecar fail (RunFailure) when the run cannot go on.
 #pragma once
 
 #include <optional>
@@ -21,10 +21,10 @@ class PointSource {
  public:
   virtual ~PointSource() = default;
 
-  virtual bool Read(PointSet& points) = 0;
+  virtual void Read(PointSet& points) = 0;
   // The sidecar of lower-case `extension` as the output is to carry it;
   // nullopt when the source has none.
-  virtual bool Sidecar(const std::string& extension, std::optional<std::string>& text) const = 0;
+  virtual std::optional<std::string> Sidecar(const std::string& extension) const = 0;
   // The dBASE table of a shapefile's attributes (empty when it has none);
   // nullopt for a source whose attributes only GDAL reads.
   virtual std::optional<std::string> TableName() const = 0;

@@ -57,28 +57,22 @@ struct GiveBack {
 };
 using ReadShape = std::unique_ptr<SHPObject, GiveBack>;
 
-// Reads record `index` through shapelib, keeping a Point's coordinates as read;
-// false ends the run.
-bool TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int record,
+// Reads record `index` through shapelib, keeping a Point's coordinates as read.
+void TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int record,
                 ReadPointList& read) {
   ForgetEarlierFailures();
   const ReadShape shape(index.IsSound(record) ? SHPReadObject(input, record) : nullptr);
   if (shape == nullptr) {
-    ThrowIfOutOfMemory();
     // A damaged record: a diagram that silently lacks a point is worse than none.
-    Report(Message::UnreadableShape, record);
-    return false;
+    FailAfterShapelib(Message::UnreadableShape, record);
   }
   if (debugMode) DumpShape(record, *shape);
   const bool multipoint = IsMultipointType(shape->nSHPType);
   if ((!IsPointType(shape->nSHPType) && !multipoint) || shape->nVertices < 1) {
     Report(Message::SkippedNoPoint, record);
-    return true;
+    return;
   }
-  if (shape->nVertices > 1 && !multipoint) {
-    Report(Message::SeveralVertices);
-    return false;
-  }
+  if (shape->nVertices > 1 && !multipoint) Fail(Message::SeveralVertices);
   // Z and M are read and dropped: the diagram is planar.
   for (int vertex = 0; vertex < shape->nVertices; ++vertex) {
     const double x = shape->padfX[vertex];
@@ -91,18 +85,13 @@ bool TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int r
     }
     KeepPoint(read, x, y, record);
   }
-  return true;
 }
 
 }  // namespace
 
-bool ShapefileSource::Read(PointSet& points) {
+void ShapefileSource::Read(PointSet& points) {
   const ShapesHandle input(OpenShapes(options.inputName.c_str()));
-  if (input == nullptr) {
-    ThrowIfOutOfMemory();
-    Report(Message::UnableToOpen, options.inputName);
-    return false;
-  }
+  if (input == nullptr) FailAfterShapelib(Message::UnableToOpen, options.inputName);
   // Reading each point into the handle's own object allocates nothing per point.
   SHPSetFastModeReadObject(input.get(), 1);
   int entityCount = 0;
@@ -110,15 +99,9 @@ bool ShapefileSource::Read(PointSet& points) {
   double minBound[4];
   double maxBound[4];
   SHPGetInfo(input.get(), &entityCount, &shapeType, minBound, maxBound);
-  if (!IsPointType(shapeType) && !IsMultipointType(shapeType)) {
-    Report(Message::OnlyPoints);
-    return false;
-  }
+  if (!IsPointType(shapeType) && !IsMultipointType(shapeType)) Fail(Message::OnlyPoints);
   if (options.debugMode) DumpHeader(entityCount, shapeType, minBound, maxBound);
-  if (!AreUsableBounds(minBound, maxBound)) {
-    Report(Message::InvalidBounds);
-    return false;
-  }
+  if (!AreUsableBounds(minBound, maxBound)) Fail(Message::InvalidBounds);
 
   const RecordIndex index(input.get());
   PlainPointRecords plain(input.get());
@@ -132,22 +115,21 @@ bool ShapefileSource::Read(PointSet& points) {
     double y;
     if (!options.debugMode && !index.IsMisplaced(record) && plain.Take(record, x, y)) {
       KeepPoint(read, x, y, record);
-    } else if (!TakeRecord(input.get(), options.debugMode, index, record, read)) {
-      return false;
+    } else {
+      TakeRecord(input.get(), options.debugMode, index, record, read);
     }
     ShowProgress(Phase::Reading, static_cast<double>(record + 1) / entityCount);
   }
   points.recordCount = entityCount;
   // Degrees are no distances: the diagram of longitudes and latitudes is not
   // that of the places on the ground.
-  std::optional<std::string> projection;
-  if (!ReadSidecar(options.inputName, ".prj", projection)) return false;
+  const std::optional<std::string> projection = ReadSidecar(options.inputName, ".prj");
   if (projection && IsGeographicProjectionText(*projection)) Report(Message::GeographicInput, options.inputName);
-  return SettlePoints(options, read, minBound, maxBound, points);
+  SettlePoints(options, read, minBound, maxBound, points);
 }
 
-bool ShapefileSource::Sidecar(const std::string& extension, std::optional<std::string>& text) const {
-  return ReadSidecar(options.inputName, extension, text);
+std::optional<std::string> ShapefileSource::Sidecar(const std::string& extension) const {
+  return ReadSidecar(options.inputName, extension);
 }
 
 std::optional<std::string> ShapefileSource::TableName() const {

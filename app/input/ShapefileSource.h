@@ -9,8 +9,7 @@
 // refused. In debug mode the header, every record and the margins are dumped in
 // the input's own values. Plain Point records are read a window at a time
 // (PlainPointRecords); any other record, and every record in debug mode, is
-// read through shapelib. Returns false, with its message written, when the run
-// cannot go on: the input cannot be opened (or is no regular file) or read (a
+// read through shapelib. Fails, with its message, when the run cannot go on: the input cannot be opened (or is no regular file) or read (a
 // record is damaged or misplaced: RecordIndex), is not of type Point, has bad
 // bounds or a point with several vertices. Memory running out, inside shapelib
 // too, throws std::bad_alloc, as everywhere in the run. The points are placed
@@ -29,8 +28,8 @@
 class ShapefileSource : public PointSource {
  public:
   explicit ShapefileSource(const Options& options) : options(options) {}
-  bool Read(PointSet& points) override;
-  bool Sidecar(const std::string& extension, std::optional<std::string>& text) const override;
+  void Read(PointSet& points) override;
+  std::optional<std::string> Sidecar(const std::string& extension) const override;
   std::optional<std::string> TableName() const override;
 
  private:

@@ -44,18 +44,12 @@ bool ReadSmallFile(const std::string& name, std::string& text) {
 
 }  // namespace
 
-bool ReadSidecar(const std::string& inputName, const std::string& extension,
-                 std::optional<std::string>& text) {
-  text.reset();
+std::optional<std::string> ReadSidecar(const std::string& inputName, const std::string& extension) {
   const std::string source = FindInEitherCase(LayerStem(inputName), extension);
-  if (source.empty()) return true;
+  if (source.empty()) return std::nullopt;
   std::string bytes;
-  if (!ReadSmallFile(source, bytes)) {
-    Report(Message::UnableToOpen, source);
-    return false;
-  }
-  text = std::move(bytes);
-  return true;
+  if (!ReadSmallFile(source, bytes)) Fail(Message::UnableToOpen, source);
+  return bytes;
 }
 
 bool WriteSidecar(const std::string& name, const std::string& text) {

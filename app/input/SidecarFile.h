@@ -17,10 +17,9 @@
 constexpr size_t MaxSidecarBytes = size_t{1} << 20;
 
 // The bytes of the input's sidecar with the lower-case `extension` (".prj"),
-// nullopt when it has none. False, with "Unable to open: " and the file's name
-// written, when it cannot be read. `inputName` is a shapefile's.
-bool ReadSidecar(const std::string& inputName, const std::string& extension,
-                 std::optional<std::string>& text);
+// nullopt when it has none. Fails with "Unable to open: " and the file's name
+// when it cannot be read. `inputName` is a shapefile's.
+std::optional<std::string> ReadSidecar(const std::string& inputName, const std::string& extension);
 
 // Writes `text` as the file `name`; false when not all of it was written.
 bool WriteSidecar(const std::string& name, const std::string& text);

@@ -81,18 +81,11 @@ class WeightsText {
 
 }  // namespace
 
-bool NeighbourWeights::Check(const Options& options) {
+void NeighbourWeights::Check(const Options& options) {
   const std::string& name = options.neighboursName;
-  if (FormatOfName(name) == WeightsFormat::None) {
-    Report(Message::NeighboursFormat, name);
-    return false;
-  }
-  if (!IsOneFileOutputClear(options.inputName, options.clipName, name)) return false;
-  if (!options.outputName.empty() && IsSameFile(name, options.outputName)) {
-    Report(Message::NeighboursAreOutput, name);
-    return false;
-  }
-  return true;
+  if (FormatOfName(name) == WeightsFormat::None) Fail(Message::NeighboursFormat, name);
+  CheckOneFileOutputClear(options.inputName, options.clipName, name);
+  if (!options.outputName.empty() && IsSameFile(name, options.outputName)) Fail(Message::NeighboursAreOutput, name);
 }
 
 void NeighbourWeights::AddEdge(int32_t siteA, int32_t siteB, double length) {
@@ -227,7 +220,7 @@ void NeighbourWeights::ToRecords(const PointSet& points) {
   pairs.resize(kept);
 }
 
-bool NeighbourWeights::Write(const std::string& name, const PointSet& points) {
+void NeighbourWeights::Write(const std::string& name, const PointSet& points) {
   SortSitePairs(points.xs.size());
   if (coincident) AddCoincidentGroups(points);
   ToRecords(points);
@@ -258,15 +251,9 @@ bool NeighbourWeights::Write(const std::string& name, const PointSet& points) {
   }
 
   StagedOutput staged;
-  if (!staged.Reserve(name)) {
-    Report(Message::UnableToOpen, name);
-    return false;
-  }
+  if (!staged.Reserve(name)) Fail(Message::UnableToOpen, name);
   FILE* file = std::fopen(staged.StagedName().c_str(), "wb");
-  if (file == nullptr) {
-    Report(Message::UnableToOpen, name);
-    return false;
-  }
+  if (file == nullptr) Fail(Message::UnableToOpen, name);
   // The text goes out in the buffer's own large writes, not copied once more.
   std::setvbuf(file, nullptr, _IONBF, 0);
   WeightsText text(file);
@@ -316,13 +303,12 @@ bool NeighbourWeights::Write(const std::string& name, const PointSet& points) {
   const bool written = text.Drain() && std::fflush(file) == 0;
   const int writeError = errno;
   if (std::fclose(file) != 0 || !written) {
-    Report(Message::CantWriteNeighbours, name + " (" + std::strerror(written ? errno : writeError) + ")");
-    return false;
+    Fail(Message::CantWriteNeighbours, name + " (" + std::strerror(written ? errno : writeError) + ")");
   }
-  return staged.PutInPlace({""}, {}, Message::NotOneFile, "weights");
+  staged.PutInPlace({""}, {}, Message::NotOneFile, "weights");
 }
 
-bool WriteNeighboursFromOwnSweep(const Options& options, const PointSet& points, ClipMask* mask) {
+void WriteNeighboursFromOwnSweep(const Options& options, const PointSet& points, ClipMask* mask) {
   NeighbourWeights neighbours;
   {
     EdgeSink diagram(EdgeSink::Sites::Kept);
@@ -330,5 +316,5 @@ bool WriteNeighboursFromOwnSweep(const Options& options, const PointSet& points,
     ComputeDiagram(diagram, points, &merged);
     neighbours.Collect(diagram, points, mask, merged > 0);
   }
-  return neighbours.Write(options.neighboursName, points);
+  neighbours.Write(options.neighboursName, points);
 }

@@ -21,7 +21,7 @@
 // only each edge's two sites and length; the diagram can go before Write,
 // which sorts them, and stages the file beside its name and puts it in place
 // whole (StagedOutput). Check runs before the diagram is computed.
-// Check and Write return false, with their message written, on every failure.
+// Check and Write fail, with their message, on every failure.
 #pragma once
 
 #include <cstdint>
@@ -39,12 +39,12 @@ class NeighbourWeights {
  public:
   // The name ends in .gal or .gwt, is none of the files the source or mask
   // reads, and not the main output's file.
-  static bool Check(const Options& options);
+  static void Check(const Options& options);
 
   // From the diagram's edges with their sites;
   // `coincident`: the sweep merged coincident points.
   void Collect(EdgeSink& diagram, const PointSet& points, ClipMask* mask, bool coincident);
-  bool Write(const std::string& name, const PointSet& points);
+  void Write(const std::string& name, const PointSet& points);
 
  private:
   // Two input records, the lower first, and the length of the edge they share.
@@ -68,6 +68,6 @@ class NeighbourWeights {
 };
 
 // The weights file from a sweep of its own, once the run's output (if any) is
-// in place: the edges the -fid output has, whatever that output keeps. False,
-// with its message written, on every failure.
-bool WriteNeighboursFromOwnSweep(const Options& options, const PointSet& points, ClipMask* mask);
+// in place: the edges the -fid output has, whatever that output keeps. Fails,
+// with its message, on every failure.
+void WriteNeighboursFromOwnSweep(const Options& options, const PointSet& points, ClipMask* mask);

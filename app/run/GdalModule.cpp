@@ -19,31 +19,25 @@ using EntryPointsOf = const GdalEntryPoints* (*)(const char*);
 // running file with every link resolved. Resolved at once (RTLD_NOW), so that a
 // module missing a symbol fails here, with the reason, and not halfway through
 // writing.
-const GdalEntryPoints* Load() {
+const GdalEntryPoints& Load() {
   std::error_code failed;
   const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe", failed);
-  if (failed) {
-    Report(Message::NoGdalModule, "the tool's own file is unknown (" + failed.message() + ")");
-    return nullptr;
-  }
+  if (failed) Fail(Message::NoGdalModule, "the tool's own file is unknown (" + failed.message() + ")");
   const std::string path = (tool.parent_path() / CELLQUILL_GDAL_MODULE).lexically_normal().string();
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) {
-    Report(Message::NoGdalModule, dlerror());
-    return nullptr;
-  }
+  if (module == nullptr) Fail(Message::NoGdalModule, dlerror());
   // Kept open: the module's code runs until the process ends.
   const auto entryPointsOf = reinterpret_cast<EntryPointsOf>(dlsym(module, "CellquillGdalEntryPoints"));
   const GdalEntryPoints* entryPoints = entryPointsOf == nullptr ? nullptr : entryPointsOf(CELLQUILL_VERSION_LINE);
-  if (entryPoints == nullptr) {
-    Report(Message::NoGdalModule, path + " is not this release's");
-  }
-  return entryPoints;
+  if (entryPoints == nullptr) Fail(Message::NoGdalModule, path + " is not this release's");
+  return *entryPoints;
 }
 
 }  // namespace
 
-const GdalEntryPoints* Gdal() {
-  static const GdalEntryPoints* const entryPoints = Load();
+// A load that failed threw before the static was set: a later run in the same
+// process tries again, and says why again.
+const GdalEntryPoints& Gdal() {
+  static const GdalEntryPoints& entryPoints = Load();
   return entryPoints;
 }

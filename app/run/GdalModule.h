@@ -13,8 +13,8 @@
 // run: the reader of a source that is not a shapefile, the writers of -f, a
 // mask that is not a shapefile, the systems of source and mask, and the bar of
 // -progress. Gdal() loads the module at its first call and gives its entry
-// points; null, with "Unable to load the GDAL module: REASON" written, when it
-// cannot be loaded or belongs to another release.
+// points; it fails with "Unable to load the GDAL module: REASON" when the
+// module cannot be loaded or belongs to another release.
 #pragma once
 
 #include <memory>
@@ -46,7 +46,7 @@ struct GdalEntryPoints {
   void (*showBar)(double whole);
 };
 
-const GdalEntryPoints* Gdal();
+const GdalEntryPoints& Gdal();
 
 // The module's symbol the tool looks up: its entry points, or null when
 // `release` is not the release it was built for.

@@ -1,4 +1,8 @@
 // Messages: the lines without a value.
 #include "Messages.h"
 
-void Report(Message message) { ErrorLine(EntryOf(message).text); }
+std::string MessageText(Message message) { return EntryOf(message).text; }
+
+void Report(Message message) { ErrorLine(MessageText(message)); }
+
+void Fail(Message message) { throw RunFailure{message, MessageText(message)}; }

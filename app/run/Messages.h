@@ -2,8 +2,10 @@
 // change to what it was asked, in one table.
 //
 // A message is an error (the run stops with status 1, nothing written) or a
-// warning (the run goes on). Its text holds at most one "{}", where Report puts
-// the value it is given: a name or a number. The manual page lists each text;
+// warning (the run goes on). An error is thrown where it is found (Fail) and
+// written once where the run ends; a warning is written where it is found
+// (Report). Its text holds at most one "{}", where the value given goes: a name
+// or a number. The manual page lists each text;
 // its test and the whole-run fuzz target read this table, so no message can be
 // added without both knowing it.
 #pragma once
@@ -173,22 +175,36 @@ constexpr const MessageEntry& EntryOf(Message message) {
   return kMessages[static_cast<size_t>(message)];
 }
 
-// The line of a message without a value.
-void Report(Message message);
-
-// The line of a message with its value in place of "{}".
+// The text of a message, with `value` in place of "{}" when it has one.
+std::string MessageText(Message message);
 template <typename Value>
-void Report(Message message, const Value& value) {
+std::string MessageText(Message message, const Value& value) {
   const std::string text = EntryOf(message).text;
   const size_t place = text.find("{}");
   std::ostringstream line;
   line << text.substr(0, place) << value << text.substr(place + 2);
-  ErrorLine(line.str());
+  return line.str();
 }
 
-// An error found where no result can carry it back (deep in a walk, inside a
-// GEOS cut): thrown with its message, reported where the run ends (RunTool),
-// as running out of memory (std::bad_alloc) is.
+// A warning, or a note the run goes on after: its line is written at once.
+void Report(Message message);
+template <typename Value>
+void Report(Message message, const Value& value) {
+  ErrorLine(MessageText(message, value));
+}
+
+// An error, on its one way from where it is found to the user: thrown with its
+// line, it unwinds the run, each owner releasing what it holds (staged files
+// removed, datasets closed), and RunTool writes the line once, last, and ends
+// with status 1. Memory running out anywhere (std::bad_alloc) takes the same
+// way to "Fatal error! Out of memory!".
 struct RunFailure {
   Message message;
+  std::string line;
 };
+
+[[noreturn]] void Fail(Message message);
+template <typename Value>
+[[noreturn]] void Fail(Message message, const Value& value) {
+  throw RunFailure{message, MessageText(message, value)};
+}

@@ -91,20 +91,17 @@ std::optional<Options> ReadOptions(const CmdLine& switches) {
   }
   if (switches.Has("-o")) options.outputName = switches.GetOr("-o", 0);
   if (!switches.Has("-i")) {
-    Report(Message::InputNameMissing);
-    return std::nullopt;
+    Fail(Message::InputNameMissing);
   }
   options.inputName = switches.GetOr("-i", 0);
   if (switches.Has("-f")) {
     options.outputFormat = switches.GetOr("-f", 0);
     if (options.outputFormat.empty()) {
-      Report(Message::FormatNameMissing);
-      return std::nullopt;
+      Fail(Message::FormatNameMissing);
     }
     const std::string named = DriverOfName(options.outputName);
     if (!named.empty() && strcasecmp(named.c_str(), options.outputFormat.c_str()) != 0) {
-      Report(Message::NameOfOtherFormat, options.outputName + " is " + named + ", -f asks " + options.outputFormat);
-      return std::nullopt;
+      Fail(Message::NameOfOtherFormat, options.outputName + " is " + named + ", -f asks " + options.outputFormat);
     }
   } else {
     options.outputFormat = OutputFormatOfName(options.outputName);
@@ -119,16 +116,14 @@ std::optional<Options> ReadOptions(const CmdLine& switches) {
   if (switches.Has("-neighbours")) {
     options.neighboursName = switches.GetOr("-neighbours", 0);
     if (options.neighboursName.empty()) {
-      Report(Message::NeighboursNameMissing);
-      return std::nullopt;
+      Fail(Message::NeighboursNameMissing);
     }
   }
   options.delaunay = switches.Has("-delaunay");
   options.neighboursAlone = !options.neighboursName.empty() && !switches.Has("-o") && !switches.Has("-f") &&
                             !options.cells && !options.delaunay;
   if (options.delaunay && options.cells) {
-    Report(Message::CellsOrTriangles);
-    return std::nullopt;
+    Fail(Message::CellsOrTriangles);
   }
   return options;
 }

@@ -10,8 +10,8 @@
 // Without "-f", an output name whose extension a GDAL vector driver claims
 // (OutputFormatOfName) is written by that driver; with "-f", such a name of
 // another driver's, or ".shp" with another driver than the shapefile's, ends
-// the run. It answers whether the run goes on: the version text for "-v" ends
-// it, and so does a missing input name or a "-f" without a name, with its
+// the run. The version text for "-v" ends the run; a missing input name, a
+// "-f" without a name and the other contradictions of switches fail with their
 // message.
 #pragma once
 
@@ -65,5 +65,5 @@ std::string OutputFormatOfName(const std::string& outputName);
 // shapefile (in any case), which the tool's own writers write.
 bool IsGdalOutput(const Options& options);
 
-// nullopt when the run ends here (version text written, or the input name missing).
+// nullopt when the run ends here, the version text written.
 std::optional<Options> ReadOptions(const CmdLine& switches);

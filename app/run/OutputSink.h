@@ -8,9 +8,8 @@
 // with what it carries over from the source (its system, its attributes);
 // WriteAhead may start writing what depends on the edges' numbers alone while
 // the sweep runs (null: nothing); Write writes every edge or cell, cut to the
-// mask when there is one, and puts the output in place. Open and Write return
-// false, with their message written, on every failure; the output's names are
-// then untouched.
+// mask when there is one, and puts the output in place. Open and Write fail,
+// with their message, on every failure; the output's names are then untouched.
 #pragma once
 
 #include <memory>
@@ -27,10 +26,10 @@ class OutputSink {
   virtual ~OutputSink() = default;
 
   virtual DiagramSink& Diagram() = 0;
-  virtual bool Open(const PointSource& source, const PointSet& points, bool masked) = 0;
+  virtual void Open(const PointSource& source, const PointSet& points, bool masked) = 0;
   virtual std::unique_ptr<BackgroundLoop> WriteAhead(bool masked) {
     (void)masked;
     return nullptr;
   }
-  virtual bool Write(const PointSet& points, ClipMask* mask) = 0;
+  virtual void Write(const PointSet& points, ClipMask* mask) = 0;
 };

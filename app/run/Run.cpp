@@ -30,32 +30,28 @@ namespace {
 // another coordinate system than the input is transformed into the input's,
 // where GDAL knows how; where it does not, the mask would lie elsewhere, in
 // other units, and cut nothing: the run stops.
-bool ReadMask(const Options& options, const PointSource& source, ClipMask& mask, PointSet& points) {
-  MaskSystemAnswer system;
-  if (!mask.CompareSystem(source, options.inputName, options.clipName, options.clipLayer, system)) return false;
+void ReadMask(const Options& options, const PointSource& source, ClipMask& mask, PointSet& points) {
+  const MaskSystemAnswer system = mask.CompareSystem(source, options.inputName, options.clipName, options.clipLayer);
   const bool transform = system.relation == MaskSystemRelation::Transform;
-  if (!mask.Read(options.clipName, options.clipLayer, transform ? &source : nullptr)) return false;
+  mask.Read(options.clipName, options.clipLayer, transform ? &source : nullptr);
   if (transform) Report(Message::MaskTransformed, system.systems);
-  return UseClipRectangle(points, mask.MinX(), mask.MinY(), mask.MaxX(), mask.MaxY());
+  UseClipRectangle(points, mask.MinX(), mask.MinY(), mask.MaxX(), mask.MaxY());
 }
 
 // A shapefile is one layer, named as GDAL names it after the file: a layer
 // named otherwise is not there.
-bool IsShapefileLayerNamed(const std::string& fileName, const std::string& layerName) {
-  if (layerName.empty() || !IsShapefileName(fileName)) return true;
+void CheckShapefileLayerNamed(const std::string& fileName, const std::string& layerName) {
+  if (layerName.empty() || !IsShapefileName(fileName)) return;
   const std::string stem = LayerStem(fileName);
   const std::string layer = stem.substr(stem.find_last_of('/') == std::string::npos ? 0 : stem.find_last_of('/') + 1);
-  if (layer == layerName) return true;
-  Report(Message::NoSuchLayer, layerName + " in " + fileName + " (its layers: " + layer + ")");
-  return false;
+  if (layer != layerName) Fail(Message::NoSuchLayer, layerName + " in " + fileName + " (its layers: " + layer + ")");
 }
 
 // The shapefile reader for a name ending in .shp, .shx or .dbf, GDAL's for
-// any other; null, with its message written, when the module cannot be loaded.
+// any other.
 std::unique_ptr<PointSource> ChooseSource(const Options& options) {
   if (IsShapefileName(options.inputName)) return std::make_unique<ShapefileSource>(options);
-  const GdalEntryPoints* gdal = Gdal();
-  return gdal != nullptr ? gdal->pointSource(options) : nullptr;
+  return Gdal().pointSource(options);
 }
 
 // The shapefile writers, or with -f (or a name of another format) GDAL's;
@@ -77,15 +73,12 @@ std::unique_ptr<OutputSink> ChooseSink(const Options& options, const GdalEntryPo
 // is read. The output is created and checked before the diagram is computed;
 // what of it depends on the edges' numbers alone may go out on another core
 // while the sweep runs.
-bool RunWith(const Options& options) {
-  if (!IsShapefileLayerNamed(options.inputName, options.inputLayer) ||
-      !IsShapefileLayerNamed(options.clipName, options.clipLayer)) {
-    return false;
-  }
+void RunWith(const Options& options) {
+  CheckShapefileLayerNamed(options.inputName, options.inputLayer);
+  CheckShapefileLayerNamed(options.clipName, options.clipLayer);
   const bool namesLayers = !options.inputLayer.empty() || !options.clipLayer.empty();
   const bool throughGdal = IsGdalOutput(options) || options.showProgress || namesLayers;
-  const GdalEntryPoints* gdal = throughGdal ? Gdal() : nullptr;
-  if (throughGdal && gdal == nullptr) return false;
+  const GdalEntryPoints* gdal = throughGdal ? &Gdal() : nullptr;
   const RunProgress progress(options.showProgress ? gdal->showBar : nullptr);
   // Declared first, so that the sink, which may hold the source's layer and
   // read the points, goes first.
@@ -93,26 +86,26 @@ bool RunWith(const Options& options) {
   PointSet points;
   const std::unique_ptr<OutputSink> sink = ChooseSink(options, gdal, points);
   // Before any reader opens a name: GDAL would block on a FIFO for good.
-  if (!AreSourceEntriesPlain(options.inputName) || !AreSourceEntriesPlain(options.clipName)) return false;
+  CheckSourceEntriesPlain(options.inputName);
+  CheckSourceEntriesPlain(options.clipName);
   source = ChooseSource(options);
-  if (source == nullptr || !source->Read(points)) return false;
+  source->Read(points);
   std::unique_ptr<ClipMask> mask;
   if (!options.clipName.empty()) {
     mask = std::make_unique<ClipMask>();
-    if (!ReadMask(options, *source, *mask, points)) return false;
+    ReadMask(options, *source, *mask, points);
   }
-  if (!options.neighboursName.empty() && !NeighbourWeights::Check(options)) return false;
+  if (!options.neighboursName.empty()) NeighbourWeights::Check(options);
   if (sink != nullptr) {
-    if (!sink->Open(*source, points, mask != nullptr)) return false;
+    sink->Open(*source, points, mask != nullptr);
     {
       const std::unique_ptr<BackgroundLoop> ahead = sink->WriteAhead(mask != nullptr);
       ComputeDiagram(sink->Diagram(), points);
     }
-    if (!sink->Write(points, mask.get())) return false;
+    sink->Write(points, mask.get());
   }
-  if (!options.neighboursName.empty() && !WriteNeighboursFromOwnSweep(options, points, mask.get())) return false;
+  if (!options.neighboursName.empty()) WriteNeighboursFromOwnSweep(options, points, mask.get());
   ShowProgress(Phase::Writing, 1);
-  return true;
 }
 
 }  // namespace
@@ -134,12 +127,14 @@ int RunTool(int argc, const char* const argv[]) {
       return 0;
     }
     const std::optional<Options> options = ReadOptions(switches);
-    return options && RunWith(*options) ? 0 : 1;
+    if (!options) return 1;
+    RunWith(*options);
+    return 0;
+  } catch (const RunFailure& failure) {
+    ErrorLine(failure.line);
+    return 1;
   } catch (const std::bad_alloc&) {
     Report(Message::OutOfMemory);
-    return 1;
-  } catch (const RunFailure& failure) {
-    Report(failure.message);
     return 1;
   }
 }

@@ -9,11 +9,11 @@
 // computed over the points and the clip rectangle, and its edges, or with
 // -cells its cells, cut to a -clip mask when one is given, are written last.
 // 0 for a finished run, the help and "--version"; 1 for the usage text, "-v" and for
-// every failure, each with its message. A failure is reported where it is
-// found and the run goes back with false; one found where no result can carry
-// it (RunFailure) and memory running out anywhere (std::bad_alloc) are thrown
-// and reported here, once, after everything the run holds was released by its
-// owner.
+// every failure, each with its message. Every failure takes one way: it is
+// thrown where it is found (Fail: a RunFailure with its line), as memory
+// running out anywhere is (std::bad_alloc), and written here, once, after
+// everything the run holds was released by its owner. Warnings are written
+// where they are found and the run goes on.
 // main and the whole-run fuzz target both run the tool through here.
 #pragma once
 

@@ -37,6 +37,8 @@
 
 #include <memory>
 
+#include "Messages.h"
+
 // An input shapefile, closed when its owner goes.
 struct CloseShapes {
   void operator()(SHPHandle shapes) const { SHPClose(shapes); }
@@ -66,6 +68,15 @@ using TableHandle = std::unique_ptr<DBFInfo, CloseTable>;
 // std::bad_alloc then, which ends the run with its message.
 void ForgetEarlierFailures();
 void ThrowIfOutOfMemory();
+
+// A shapelib call that failed, turned into the run's failure once shapelib has
+// returned (nothing is thrown through its C frames): std::bad_alloc when memory
+// ran out in it, else `message` with its value.
+template <typename... Value>
+[[noreturn]] void FailAfterShapelib(Message message, const Value&... value) {
+  ThrowIfOutOfMemory();
+  Fail(message, value...);
+}
 
 // Replaces the file functions of `hooks` (FOpen to Remove); keeps Error and Atof.
 void SetupBufferedHooks(SAHooks* hooks);

@@ -34,48 +34,33 @@ std::string SettledName(const std::string& outputName) {
 
 ShapefileSet::~ShapefileSet() { Close(); }
 
-bool ShapefileSet::Prepare(const PointSource& source, const std::string& inputName, const std::string& clipName,
+void ShapefileSet::Prepare(const PointSource& source, const std::string& inputName, const std::string& clipName,
                            const std::string& requestedName, int shapeType, const std::vector<std::string>& copied,
                            const char* codePage) {
   const std::string outputName = SettledName(requestedName);
   outputStem = LayerStem(outputName);
-  if (!IsOutputClear(inputName, clipName, outputStem)) return false;
+  CheckOutputClear(inputName, clipName, outputStem);
   for (const std::string& extension : copied) {
-    std::optional<std::string> text;
-    if (!source.Sidecar(extension, text)) return false;
+    std::optional<std::string> text = source.Sidecar(extension);
     if (!text) continue;
     copiedExtensions.push_back(extension);
     copiedTexts.push_back(std::move(*text));
   }
-  if (!staged.Reserve(outputStem)) {
-    ThrowIfOutOfMemory();
-    Report(Message::UnableToOpen, outputName);
-    return false;
-  }
+  if (!staged.Reserve(outputStem)) FailAfterShapelib(Message::UnableToOpen, outputName);
   const std::string& stem = staged.StagedName();
   shapes = CreateShapes((stem + ".shp").c_str(), shapeType);
-  if (shapes == nullptr) {
-    ThrowIfOutOfMemory();
-    Report(Message::UnableToOpen, outputName);
-    return false;
-  }
+  if (shapes == nullptr) FailAfterShapelib(Message::UnableToOpen, outputName);
   WatchWrites(shapes->fpSHP, &shapesRefused);
   WatchWrites(shapes->fpSHX, &shapesRefused);
   table = CreateTable((stem + ".dbf").c_str(), codePage);
-  if (table == nullptr) {
-    ThrowIfOutOfMemory();
-    Report(Message::CantCreateTable);
-    return false;
-  }
+  if (table == nullptr) FailAfterShapelib(Message::CantCreateTable);
   WatchWrites(table->fp, &tableRefused);
   // After the table: creating one removes the code page file of its name.
   for (size_t k = 0; k < copiedExtensions.size(); ++k) {
     if (!WriteSidecar(stem + copiedExtensions[k], copiedTexts[k])) {
-      Report(Message::UnableToOpen, outputStem + copiedExtensions[k]);
-      return false;
+      Fail(Message::UnableToOpen, outputStem + copiedExtensions[k]);
     }
   }
-  return true;
 }
 
 void ShapefileSet::Close() {
@@ -85,16 +70,10 @@ void ShapefileSet::Close() {
   table = nullptr;
 }
 
-bool ShapefileSet::Complete() {
+void ShapefileSet::Complete() {
   Close();
-  if (shapesRefused) {
-    Report(Message::CantWriteShape);
-    return false;
-  }
-  if (tableRefused) {
-    Report(Message::CantWriteTable);
-    return false;
-  }
-  return staged.PutInPlace(WrittenExtensions(copiedExtensions), StaleSidecars(outputStem, copiedExtensions),
+  if (shapesRefused) Fail(Message::CantWriteShape);
+  if (tableRefused) Fail(Message::CantWriteTable);
+  staged.PutInPlace(WrittenExtensions(copiedExtensions), StaleSidecars(outputStem, copiedExtensions),
                            Message::UnableToOpen, outputStem + ".shp");
 }

@@ -13,10 +13,10 @@
 // completes there included, is known when they are closed. Complete closes the
 // files, every byte checked, and only then puts the set in place, stale
 // sidecars of the output's name removed, all under one lock, so two runs
-// writing the same set leave one whole set. Both return false, with their
-// message written, on every failure; the files still open are then closed
-// without asking and the temporary files go with the object, and no file under
-// the output's names has changed.
+// writing the same set leave one whole set. Both fail, with their message, on
+// every failure; the files still open are then closed without asking and the
+// temporary files go with the object, and no file under the output's names has
+// changed.
 #pragma once
 
 #include <shapefil.h>
@@ -37,12 +37,12 @@ class ShapefileSet {
   // `clipName`: the mask, empty without one; `copied`: the lower-case
   // extensions of the input's sidecars to copy, where the input has them;
   // `codePage`: the table's code page mark ("LDID/n"), null for shapelib's own.
-  bool Prepare(const PointSource& source, const std::string& inputName, const std::string& clipName,
+  void Prepare(const PointSource& source, const std::string& inputName, const std::string& clipName,
                const std::string& outputName, int shapeType, const std::vector<std::string>& copied,
                const char* codePage = nullptr);
   SHPHandle Shapes() const { return shapes; }
   DBFHandle Table() const { return table; }
-  bool Complete();
+  void Complete();
 
  private:
   void Close();

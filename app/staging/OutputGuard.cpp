@@ -97,36 +97,23 @@ std::vector<std::string> StaleSidecars(const std::string& outputStem,
   return names;
 }
 
-bool IsOutputClear(const std::string& inputName, const std::string& clipName, const std::string& outputStem) {
+void CheckOutputClear(const std::string& inputName, const std::string& clipName, const std::string& outputStem) {
   const std::vector<std::string> inputNames = InputFileNames(inputName, clipName);
   const std::vector<std::string> touched = TouchedNames(outputStem);
   for (const std::string& name : touched) {
-    if (IsInputFile(inputNames, name)) {
-      Report(Message::WouldOverwriteInput);
-      return false;
-    }
+    if (IsInputFile(inputNames, name)) Fail(Message::WouldOverwriteInput);
   }
   for (const std::string& name : touched) {
     if (!IsFolder(name) && !IsSpecialFile(name)) continue;
-    if (name == outputStem + ".dbf" && IsFolder(name)) {
-      Report(Message::CantCreateTable);
-    } else {
-      Report(Message::UnableToOpen, name);
-    }
-    return false;
+    if (name == outputStem + ".dbf" && IsFolder(name)) Fail(Message::CantCreateTable);
+    Fail(Message::UnableToOpen, name);
   }
-  return true;
 }
 
-bool IsOneFileOutputClear(const std::string& inputName, const std::string& clipName,
-                          const std::string& outputName) {
-  if (IsInputFile(InputFileNames(inputName, clipName), outputName)) {
-    Report(Message::WouldOverwriteInput);
-    return false;
-  }
+void CheckOneFileOutputClear(const std::string& inputName, const std::string& clipName,
+                             const std::string& outputName) {
+  if (IsInputFile(InputFileNames(inputName, clipName), outputName)) Fail(Message::WouldOverwriteInput);
   if (IsFolder(outputName) || IsSpecialFile(outputName) || outputName.empty() || outputName.back() == '/') {
-    Report(Message::UnableToOpen, outputName);
-    return false;
+    Fail(Message::UnableToOpen, outputName);
   }
-  return true;
 }

@@ -11,7 +11,7 @@
 // the sidecars of either), under whatever name, through links, hard links or
 // upper-case spellings; and none may be a folder, which no file replaces, nor a
 // FIFO, socket or device, which the run must not replace. An output written
-// through GDAL is its one file (IsOneFileOutputClear).
+// through GDAL is its one file (CheckOneFileOutputClear).
 #pragma once
 
 #include <string>
@@ -23,15 +23,15 @@ std::vector<std::string> WrittenExtensions(const std::vector<std::string>& copie
 std::vector<std::string> StaleSidecars(const std::string& outputStem,
                                        const std::vector<std::string>& copied);
 
-// False, with its message written, when the output set cannot be written: "Output
+// Fails, with its message, when the output set cannot be written: "Output
 // would overwrite the input! Can't proceed!", "Can't create DBF-File!" for a
 // folder in the table's place, "Unable to open: NAME" for one in another's or
 // for a FIFO, socket or device anywhere. `clipName` is empty without a mask.
-bool IsOutputClear(const std::string& inputName, const std::string& clipName, const std::string& outputStem);
+void CheckOutputClear(const std::string& inputName, const std::string& clipName, const std::string& outputStem);
 
-// For an output of one file under its name as given: false, with its message
-// written, when it is a file the source or mask reads ("Output would overwrite
+// For an output of one file under its name as given: fails, with its message,
+// when it is a file the source or mask reads ("Output would overwrite
 // the input! Can't proceed!"), or a folder, FIFO, socket or device ("Unable to
 // open: NAME").
-bool IsOneFileOutputClear(const std::string& inputName, const std::string& clipName,
-                          const std::string& outputName);
+void CheckOneFileOutputClear(const std::string& inputName, const std::string& clipName,
+                             const std::string& outputName);

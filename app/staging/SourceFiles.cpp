@@ -52,8 +52,8 @@ std::string FirstBlockingEntry(const std::string& folder, Counts counts) {
 
 }  // namespace
 
-bool AreSourceEntriesPlain(const std::string& name) {
-  if (name.empty()) return true;
+void CheckSourceEntriesPlain(const std::string& name) {
+  if (name.empty()) return;
   std::string blocking;
   if (!IsPlainEntry(name)) {
     blocking = name;
@@ -72,20 +72,15 @@ bool AreSourceEntriesPlain(const std::string& name) {
       return !(shapefile && (strcasecmp(extension.c_str(), ".shp") == 0 || strcasecmp(extension.c_str(), ".shx") == 0));
     });
   }
-  if (blocking.empty()) return true;
-  Report(Message::UnableToOpen, blocking);
-  return false;
+  if (!blocking.empty()) Fail(Message::UnableToOpen, blocking);
 }
 
 std::vector<std::string> ReadFileNames(const std::string& name) {
   if (name.empty()) return {};
   if (IsShapefileName(name)) return SetFileNames(LayerStem(name));
   std::vector<std::string> read{name};
-  const GdalEntryPoints* gdal = Gdal();
-  if (gdal != nullptr) {
-    const std::vector<std::string> listed = gdal->datasetFiles(name);
-    read.insert(read.end(), listed.begin(), listed.end());
-  }
+  const std::vector<std::string> listed = Gdal().datasetFiles(name);
+  read.insert(read.end(), listed.begin(), listed.end());
   const size_t files = read.size();
   for (size_t i = 0; i < files; ++i) {
     const std::string stem = LayerStem(read[i]);

@@ -6,7 +6,7 @@
 // (.prj, .cpg, .csvt, a database's -wal...), and in a folder opened as a
 // dataset its entries. Opening a FIFO for reading blocks until a writer comes,
 // and a device may never end, so each of these entries must be a regular file
-// or a folder before anything opens the name (AreSourceEntriesPlain); the .shp
+// or a folder before anything opens the name (CheckSourceEntriesPlain); the .shp
 // and .shx of a shapefile name are left to the shapefile reader, which refuses
 // them itself. What a source reads (ReadFileNames) is what no output may
 // replace: a shapefile's whole set; for a name read through GDAL, the name, the
@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-// False, with "Unable to open: ENTRY" written, when an entry the readers of
-// `name` may open is a FIFO, a socket or a device.
-bool AreSourceEntriesPlain(const std::string& name);
+// Fails with "Unable to open: ENTRY" when an entry the readers of `name` may
+// open is a FIFO, a socket or a device.
+void CheckSourceEntriesPlain(const std::string& name);
 
 // Every file read for the source or mask `name`, in any spelling that reaches
 // it; empty for an empty name. A name not read as a shapefile asks the GDAL

@@ -173,29 +173,21 @@ bool StagedOutput::Reserve(const std::string& name) {
   return true;
 }
 
-bool StagedOutput::PutInPlace(const std::vector<std::string>& suffixes, const std::vector<std::string>& staleNames,
+void StagedOutput::PutInPlace(const std::vector<std::string>& suffixes, const std::vector<std::string>& staleNames,
                               Message strayFiles, const std::string& strayValue) {
   std::vector<std::string> files;
   for (const std::string& suffix : suffixes) files.push_back(stagedName + suffix);
-  if (!HoldsExactly(folder, files)) {
-    Report(strayFiles, strayValue);
-    return false;
-  }
+  if (!HoldsExactly(folder, files)) Fail(strayFiles, strayValue);
   const FolderLock renames(FolderPart(finalName));
   HeldSignals held;
   for (const std::string& name : staleNames) {
-    if (unlink(name.c_str()) != 0 && errno != ENOENT) {
-      Report(Message::UnableToOpen, name);
-      return false;
-    }
+    if (unlink(name.c_str()) != 0 && errno != ENOENT) Fail(Message::UnableToOpen, name);
   }
   for (const std::string& suffix : suffixes) {
     if (rename((stagedName + suffix).c_str(), (finalName + suffix).c_str()) != 0) {
-      Report(Message::UnableToOpen, finalName + suffix);
-      return false;
+      Fail(Message::UnableToOpen, finalName + suffix);
     }
   }
   rmdir(folder.c_str());
   Release();
-  return true;
 }

@@ -44,11 +44,10 @@ class StagedOutput {
   // The final name's counterpart inside the folder: write there.
   const std::string& StagedName() const { return stagedName; }
   // `suffixes`: what follows StagedName (and the final name) in each file of
-  // the output, "" for a one-file output. False, with `strayFiles` written
-  // (its value `strayValue`), when the folder holds anything else; false, with
-  // "Unable to open: " and the name written, when a stale name could not be
-  // removed or a file not renamed.
-  bool PutInPlace(const std::vector<std::string>& suffixes, const std::vector<std::string>& staleNames,
+  // the output, "" for a one-file output. Fails with `strayFiles` (its value
+  // `strayValue`) when the folder holds anything else, with "Unable to open: "
+  // and the name when a stale name could not be removed or a file not renamed.
+  void PutInPlace(const std::vector<std::string>& suffixes, const std::vector<std::string>& staleNames,
                   Message strayFiles, const std::string& strayValue);
 
  private:

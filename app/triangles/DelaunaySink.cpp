@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "FloatPredicates.h"
+#include "ExactPredicates.h"
+#include "PointSites.h"
 
 void DelaunaySink::Begin(const SweepFrame& frame) {
   triangles.clear();
@@ -43,12 +44,10 @@ void DelaunaySink::Bisector(const FinishedBisector& bisector) {
   const Triangle* first = triangleOf(a);
   const Triangle* second = triangleOf(b);
   if (first == nullptr || second == nullptr) return;
-  const auto at = [&](int32_t site) {
-    return FloatPoint{points.xs[static_cast<size_t>(site)], points.ys[static_cast<size_t>(site)]};
-  };
+  const auto at = [&](int32_t site) { return SiteOf(points, site); };
   for (int32_t other : second->site) {
     if (std::find(first->site, first->site + 3, other) != first->site + 3) continue;
-    if (InCircle(at(first->site[0]), at(first->site[1]), at(first->site[2]), at(other)) == 0) {
+    if (exact::InCircle(at(first->site[0]), at(first->site[1]), at(first->site[2]), at(other)) == 0) {
       joins.emplace_back(a->number, b->number);
     }
     return;

@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "Console.h"
-#include "FloatPredicates.h"
+#include "ExactPredicates.h"
+#include "PointSites.h"
 #include "RunProgress.h"
 
 namespace {
 
 int TurnOfSites(const PointSet& points, int32_t a, int32_t b, int32_t c) {
-  const auto at = [&](int32_t site) {
-    return FloatPoint{points.xs[static_cast<size_t>(site)], points.ys[static_cast<size_t>(site)]};
-  };
-  return Turn(at(a), at(b), at(c));
+  return exact::Orientation(SiteOf(points, a), SiteOf(points, b), SiteOf(points, c));
 }
 
 // The fan from the lowest index over the polygon of the sites on one circle.
@@ -36,8 +34,8 @@ std::vector<Triangle> Refan(const TriangleList& triangles, const std::vector<siz
 
 }  // namespace
 
-bool WalkTriangles(const TriangleList& triangles, const PointSet& points, ClipMask* mask, bool debugMode,
-                   const std::function<bool(const TriangleValues&, const TriangleShape&)>& write) {
+void WalkTriangles(const TriangleList& triangles, const PointSet& points, ClipMask* mask, bool debugMode,
+                   const std::function<void(const TriangleValues&, const TriangleShape&)>& write) {
   if (debugMode) OutputLine("\n-------------------------------");
   // How many triangles meet at each vertex; more than one on a circle of four
   // or more points. Such a vertex's triangles are written at its first, then
@@ -74,19 +72,18 @@ bool WalkTriangles(const TriangleList& triangles, const PointSet& points, ClipMa
     if (mask != nullptr) {
       const ClipMask::Place place = mask->Locate(*std::min_element(xs, xs + 3), *std::min_element(ys, ys + 3),
                                                  *std::max_element(xs, xs + 3), *std::max_element(ys, ys + 3));
-      if (place == ClipMask::Place::Outside) return true;
+      if (place == ClipMask::Place::Outside) return;
       if (place == ClipMask::Place::Crossing) {
         ringXs.assign(xs, xs + 4);
         ringYs.assign(ys, ys + 4);
-        if (!mask->CutPolygon(ringXs, ringYs, parts)) return true;
+        if (!mask->CutPolygon(ringXs, ringYs, parts)) return;
         values.area = parts.area;
         cut = &parts;
       }
     }
-    if (!write(values, TriangleShape{xs, ys, cut})) return false;
+    write(values, TriangleShape{xs, ys, cut});
     if (debugMode) DebugPrint("GOT Triangle %d %d %d\n", values.records[0], values.records[1], values.records[2]);
     ++values.index;
-    return true;
   };
 
   const double share = triangles.empty() ? 0 : 1.0 / static_cast<double>(triangles.size());
@@ -94,13 +91,12 @@ bool WalkTriangles(const TriangleList& triangles, const PointSet& points, ClipMa
     ShowProgress(Phase::Writing, static_cast<double>(t) * share);
     int32_t& meeting = sharing[static_cast<size_t>(triangles[t].vertex)];
     if (meeting == 1) {
-      if (!writeOne(triangles[t])) return false;
+      writeOne(triangles[t]);
     } else if (meeting > 1) {
       meeting = 0;
       for (const Triangle& triangle : Refan(triangles, groups[triangles[t].vertex], points)) {
-        if (!writeOne(triangle)) return false;
+        writeOne(triangle);
       }
     }
   }
-  return true;
 }

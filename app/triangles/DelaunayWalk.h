@@ -18,7 +18,7 @@
 // cut triangle's polygons, whose area is then the one given. Without a mask the
 // triangles are whole; with one, a triangle wholly outside it is left out. In
 // debug mode a separator line comes first and each written triangle's records
-// are printed. Stops at the first triangle not written, with false.
+// are printed. `write` fails the run where it cannot write a triangle.
 #pragma once
 
 #include <cstdint>
@@ -40,5 +40,5 @@ struct TriangleShape {
   const PolygonParts* cut;  // null unless the mask cuts the triangle
 };
 
-bool WalkTriangles(const TriangleList& triangles, const PointSet& points, ClipMask* mask, bool debugMode,
-                   const std::function<bool(const TriangleValues&, const TriangleShape&)>& write);
+void WalkTriangles(const TriangleList& triangles, const PointSet& points, ClipMask* mask, bool debugMode,
+                   const std::function<void(const TriangleValues&, const TriangleShape&)>& write);

@@ -17,24 +17,20 @@ constexpr int RealDecimals = 15;
 
 }  // namespace
 
-bool TriangleOutput::Open(const PointSource& source, const PointSet& points, bool masked) {
+void TriangleOutput::Open(const PointSource& source, const PointSet& points, bool masked) {
   (void)points;
   (void)masked;
-  if (!output.Prepare(source, options.inputName, options.clipName, options.outputName, SHPT_POLYGON, {".prj"})) {
-    return false;
-  }
+  output.Prepare(source, options.inputName, options.clipName, options.outputName, SHPT_POLYGON, {".prj"});
   DBFHandle table = output.Table();
   if (DBFAddField(table, "POINTA", FTInteger, WholeWidth, 0) < 0 ||
       DBFAddField(table, "POINTB", FTInteger, WholeWidth, 0) < 0 ||
       DBFAddField(table, "POINTC", FTInteger, WholeWidth, 0) < 0 ||
       DBFAddField(table, "AREA", FTDouble, RealWidth, RealDecimals) < 0) {
-    Report(Message::CantAddField);
-    return false;
+    Fail(Message::CantAddField);
   }
-  return true;
 }
 
-bool TriangleOutput::Write(const PointSet& points, ClipMask* mask) {
+void TriangleOutput::Write(const PointSet& points, ClipMask* mask) {
   const TriangleList& triangles = diagram.Triangles();
   SHPObject polygon{};
   int partStart[1] = {0};
@@ -67,20 +63,13 @@ bool TriangleOutput::Write(const PointSet& points, ClipMask* mask) {
     ForgetEarlierFailures();
     const bool written = SHPWriteObject(output.Shapes(), -1, cut != nullptr ? cut : &polygon) >= 0;
     SHPDestroyObject(cut);
-    if (!written) {
-      ThrowIfOutOfMemory();
-      Report(Message::CantWriteShape);
-      return false;
-    }
+    if (!written) FailAfterShapelib(Message::CantWriteShape);
     // The record whole, its fields as shapelib writes them, a large area included.
     char* field = record + 1;
     for (int k = 0; k < 3; ++k) PutWholeNumber(field + k * WholeWidth, WholeWidth, triangle.records[k]);
     PutRealNumber(field + 3 * WholeWidth, RealWidth, RealDecimals, triangle.area);
-    if (!DBFWriteTuple(output.Table(), triangle.index, record)) {
-      Report(Message::CantWriteRecord);
-      return false;
-    }
-    return true;
+    if (!DBFWriteTuple(output.Table(), triangle.index, record)) Fail(Message::CantWriteRecord);
   };
-  return WalkTriangles(triangles, points, mask, options.debugMode, writeTriangle) && output.Complete();
+  WalkTriangles(triangles, points, mask, options.debugMode, writeTriangle);
+  output.Complete();
 }

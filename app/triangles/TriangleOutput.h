@@ -6,8 +6,8 @@
 // (numeric, width 10: the records of the triangle's points, counter-clockwise
 // from the lowest) and AREA (numeric 24.15, in input units squared, of the cut
 // triangle with a mask). Write then writes the triangles as DelaunayWalk hands
-// them on, one shape and one record each. Both return false, with their
-// message written, on every failure; the output's names are then untouched.
+// them on, one shape and one record each. Both fail, with their message, on
+// every failure; the output's names are then untouched.
 #pragma once
 
 #include <shapefil.h>
@@ -22,8 +22,8 @@ class TriangleOutput : public OutputSink {
   // `points`: the run's, read before the diagram is computed.
   TriangleOutput(const Options& options, const PointSet& points) : options(options), diagram(points) {}
   DiagramSink& Diagram() override { return diagram; }
-  bool Open(const PointSource& source, const PointSet& points, bool masked) override;
-  bool Write(const PointSet& points, ClipMask* mask) override;
+  void Open(const PointSource& source, const PointSet& points, bool masked) override;
+  void Write(const PointSet& points, ClipMask* mask) override;
 
  private:
   const Options& options;
