@@ -38,8 +38,8 @@ Integer Scaled(float value, int least) {
 
 // The exponent of the smallest float step among the sites' coordinates (and
 // `least` itself): every coordinate is an integer multiple of 2^result.
-int LeastExponent(std::initializer_list<const Site*> sites, int least = 0) {
-  for (const Site* site : sites) {
+int LeastExponent(std::initializer_list<const SweepPoint*> sites, int least = 0) {
+  for (const SweepPoint* site : sites) {
     for (float value : {site->x, site->y}) {
       if (value == 0.0f) continue;
       int exponent;
@@ -55,7 +55,7 @@ struct ExactOffset {
   Integer x, y;
 };
 
-ExactOffset Offset(const Site& p, const Site& site, int least) {
+ExactOffset Offset(const SweepPoint& p, const SweepPoint& site, int least) {
   return ExactOffset{Scaled(p.x, least) - Scaled(site.x, least), Scaled(p.y, least) - Scaled(site.y, least)};
 }
 
@@ -174,7 +174,38 @@ bool TopTermsInDouble(const Circle& circle, double terms[3]) {
   return e.exact;
 }
 
+// The bisector of p and q, in coordinates (u, v) that are (x, y) or (y, x),
+// crosses u = side at v = (du (pu + qu - 2 side) + dv (pv + qv)) / (2 dv), d = q - p.
+float BisectorCrossing(float pu, float pv, float qu, float qv, float side) {
+  const double du = Wide(qu) - pu, dv = Wide(qv) - pv;
+  const double alongU = (Wide(pu) + qu) - 2 * Wide(side), alongV = Wide(pv) + qv;
+  const double numerator = du * alongU + dv * alongV;
+  // Each factor is off by a few units of its magnitude; where the numerator
+  // keeps 30 bits beyond that, rounding the quotient to float rounds it once.
+  const double bound = 8 * kUnit *
+                       (std::fabs(du) * (std::fabs(Wide(pu)) + std::fabs(Wide(qu)) + 2 * std::fabs(Wide(side))) +
+                        std::fabs(dv) * (std::fabs(Wide(pv)) + std::fabs(Wide(qv))));
+  if (std::fabs(numerator) * 0x1p-30 >= bound) return static_cast<float>(numerator / (2 * dv));
+  const SweepPoint p{pu, pv, 0}, q{qu, qv, 0}, level{side, 0, 0};
+  const int least = LeastExponent({&p, &q, &level});
+  const Integer exactU = Scaled(qu, least) - Scaled(pu, least), exactV = Scaled(qv, least) - Scaled(pv, least);
+  const Integer exactNumerator =
+      exactU * (Scaled(pu, least) + Scaled(qu, least) - 2 * Scaled(side, least)) +
+      exactV * (Scaled(pv, least) + Scaled(qv, least));
+  // Numerator in units of 2^(2 least), denominator in units of 2^least.
+  const double quotient = static_cast<double>(exactNumerator) / static_cast<double>(Integer(2 * exactV));
+  return static_cast<float>(std::ldexp(quotient, least));
+}
+
 }  // namespace
+
+float BisectorYAt(const SweepPoint& p, const SweepPoint& q, float side) {
+  return BisectorCrossing(p.x, p.y, q.x, q.y, side);
+}
+
+float BisectorXAt(const SweepPoint& p, const SweepPoint& q, float side) {
+  return BisectorCrossing(p.y, p.x, q.y, q.x, side);
+}
 
 int CompareTopWith(const Circle& circle, float y) {
   const Site level{0, y, 0, 0};
