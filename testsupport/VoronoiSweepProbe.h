@@ -66,6 +66,7 @@ struct VoronoiSweepProbe {
     return first;
   }
   int EventCount() const { return sweep.events.Count(); }
+  static const Site* RowEnd(const Site* row, const Site* end) { return VoronoiSweep::RowEnd(row, end); }
 
   void* AllocNodeOfSize(int32_t nodeSize, int32_t nodesPerBlock) {
     sweep.sqrtSiteCount = nodesPerBlock;
