@@ -4,8 +4,9 @@
 // float once so that the rounding itself makes them nearly degenerate.
 //
 // A set is wrong when an edge or cell side of positive length separates two
-// sites that are no neighbours, a cell vertex lies more than 4 float steps from
-// the exact one, a site has no cell, a ring is not valid for GEOS, or the cells
+// sites that are no neighbours, a cell vertex or an end of an edge under the
+// circumcentre rule (-exact) lies more than 2 float steps from the exact one
+// (a vertex, or the edge's crossing with a side), a site has no cell, a ring is not valid for GEOS, or the cells
 // do not tile the rectangle. The generator does not pass yet: each family's
 // row holds how many of its sets are wrong today (the faults are listed above
 // the table). The test fails when that number grows, prints each family's
@@ -303,7 +304,7 @@ void CheckEdges(const FloatSet& set, const ExactDiagram& exact, Findings& findin
   }
 }
 
-// Cells: sides between neighbours, vertices within 4 float steps, a valid ring
+// Cells: sides between neighbours, vertices within 2 float steps, a valid ring
 // for every site, areas that tile the rectangle.
 void CheckCells(const FloatSet& set, const ExactDiagram& exact, const Geos& geos, Findings& findings) {
   VoronoiSweep sweep;
@@ -322,7 +323,7 @@ void CheckCells(const FloatSet& set, const ExactDiagram& exact, const Geos& geos
     for (const auto& [vertex, x, y] : {std::tuple{side.vertex1, side.x1, side.y1}, {side.vertex2, side.x2, side.y2}}) {
       if (vertex < 0) continue;
       const double off = exact.DistanceToNearerEnd(side.left, side.right, x, y);
-      if (!(off <= 4 * step))
+      if (!(off <= 2 * step))
         findings.Add(kVertex) << "vertex (" << x << ", " << y << ") of sites " << side.left << " and " << side.right
                               << " " << off / step << " float steps off; ";
     }
