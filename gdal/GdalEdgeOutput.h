@@ -20,7 +20,9 @@ class GdalEdgeOutput : public OutputSink {
  public:
   // Only the table's site fields need each edge's sites.
   explicit GdalEdgeOutput(const Options& options)
-      : options(options), diagram(options.withSiteRecords ? EdgeSink::Sites::Kept : EdgeSink::Sites::Dropped) {}
+      : options(options),
+        diagram(options.withSiteRecords ? EdgeSink::Sites::Kept : EdgeSink::Sites::Dropped,
+                options.exactVertices ? VertexRule::Circumcentre : VertexRule::FloatMeeting) {}
   DiagramSink& Diagram() override { return diagram; }
   void Open(const PointSource& source, const PointSet& points, bool masked) override;
   // With a mask, every piece of an edge inside it is a feature of its own.

@@ -106,9 +106,12 @@ TEST(GdalOutput, RefusesAFormatThatKeepsNoGeometry) {
   request.driverName = "ODS";
   request.outputName = scratch.File("edges.ods");
   request.fields = {{"ID", OFTInteger, 10, 0}};
-  {
+  try {
     GdalOutput output;
-    EXPECT_FALSE(output.Open(request));
+    output.Open(request);
+    ADD_FAILURE() << "a spreadsheet was opened as an output of geometries";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.line, "Couldn't write output: " + request.outputName + " keeps no geometry");
   }
   EXPECT_TRUE(Entries(scratch.Work().string()).empty());
 }

@@ -222,10 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EdgeOutput, CoincidentPointsAreMergedWithAWarning) {
   ScratchDir scratch;
-  // The last point only coincides with (1, 1) once rounded to a float.
-  WritePoints(scratch.Work() / "in", {{0, 0}, {0, 0}, {1, 1}, {1, 1.00000001}});
+  // The points at (1, 1.00000001) only coincide with (1, 1) once rounded to a
+  // float, and are told apart from those that coincide as read.
+  WritePoints(scratch.Work() / "in", {{0, 0}, {1, 1.00000001}, {0, 0}, {1, 1}, {1, 1.00000001}, {0, 0}});
   const ProgramResult result = RunTool({"-i", "in.shp", "-o", "out.shp"}, scratch.Work());
-  EXPECT_EQ(result.err, "Merged 2 coincident points.\n");
+  EXPECT_EQ(result.err,
+            "Merged 3 coincident points.\n"
+            "Merged 1 distinct points that fall on one 32-bit float position with another point.\n");
   EXPECT_EQ(result.status, 0);
   const EdgeSet set = ReadEdgeSet(scratch.Work() / "out");
   EXPECT_EQ(Describe(Unordered(set.segments)), Describe({{0, 1, 1, 0}, {0, 1, 1, 0}}));

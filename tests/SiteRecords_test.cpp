@@ -1,4 +1,5 @@
-// -fid: each edge names the input records of the points on its two sides.
+// -fid: each edge names the input records of the points on its two sides,
+// with the float meeting's ends and with -exact's.
 //
 // Checked against what the fields mean, with no knowledge of the sweep: for every
 // edge of positive length, the LEFT_FID point lies strictly left of the edge
@@ -103,13 +104,16 @@ std::vector<FidEdge> ReadFidEdges(const fs::path& stem) {
   return edges;
 }
 
-class SiteRecords : public testing::TestWithParam<PointSetCase> {};
+class SiteRecords : public testing::TestWithParam<std::tuple<PointSetCase, bool>> {};
 
 TEST_P(SiteRecords, NameThePointsOnEachSide) {
-  const std::vector<Record>& records = GetParam().records;
+  const auto& [points, exactEnds] = GetParam();
+  const std::vector<Record>& records = points.records;
   ScratchDir scratch;
   WriteShapes(scratch.Work() / "in", SHPT_POINT, records);
-  const ProgramResult run = RunTool({"-fid", "-sf", "5", "-i", "in.shp", "-o", "out.shp"}, scratch.Work());
+  std::vector<std::string> arguments = {"-fid", "-sf", "5", "-i", "in.shp", "-o", "out.shp"};
+  if (exactEnds) arguments.push_back("-exact");
+  const ProgramResult run = RunTool(arguments, scratch.Work());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<FidEdge> edges = ReadFidEdges(scratch.Work() / "out");
   ASSERT_FALSE(edges.empty());
@@ -158,13 +162,17 @@ TEST_P(SiteRecords, NameThePointsOnEachSide) {
 
 INSTANTIATE_TEST_SUITE_P(
     PointSets, SiteRecords,
-    testing::Values(PointSetCase{"Uniform", WithSkippedRecord(Uniform(2000, 0, 0, 1000, 1))},
-                    PointSetCase{"Clustered", WithSkippedRecord(Clustered(2000))},
-                    PointSetCase{"Grid", WithSkippedRecord(Grid(30))},
-                    PointSetCase{"Collinear", WithSkippedRecord(Collinear(200))},
-                    PointSetCase{"Duplicates", WithSkippedRecord(WithDuplicates(1500))},
-                    PointSetCase{"UtmOffset", WithSkippedRecord(Uniform(2000, 500000, 4500000, 1000, 3))}),
-    [](const testing::TestParamInfo<PointSetCase>& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testing::Values(PointSetCase{"Uniform", WithSkippedRecord(Uniform(2000, 0, 0, 1000, 1))},
+                        PointSetCase{"Clustered", WithSkippedRecord(Clustered(2000))},
+                        PointSetCase{"Grid", WithSkippedRecord(Grid(30))},
+                        PointSetCase{"Collinear", WithSkippedRecord(Collinear(200))},
+                        PointSetCase{"Duplicates", WithSkippedRecord(WithDuplicates(1500))},
+                        PointSetCase{"UtmOffset", WithSkippedRecord(Uniform(2000, 500000, 4500000, 1000, 3))}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<PointSetCase, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_exact" : "");
+    });
 
 // GIS software reads the two fields as the whole numbers they are.
 TEST(SiteRecordsFields, ReadByOgrinfo) {

@@ -54,6 +54,7 @@ struct VoronoiSweepProbe {
     return first;
   }
   int EventCount() const { return sweep.events.Count(); }
+  static const Site* RowEnd(const Site* row, const Site* end) { return VoronoiSweep::RowEnd(row, end); }
 
   bool Sweep() {
     sweep.sink = &edges;

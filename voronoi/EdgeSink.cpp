@@ -15,6 +15,7 @@
 #include <new>
 #include <utility>
 
+#include "ExactPredicates.h"
 #include "LargeMemory.h"
 
 // The result list is a stack of blocks, read from the newest edge back to the
@@ -65,6 +66,10 @@ void EdgeSink::Begin(const SweepFrame& sweepFrame) {
 void EdgeSink::Discard() { Clear(); }
 
 void EdgeSink::Bisector(const FinishedBisector& e) {
+  if (rule == VertexRule::Circumcentre) {
+    ClipExactly(e);
+    return;
+  }
   const float left = frame.minX;
   const float right = frame.maxX;
   const float bottom = frame.minY;
@@ -113,6 +118,76 @@ void EdgeSink::Bisector(const FinishedBisector& e) {
     x2 = Clamp(x2, left, right);
   }
   Push(x1, y1, x2, y2, e);
+}
+
+// The bisector runs from end[0] to end[1] along (dy, -dx), (dx, dy) being
+// site[1] - site[0]: site[1] comes later in sweep order, so dy >= 0, and of two
+// sites on one y the left one is site[0], whose vertical line has end[0]
+// above. Along it a point sits at t = (point - midpoint) . direction / |direction|^2.
+// A vertex in the rectangle is an end as it is; elsewhere the sides cut the
+// range of t (Liang and Barsky), and a cut end is the exact crossing with the
+// side that cut it. The double t only chooses the side; near a corner either
+// side's crossing, held to the rectangle, is that corner within a float step.
+void EdgeSink::ClipExactly(const FinishedBisector& e) {
+  const float low[2] = {frame.minX, frame.minY}, high[2] = {frame.maxX, frame.maxY};
+  const SweepPoint& s0 = *e.site[0];
+  const SweepPoint& s1 = *e.site[1];
+  const double direction[2] = {Wide(s1.y) - s0.y, Wide(s0.x) - s1.x};
+  const double middle[2] = {(Wide(s0.x) + s1.x) / 2, (Wide(s0.y) + s1.y) / 2};
+  const double length2 = direction[0] * direction[0] + direction[1] * direction[1];
+  const auto inside = [&](const SweepPoint* v) {
+    return v != nullptr && v->x >= low[0] && v->x <= high[0] && v->y >= low[1] && v->y <= high[1];
+  };
+  const auto along = [&](const SweepPoint* v) {
+    return ((Wide(v->x) - middle[0]) * direction[0] + (Wide(v->y) - middle[1]) * direction[1]) / length2;
+  };
+  // Per end: the t it has, and what fixes it there: a vertex (-1) or a side
+  // (axis 0 for x, 1 for y; which of its two values in `sideAt`).
+  struct End {
+    double t;
+    int axis;
+    float sideAt;
+  };
+  End from{e.end[0] != nullptr ? along(e.end[0]) : -HUGE_VAL, -1, 0};
+  End to{e.end[1] != nullptr ? along(e.end[1]) : HUGE_VAL, -1, 0};
+  const bool fromFixed = inside(e.end[0]), toFixed = inside(e.end[1]);
+  for (int axis = 0; axis < 2; ++axis) {
+    if (direction[axis] == 0) {
+      if (middle[axis] < low[axis] || middle[axis] > high[axis]) return;
+      continue;
+    }
+    const double atLow = (low[axis] - middle[axis]) / direction[axis];
+    const double atHigh = (high[axis] - middle[axis]) / direction[axis];
+    const bool lowFirst = atLow < atHigh;
+    const End enter{lowFirst ? atLow : atHigh, axis, lowFirst ? low[axis] : high[axis]};
+    const End leave{lowFirst ? atHigh : atLow, axis, lowFirst ? high[axis] : low[axis]};
+    if (!fromFixed && enter.t > from.t) from = enter;
+    if (!toFixed && leave.t < to.t) to = leave;
+  }
+  if (!fromFixed && !toFixed && from.t > to.t) return;
+  float ends[2][2];
+  const SweepPoint* vertices[2] = {e.end[0], e.end[1]};
+  const End* chosen[2] = {&from, &to};
+  for (int k = 0; k < 2; ++k) {
+    const End& end = *chosen[k];
+    float x, y;
+    if (end.axis < 0) {
+      x = vertices[k]->x;
+      y = vertices[k]->y;
+    } else if (end.axis == 0) {
+      x = end.sideAt;
+      y = exact::BisectorYAt(s0, s1, x);
+    } else {
+      y = end.sideAt;
+      x = exact::BisectorXAt(s0, s1, y);
+    }
+    ends[k][0] = Clamp(x, low[0], high[0]);
+    ends[k][1] = Clamp(y, low[1], high[1]);
+  }
+  // The lower end first where the line is closer to vertical, else the left
+  // one, as the float clip has them.
+  const int first = e.a == 1.0f ? (ends[0][1] > ends[1][1] ? 1 : 0) : (ends[0][0] > ends[1][0] ? 1 : 0);
+  Push(ends[first][0], ends[first][1], ends[1 - first][0], ends[1 - first][1], e);
 }
 
 // Which site lies left of the segment is read off the segment as written: the

@@ -12,7 +12,9 @@
 //   Sites::Dropped left and right are -1 and an edge costs 16 bytes instead of 24.
 //   The vertex rule is FloatMeeting unless asked: the edges as they always were.
 //   Circumcentre gives every vertex from its three sites alone, so an edge owned
-//   by two separate runs comes out the same in both.
+//   by two separate runs comes out the same in both, and every end where an edge
+//   leaves the rectangle from its two sites alone: the exact crossing of their
+//   bisector with the side, rounded once.
 #pragma once
 
 #include <atomic>
@@ -56,6 +58,7 @@ class EdgeSink final : public DiagramSink {
   int64_t EdgesSoFar() const { return storedEdges.load(std::memory_order_relaxed); }
 
  private:
+  void ClipExactly(const FinishedBisector& bisector);
   void Push(float x1, float y1, float x2, float y2, const FinishedBisector& bisector);
   void NewBlock();
   void Clear();

@@ -4,8 +4,9 @@
 // float once so that the rounding itself makes them nearly degenerate.
 //
 // A set is wrong when an edge or cell side of positive length separates two
-// sites that are no neighbours, a cell vertex lies more than 4 float steps from
-// the exact one, a site has no cell, a ring is not valid for GEOS, or the cells
+// sites that are no neighbours, a cell vertex or an end of an edge under the
+// circumcentre rule (-exact) lies more than 2 float steps from the exact one
+// (a vertex, or the edge's crossing with a side), a site has no cell, a ring is not valid for GEOS, or the cells
 // do not tile the rectangle. The generator does not pass yet: each family's
 // row holds how many of its sets are wrong today (the faults are listed above
 // the table). The test fails when that number grows, prints each family's
@@ -237,12 +238,23 @@ double Magnitude(const FloatSet& set) {
 }
 
 // What can be wrong with a set's output, each kind counted apart.
-enum Fault { kEdgeTopology, kEdgePlace, kSideTopology, kVertex, kMissingCell, kInvalidCell, kTiling, kFaultKinds };
-const char* const kFaultNames[kFaultKinds] = {"edge topology", "edge place",   "side topology", "vertex",
-                                              "missing cell",  "invalid cell", "tiling"};
+enum Fault {
+  kEdgeTopology,
+  kEdgePlace,
+  kExactEnd,
+  kSideTopology,
+  kVertex,
+  kMissingCell,
+  kInvalidCell,
+  kTiling,
+  kFaultKinds
+};
+const char* const kFaultNames[kFaultKinds] = {"edge topology", "edge place",   "exact end", "side topology",
+                                              "vertex",        "missing cell", "invalid cell", "tiling"};
 
 struct Findings {
   bool found[kFaultKinds] = {};
+  double farthestEnd[2] = {};  // float steps, of the float meeting's ends and the circumcentres'
   std::ostringstream text;
 
   std::ostream& Add(Fault fault) {
@@ -252,10 +264,17 @@ struct Findings {
   bool Any() const { return std::find(std::begin(found), std::end(found), true) != std::end(found); }
 };
 
-// Edges: each of positive length between neighbours, and on their edge.
-void CheckEdges(const FloatSet& set, const ExactDiagram& exact, Findings& findings) {
+bool OnTheRectangle(const FloatSet& set, float x, float y) {
+  return x == set.rect[0] || x == set.rect[1] || y == set.rect[2] || y == set.rect[3];
+}
+
+// Edges: each of positive length between neighbours, and on their edge. Under
+// the circumcentre rule each end lies within 2 float steps of the exact one:
+// of the vertex, or on a side, of the edge's crossing with it.
+void CheckEdges(const FloatSet& set, const ExactDiagram& exact, Findings& findings,
+                VertexRule rule = VertexRule::FloatMeeting) {
   VoronoiSweep sweep;
-  EdgeSink edges;
+  EdgeSink edges(EdgeSink::Sites::Kept, rule);
   const int32_t n = static_cast<int32_t>(set.xs.size());
   ASSERT_TRUE(
       sweep.Generate(set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2], set.rect[3], edges));
@@ -275,11 +294,17 @@ void CheckEdges(const FloatSet& set, const ExactDiagram& exact, Findings& findin
       if (!(off <= 256 * step))
         findings.Add(kEdgePlace) << "end (" << x << ", " << y << ") of the edge between sites " << e.left << " and "
                                  << e.right << " " << off / step << " float steps off it; ";
+      const double offEnd = OnTheRectangle(set, x, y) ? off : exact.DistanceToNearerEnd(e.left, e.right, x, y);
+      const bool exactRule = rule == VertexRule::Circumcentre;
+      findings.farthestEnd[exactRule] = std::max(findings.farthestEnd[exactRule], offEnd / step);
+      if (exactRule && !(offEnd <= 2 * step))
+        findings.Add(kExactEnd) << "end (" << x << ", " << y << ") of the edge between sites " << e.left << " and "
+                                << e.right << " " << offEnd / step << " float steps off the exact end; ";
     }
   }
 }
 
-// Cells: sides between neighbours, vertices within 4 float steps, a valid ring
+// Cells: sides between neighbours, vertices within 2 float steps, a valid ring
 // for every site, areas that tile the rectangle.
 void CheckCells(const FloatSet& set, const ExactDiagram& exact, const Geos& geos, Findings& findings) {
   VoronoiSweep sweep;
@@ -298,7 +323,7 @@ void CheckCells(const FloatSet& set, const ExactDiagram& exact, const Geos& geos
     for (const auto& [vertex, x, y] : {std::tuple{side.vertex1, side.x1, side.y1}, {side.vertex2, side.x2, side.y2}}) {
       if (vertex < 0) continue;
       const double off = exact.DistanceToNearerEnd(side.left, side.right, x, y);
-      if (!(off <= 4 * step))
+      if (!(off <= 2 * step))
         findings.Add(kVertex) << "vertex (" << x << ", " << y << ") of sites " << side.left << " and " << side.right
                               << " " << off / step << " float steps off; ";
     }
@@ -338,6 +363,7 @@ TEST_P(ExactAuditTest, EdgesAndCellsMatchTheExactDiagram) {
   const Family& family = GetParam();
   const Geos geos;
   int wrongSets = 0, setsWith[kFaultKinds] = {};
+  double farthestEnd[2] = {};
   std::string firstFault;
   for (uint64_t seed = 1; seed <= kSetsPerFamily; ++seed) {
     const FloatSet set = MakeSet(family, seed);
@@ -345,14 +371,17 @@ TEST_P(ExactAuditTest, EdgesAndCellsMatchTheExactDiagram) {
     const ExactDiagram exact(set.xs, set.ys);
     Findings findings;
     CheckEdges(set, exact, findings);
+    CheckEdges(set, exact, findings, VertexRule::Circumcentre);
     CheckCells(set, exact, geos, findings);
+    for (int k = 0; k < 2; ++k) farthestEnd[k] = std::max(farthestEnd[k], findings.farthestEnd[k]);
     if (!findings.Any()) continue;
     for (int kind = 0; kind < kFaultKinds; ++kind) setsWith[kind] += findings.found[kind];
     if (++wrongSets == 1) firstFault = "seed " + std::to_string(seed) + ": " + findings.text.str();
   }
   std::cout << family.name << ": " << wrongSets << " of " << kSetsPerFamily << " sets wrong (";
   for (int kind = 0; kind < kFaultKinds; ++kind) std::cout << (kind ? ", " : "") << kFaultNames[kind] << " " << setsWith[kind];
-  std::cout << ")\n";
+  std::cout << "); edge ends at most " << farthestEnd[0] << " float steps off, circumcentres' "
+            << farthestEnd[1] << "\n";
   EXPECT_LE(wrongSets, family.knownWrongSets) << "first: " << firstFault;
   if (wrongSets < family.knownWrongSets)
     std::cout << family.name << " is right more often than its row says: lower it to " << wrongSets << "\n";
@@ -400,6 +429,7 @@ TEST_P(SmallCaseTest, MatchesTheExactDiagram) {
   const ExactDiagram exact(set.xs, set.ys);
   Findings findings;
   CheckEdges(set, exact, findings);
+  CheckEdges(set, exact, findings, VertexRule::Circumcentre);
   CheckCells(set, exact, Geos(), findings);
   EXPECT_EQ(findings.text.str(), "");
 }

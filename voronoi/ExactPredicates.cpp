@@ -7,6 +7,8 @@
 // or more, so a sign they pass is certain. The exact side divides every
 // coordinate in play by the smallest float step among them, which makes each an
 // integer that stays short, and works in Boost's arbitrary-precision integers.
+// Each polynomial is written once, as a template over the number type, and
+// evaluated by both sides.
 #include "ExactPredicates.h"
 
 #include "VoronoiSweep.h"
@@ -26,6 +28,47 @@ constexpr double kUnit = 0x1p-53;
 
 double Wide(float value) { return static_cast<double>(value); }
 
+// The polynomials, in offsets from a common point. For double the operations
+// run in the order written, which is part of the vertices' and priorities' bits.
+
+// (bx, by) x (cx, cy): twice the signed area of the triangle 0, b, c.
+template <typename T>
+T Cross(const T& bx, const T& by, const T& cx, const T& cy) {
+  return bx * cy - by * cx;
+}
+
+template <typename T>
+T Norm(const T& x, const T& y) {
+  return x * x + y * y;
+}
+
+// The lifted determinant of a, b, c taken from d: positive when d lies inside
+// their counter-clockwise circle.
+template <typename T>
+T Lifted(const T& ax, const T& ay, const T& bx, const T& by, const T& cx, const T& cy) {
+  return Norm(ax, ay) * Cross(bx, by, cx, cy) + Norm(bx, by) * Cross(cx, cy, ax, ay) +
+         Norm(cx, cy) * Cross(ax, ay, bx, by);
+}
+
+// The centre of the circle through 0, b and c is (nx, ny) / d.
+template <typename T>
+struct CentreTerms {
+  T nx, ny, d;
+};
+
+template <typename T>
+CentreTerms<T> CentreFrom(const T& bx, const T& by, const T& cx, const T& cy) {
+  const T b2 = Norm(bx, by), c2 = Norm(cx, cy);
+  return CentreTerms<T>{cy * b2 - by * c2, bx * c2 - cx * b2, 2 * Cross(bx, by, cx, cy)};
+}
+
+// Twice the offset along v, times dv, at which the bisector of p and q (d = q - p)
+// crosses u = side: du (pu + qu - 2 side) + dv (pv + qv).
+template <typename T>
+T CrossingNumerator(const T& du, const T& alongU, const T& dv, const T& alongV) {
+  return du * alongU + dv * alongV;
+}
+
 // value / 2^least as an integer; least must not exceed the value's last bit.
 Integer Scaled(float value, int least) {
   if (value == 0.0f) return Integer(0);
@@ -38,8 +81,8 @@ Integer Scaled(float value, int least) {
 
 // The exponent of the smallest float step among the sites' coordinates (and
 // `least` itself): every coordinate is an integer multiple of 2^result.
-int LeastExponent(std::initializer_list<const Site*> sites, int least = 0) {
-  for (const Site* site : sites) {
+int LeastExponent(std::initializer_list<const SweepPoint*> sites, int least = 0) {
+  for (const SweepPoint* site : sites) {
     for (float value : {site->x, site->y}) {
       if (value == 0.0f) continue;
       int exponent;
@@ -55,7 +98,7 @@ struct ExactOffset {
   Integer x, y;
 };
 
-ExactOffset Offset(const Site& p, const Site& site, int least) {
+ExactOffset Offset(const SweepPoint& p, const SweepPoint& site, int least) {
   return ExactOffset{Scaled(p.x, least) - Scaled(site.x, least), Scaled(p.y, least) - Scaled(site.y, least)};
 }
 
@@ -71,7 +114,7 @@ int FilteredSign(double value, double bound) {
 int ExactOrientation(const Site& a, const Site& b, const Site& c) {
   const int least = LeastExponent({&a, &b, &c});
   const ExactOffset ab = Offset(b, a, least), ac = Offset(c, a, least);
-  return Sign(Integer(ab.x * ac.y - ab.y * ac.x));
+  return Sign(Cross(ab.x, ab.y, ac.x, ac.y));
 }
 
 // The arc of site s lies r(s) = (dx^2 + dy^2) / (2 dy) below the sweep line at
@@ -81,25 +124,25 @@ int ExactOrientation(const Site& a, const Site& b, const Site& c) {
 int CompareArcs(const Site& left, const Site& right, const Site& p) {
   const double dxl = Wide(p.x) - left.x, dyl = Wide(p.y) - left.y;
   const double dxr = Wide(p.x) - right.x, dyr = Wide(p.y) - right.y;
-  const double termRight = (dxr * dxr + dyr * dyr) * dyl;
-  const double termLeft = (dxl * dxl + dyl * dyl) * dyr;
+  const double termRight = Norm(dxr, dyr) * dyl;
+  const double termLeft = Norm(dxl, dyl) * dyr;
   const int filtered = FilteredSign(termRight - termLeft, 16 * kUnit * (termRight + termLeft));
   if (filtered != 0 || (termRight == 0 && termLeft == 0)) return filtered;
   const int least = LeastExponent({&left, &right, &p});
   const ExactOffset l = Offset(p, left, least), r = Offset(p, right, least);
-  return Sign(Integer((r.x * r.x + r.y * r.y) * l.y - (l.x * l.x + l.y * l.y) * r.y));
+  return Sign(Integer(Norm(r.x, r.y) * l.y - Norm(l.x, l.y) * r.y));
 }
 
 // Sign of |p - left|^2 - |p - right|^2: positive when p is nearer to `right`.
 int CompareDistances(const Site& left, const Site& right, const Site& p) {
   const double dxl = Wide(p.x) - left.x, dyl = Wide(p.y) - left.y;
   const double dxr = Wide(p.x) - right.x, dyr = Wide(p.y) - right.y;
-  const double toLeft = dxl * dxl + dyl * dyl, toRight = dxr * dxr + dyr * dyr;
+  const double toLeft = Norm(dxl, dyl), toRight = Norm(dxr, dyr);
   const int filtered = FilteredSign(toLeft - toRight, 8 * kUnit * (toLeft + toRight));
   if (filtered != 0 || (toLeft == 0 && toRight == 0)) return filtered;
   const int least = LeastExponent({&left, &right, &p});
   const ExactOffset l = Offset(p, left, least), r = Offset(p, right, least);
-  return Sign(Integer(l.x * l.x + l.y * l.y - r.x * r.x - r.y * r.y));
+  return Sign(Integer(Norm(l.x, l.y) - Norm(r.x, r.y)));
 }
 
 // A circle's top in exact integers: (y + sqrt(s)) / d, d > 0, all scaled alike.
@@ -107,20 +150,15 @@ struct ExactTop {
   Integer y, s, d;
 };
 
-// The circle's centre is a + (nx, ny) / d, with d = 2 (b - a) x (c - a).
-struct CentreTerms {
-  Integer nx, ny, d;
-};
-
-CentreTerms CentreOf(const Circle& circle, int least) {
+// The circle's centre is a + (nx, ny) / d.
+CentreTerms<Integer> CentreOf(const Circle& circle, int least) {
   const ExactOffset ab = Offset(*circle.b, *circle.a, least), ac = Offset(*circle.c, *circle.a, least);
-  const Integer b2 = ab.x * ab.x + ab.y * ab.y, c2 = ac.x * ac.x + ac.y * ac.y;
-  return CentreTerms{ac.y * b2 - ab.y * c2, ab.x * c2 - ac.x * b2, 2 * (ab.x * ac.y - ab.y * ac.x)};
+  return CentreFrom(ab.x, ab.y, ac.x, ac.y);
 }
 
 // top = a.y + (ny + |(nx, ny)|) / d.
 ExactTop TopOf(const Circle& circle, int least) {
-  const CentreTerms centre = CentreOf(circle, least);
+  const CentreTerms<Integer> centre = CentreOf(circle, least);
   return ExactTop{Scaled(circle.a->y, least) * centre.d + centre.ny, centre.nx * centre.nx + centre.ny * centre.ny,
                   centre.d};
 }
@@ -174,7 +212,38 @@ bool TopTermsInDouble(const Circle& circle, double terms[3]) {
   return e.exact;
 }
 
+// The bisector of p and q, in coordinates (u, v) that are (x, y) or (y, x),
+// crosses u = side at v = CrossingNumerator / (2 dv).
+float BisectorCrossing(float pu, float pv, float qu, float qv, float side) {
+  const double du = Wide(qu) - pu, dv = Wide(qv) - pv;
+  const double alongU = (Wide(pu) + qu) - 2 * Wide(side), alongV = Wide(pv) + qv;
+  const double numerator = CrossingNumerator(du, alongU, dv, alongV);
+  // Each factor is off by a few units of its magnitude; where the numerator
+  // keeps 30 bits beyond that, rounding the quotient to float rounds it once.
+  const double bound = 8 * kUnit *
+                       (std::fabs(du) * (std::fabs(Wide(pu)) + std::fabs(Wide(qu)) + 2 * std::fabs(Wide(side))) +
+                        std::fabs(dv) * (std::fabs(Wide(pv)) + std::fabs(Wide(qv))));
+  if (std::fabs(numerator) * 0x1p-30 >= bound) return static_cast<float>(numerator / (2 * dv));
+  const SweepPoint p{pu, pv, 0}, q{qu, qv, 0}, level{side, 0, 0};
+  const int least = LeastExponent({&p, &q, &level});
+  const Integer exactU = Scaled(qu, least) - Scaled(pu, least), exactV = Scaled(qv, least) - Scaled(pv, least);
+  const Integer exactNumerator =
+      CrossingNumerator(exactU, Integer(Scaled(pu, least) + Scaled(qu, least) - 2 * Scaled(side, least)), exactV,
+                        Integer(Scaled(pv, least) + Scaled(qv, least)));
+  // Numerator in units of 2^(2 least), denominator in units of 2^least.
+  const double quotient = static_cast<double>(exactNumerator) / static_cast<double>(Integer(2 * exactV));
+  return static_cast<float>(std::ldexp(quotient, least));
+}
+
 }  // namespace
+
+float BisectorYAt(const SweepPoint& p, const SweepPoint& q, float side) {
+  return BisectorCrossing(p.x, p.y, q.x, q.y, side);
+}
+
+float BisectorXAt(const SweepPoint& p, const SweepPoint& q, float side) {
+  return BisectorCrossing(p.y, p.x, q.y, q.x, side);
+}
 
 int CompareTopWith(const Circle& circle, float y) {
   const Site level{0, y, 0, 0};
@@ -199,9 +268,9 @@ int CompareTops(const Circle& first, const Circle& second) {
 }
 
 int Orientation(const Site& a, const Site& b, const Site& c) {
-  const double left = (Wide(b.x) - a.x) * (Wide(c.y) - a.y);
-  const double right = (Wide(b.y) - a.y) * (Wide(c.x) - a.x);
-  const int filtered = FilteredSign(left - right, 8 * kUnit * (std::fabs(left) + std::fabs(right)));
+  const double bx = Wide(b.x) - a.x, by = Wide(b.y) - a.y, cx = Wide(c.x) - a.x, cy = Wide(c.y) - a.y;
+  const double left = bx * cy, right = by * cx;
+  const int filtered = FilteredSign(Cross(bx, by, cx, cy), 8 * kUnit * (std::fabs(left) + std::fabs(right)));
   if (filtered != 0 || (left == 0 && right == 0)) return filtered;
   return ExactOrientation(a, b, c);
 }
@@ -212,9 +281,8 @@ int InCircle(const Site& a, const Site& b, const Site& c, const Site& d) {
   const double ax = Wide(a.x) - d.x, ay = Wide(a.y) - d.y;
   const double bx = Wide(b.x) - d.x, by = Wide(b.y) - d.y;
   const double cx = Wide(c.x) - d.x, cy = Wide(c.y) - d.y;
-  const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
-  const double ab = ax * by - bx * ay, bc = bx * cy - cx * by, ca = cx * ay - ax * cy;
-  const double value = a2 * bc + b2 * ca + c2 * ab;
+  const double a2 = Norm(ax, ay), b2 = Norm(bx, by), c2 = Norm(cx, cy);
+  const double value = Lifted(ax, ay, bx, by, cx, cy);
   const double magnitude = a2 * (std::fabs(bx * cy) + std::fabs(cx * by)) +
                            b2 * (std::fabs(cx * ay) + std::fabs(ax * cy)) +
                            c2 * (std::fabs(ax * by) + std::fabs(bx * ay));
@@ -222,9 +290,7 @@ int InCircle(const Site& a, const Site& b, const Site& c, const Site& d) {
   if (filtered != 0 || magnitude == 0) return filtered;
   const int least = LeastExponent({&a, &b, &c, &d});
   const ExactOffset ea = Offset(a, d, least), eb = Offset(b, d, least), ec = Offset(c, d, least);
-  const Integer ea2 = ea.x * ea.x + ea.y * ea.y, eb2 = eb.x * eb.x + eb.y * eb.y, ec2 = ec.x * ec.x + ec.y * ec.y;
-  return Sign(Integer(ea2 * (eb.x * ec.y - ec.x * eb.y) + eb2 * (ec.x * ea.y - ea.x * ec.y) +
-                      ec2 * (ea.x * eb.y - eb.x * ea.y)));
+  return Sign(Lifted(ea.x, ea.y, eb.x, eb.y, ec.x, ec.y));
 }
 
 // Two arcs meet twice unless their sites share a y. The arc of the higher site
@@ -246,9 +312,8 @@ bool IsRightOfBreakpoint(const Site& left, const Site& right, const Site& p) {
 CircleTop TopOfCircle(const Site& a, const Site& b, const Site& c) {
   const double bx = Wide(b.x) - a.x, by = Wide(b.y) - a.y;
   const double cx = Wide(c.x) - a.x, cy = Wide(c.y) - a.y;
-  const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
-  const double nx = cy * b2 - by * c2, ny = bx * c2 - cx * b2;
-  const double d = 2 * (bx * cy - by * cx);
+  const double b2 = Norm(bx, by), c2 = Norm(cx, cy);
+  const auto [nx, ny, d] = CentreFrom(bx, by, cx, cy);
   const double nxError = 8 * kUnit * (std::fabs(cy * b2) + std::fabs(by * c2));
   const double nyError = 8 * kUnit * (std::fabs(bx * c2) + std::fabs(cx * b2));
   const double dError = 10 * kUnit * (std::fabs(bx * cy) + std::fabs(by * cx));
@@ -266,17 +331,16 @@ CircleTop TopOfCircle(const Site& a, const Site& b, const Site& c) {
 void Circumcentre(const Site& a, const Site& b, const Site& c, float& x, float& y) {
   const double bx = Wide(b.x) - a.x, by = Wide(b.y) - a.y;
   const double cx = Wide(c.x) - a.x, cy = Wide(c.y) - a.y;
-  const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
-  const double d = 2 * (bx * cy - by * cx);
+  const auto [nx, ny, d] = CentreFrom(bx, by, cx, cy);
   if (std::fabs(d) > 20 * kUnit * (std::fabs(bx * cy) + std::fabs(by * cx))) {
-    x = static_cast<float>(a.x + (cy * b2 - by * c2) / d);
-    y = static_cast<float>(a.y + (bx * c2 - cx * b2) / d);
+    x = static_cast<float>(a.x + nx / d);
+    y = static_cast<float>(a.y + ny / d);
     return;
   }
   // Terms in units of 2^least: the offsets (nx, ny) / d come out in those units.
   const Circle circle{&a, &b, &c};
   const int least = LeastExponent({&a, &b, &c});
-  const CentreTerms centre = CentreOf(circle, least);
+  const CentreTerms<Integer> centre = CentreOf(circle, least);
   const double exactD = static_cast<double>(centre.d);
   x = static_cast<float>(a.x + std::ldexp(static_cast<double>(centre.nx) / exactD, least));
   y = static_cast<float>(a.y + std::ldexp(static_cast<double>(centre.ny) / exactD, least));

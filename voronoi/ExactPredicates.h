@@ -10,6 +10,7 @@
 #pragma once
 
 struct Site;
+struct SweepPoint;
 
 namespace exact {
 
@@ -52,5 +53,12 @@ int CompareTops(const Circle& first, const Circle& second);
 // from exact terms where the three are so near one line that double loses the
 // side the centre lies on.
 void Circumcentre(const Site& a, const Site& b, const Site& c, float& x, float& y);
+
+// Where the bisector of p and q crosses the line x = side: its y, from the
+// sites themselves, rounded to float once (in double, or from exact terms where
+// the sum cancels). p and q must differ in y.
+float BisectorYAt(const SweepPoint& p, const SweepPoint& q, float side);
+// Where it crosses the line y = side: its x. p and q must differ in x.
+float BisectorXAt(const SweepPoint& p, const SweepPoint& q, float side);
 
 }  // namespace exact

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "VoronoiSweep.h"
 
@@ -53,6 +54,28 @@ TEST(ExactPredicatesTest, CircleTopsTieExactlyOrNot) {
   EXPECT_EQ(exact::CompareTopWith(first, 1.0f), 0);
   EXPECT_EQ(exact::CompareTopWith(first, std::nextafter(1.0f, 2.0f)), -1);
   EXPECT_EQ(exact::CompareTopWith(third, 1.0f), 1);
+}
+
+// Where a bisector crosses a side: of sites (a, b) and (b, a), far out, the
+// line y = x, crossing the side x = s at y = s, and the side y = s at x = s.
+// Where s is far below the sites' magnitude the two halves of the sum cancel
+// down to double's rounding of the sites' squares, which a rounding of the sum
+// cannot tell from s; rounded once, the crossing is s itself.
+TEST(ExactPredicatesTest, BisectorCrossingsRoundOnce) {
+  std::mt19937_64 random(5);
+  const auto between = [&](double low, double high) {
+    return low + (high - low) * (static_cast<double>(random() >> 11) * 0x1p-53);
+  };
+  for (const double scale : {1.0, 1e3, 3e7, 1e-20, 1e30}) {
+    for (int k = 0; k < 100; ++k) {
+      const Site p{static_cast<float>(scale * between(1, 2)), static_cast<float>(scale * between(1, 2)), 0, 0};
+      const Site q{p.y, p.x, 1, 0};
+      if (p.x == p.y) continue;
+      const float side = static_cast<float>(std::ldexp(scale * between(-1, 1), -static_cast<int>(random() % 60)));
+      EXPECT_EQ(exact::BisectorYAt(p, q, side), side) << "scale " << scale << " set " << k;
+      EXPECT_EQ(exact::BisectorXAt(p, q, side), side) << "scale " << scale << " set " << k;
+    }
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "ExactPredicates.h"
 
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 
 namespace {
@@ -132,22 +133,61 @@ bool VoronoiSweep::FarEventHastens(const HalfEdge* far, const HalfEdge* he) cons
   return exact::Orientation(*hastened.a, *hastened.b, *hastened.c) > 0 && exact::CompareTops(hastened, circle) < 0;
 }
 
-// Whether s lands on one of the three arcs of he's event: right of the
-// breakpoint before he and not right of the one after he's neighbour.
-bool VoronoiSweep::LandsOnArcsOf(const HalfEdge* he, const Site* s) const {
-  const HalfEdge* before = he->left;
-  const HalfEdge* after = he->right->right;
-  return (before == beach.LeftEnd() || IsRightOf(before, s)) && (after == beach.RightEnd() || !IsRightOf(after, s));
-}
-
 // Whether a site the float order puts after he's event truly lies below its
 // circle's top and lands on its arcs; then it, and the sites before it, come
 // first.
+//
+// The sites come in rows of one y, sorted by x, and a flat input has rows of
+// tens of thousands: each row is taken whole. Its end is found by galloping,
+// and on one sweep line the sites right of a breakpoint are those beyond some
+// x, so the row's first site right of the breakpoint before he (a binary
+// search) is the one that lands on he's arcs (right of the breakpoint before
+// he and not right of the one after its neighbour) if any does.
 bool VoronoiSweep::SiteLandsBefore(const HalfEdge* he, const Site* site) const {
-  for (const Site* s = site; s < sites + siteCount && CompareEventTopWith(he, s) > 0; ++s) {
-    if (LandsOnArcsOf(he, s)) return true;
+  const Site* const end = sites + siteCount;
+  const HalfEdge* before = he->left;
+  const HalfEdge* after = he->right->right;
+  for (const Site* row = site; row < end && CompareEventTopWith(he, row) > 0;) {
+    const Site* rowEnd = RowEnd(row, end);
+    const Site* first = row;
+    if (before != beach.LeftEnd()) {
+      const Site* low = row;
+      const Site* high = rowEnd;  // the first right of the breakpoint lies in [low, high]
+      while (low < high) {
+        const Site* middle = low + (high - low) / 2;
+        if (IsRightOf(before, middle)) {
+          high = middle;
+        } else {
+          low = middle + 1;
+        }
+      }
+      first = low;
+    }
+    if (first < rowEnd && (after == beach.RightEnd() || !IsRightOf(after, first))) return true;
+    row = rowEnd;
   }
   return false;
+}
+
+// The end of the row of sites of row's y: the first site beyond it of another y.
+const Site* VoronoiSweep::RowEnd(const Site* row, const Site* end) {
+  const float y = row->y;
+  std::ptrdiff_t step = 1;
+  const Site* inRow = row;  // the last site known to share the row's y
+  while (end - inRow > step && inRow[step].y == y) {
+    inRow += step;
+    step *= 2;
+  }
+  const Site* beyond = end - inRow > step ? inRow + step : end;  // past the row, or the end
+  while (beyond - inRow > 1) {
+    const Site* middle = inRow + (beyond - inRow) / 2;
+    if (middle->y == y) {
+      inRow = middle;
+    } else {
+      beyond = middle;
+    }
+  }
+  return beyond;
 }
 
 // An event on one of whose arcs the site lands (the arc above it is the right,

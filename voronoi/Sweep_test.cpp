@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "DiagramCheck.h"
 #include "FloatSites.h"
@@ -89,6 +90,26 @@ INSTANTIATE_TEST_SUITE_P(Sides, GridTest, testing::Values(2, 3, 6, 20, 100),
                          [](const testing::TestParamInfo<int>& info) {
                            return std::to_string(info.param) + "x" + std::to_string(info.param);
                          });
+
+// A row of sites of one y ends where the next y starts or the sites end,
+// found by galloping: rows of every length around the powers of two, from
+// every site of theirs.
+TEST(SweepTest, RowsOfOneYEndWhereTheNextYStarts) {
+  for (int length = 1; length <= 70; ++length) {
+    std::vector<Site> sites;
+    for (int k = 0; k < 3; ++k) sites.push_back(Site{{static_cast<float>(k), 0, k}, 0});
+    for (int k = 0; k < length; ++k) sites.push_back(Site{{static_cast<float>(k), 1, k}, 0});
+    for (int tail = 0; tail <= 1; ++tail) {
+      if (tail) sites.push_back(Site{{0, 2, 0}, 0});
+      const Site* end = sites.data() + sites.size();
+      for (int k = 0; k < length; ++k) {
+        EXPECT_EQ(VoronoiSweepProbe::RowEnd(&sites[3 + k], end) - sites.data(), 3 + length)
+            << "row of " << length << " from its site " << k << (tail ? ", a site beyond" : "");
+      }
+      EXPECT_EQ(VoronoiSweepProbe::RowEnd(sites.data(), end) - sites.data(), 3);
+    }
+  }
+}
 
 TEST(SweepTest, EqualYSitesAreTakenInAscendingX) {
   // Reversed input order gives the same bits.

@@ -115,8 +115,8 @@ class VoronoiSweep {
   bool Sweep();
   HalfEdge* EarliestAround(HalfEdge* he) const;
   bool FarEventHastens(const HalfEdge* far, const HalfEdge* he) const;
-  bool LandsOnArcsOf(const HalfEdge* he, const Site* s) const;
   bool SiteLandsBefore(const HalfEdge* he, const Site* site) const;
+  static const Site* RowEnd(const Site* row, const Site* end);
   HalfEdge* OverdueEventAt(HalfEdge* lbnd, const Site* s) const;
   bool HandleSiteEvent(Site* s, HalfEdge*& overdue);
   bool HandleCircleEvent(HalfEdge* lbnd);

@@ -25,7 +25,9 @@ class EdgeOutput : public OutputSink {
  public:
   // Only the table's site fields need each edge's sites.
   explicit EdgeOutput(const Options& options)
-      : options(options), diagram(options.withSiteRecords ? EdgeSink::Sites::Kept : EdgeSink::Sites::Dropped) {}
+      : options(options),
+        diagram(options.withSiteRecords ? EdgeSink::Sites::Kept : EdgeSink::Sites::Dropped,
+                options.exactVertices ? VertexRule::Circumcentre : VertexRule::FloatMeeting) {}
   DiagramSink& Diagram() override { return diagram; }
   // -index is a warning here: the writer makes no spatial index.
   void Open(const PointSource& source, const PointSet& points, bool masked) override;

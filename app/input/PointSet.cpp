@@ -96,6 +96,8 @@ void SettlePoints(const Options& options, ReadPointList& read, const double minB
     points.ys[i] = points.frame.ToFrameY(read.ys[i]);
   }
   points.records = std::move(read.records);
+  points.readXs = std::move(read.xs);
+  points.readYs = std::move(read.ys);
 
   const double marginShare = options.marginPercent * static_cast<double>(MarginFactor);
   const float marginX = static_cast<float>((maxBound[0] - minBound[0]) * marginShare);
@@ -109,6 +111,29 @@ void SettlePoints(const Options& options, ReadPointList& read, const double minB
   // frame and rounded once.
   UseClipRectangle(points, minBound[0] - marginX, minBound[1] - marginY, maxBound[0] + marginX,
                           maxBound[1] + marginY);
+}
+
+MergedKinds SortOutMerged(const PointSet& points, int64_t merged) {
+  const size_t count = points.xs.size();
+  if (points.readXs.size() != count || points.readYs.size() != count) return MergedKinds{merged, 0};
+  // By float position, then by the position as read: a group shares the
+  // first, and its distinct places as read follow one another.
+  std::vector<size_t> order(count);
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (points.xs[a] != points.xs[b]) return points.xs[a] < points.xs[b];
+    if (points.ys[a] != points.ys[b]) return points.ys[a] < points.ys[b];
+    if (points.readXs[a] != points.readXs[b]) return points.readXs[a] < points.readXs[b];
+    return points.readYs[a] < points.readYs[b];
+  });
+  MergedKinds kinds;
+  for (size_t k = 1; k < count; ++k) {
+    const size_t a = order[k - 1], b = order[k];
+    if (points.xs[a] != points.xs[b] || points.ys[a] != points.ys[b]) continue;
+    const bool asRead = points.readXs[a] == points.readXs[b] && points.readYs[a] == points.readYs[b];
+    ++(asRead ? kinds.coincident : kinds.distinct);
+  }
+  return kinds;
 }
 
 void UseClipRectangle(PointSet& points, double minX, double minY, double maxX, double maxY) {

@@ -41,7 +41,23 @@ struct PointSet {
   int32_t recordCount = 0;  // of the input, the skipped ones included
   LocalFrame frame;
   ClipRect clip;
+  // The points as read, in input units (empty for a set made otherwise): what
+  // tells points that really coincide from distinct ones merged on one float
+  // position in the frame.
+  PointArray<double> readXs;
+  PointArray<double> readYs;
 };
+
+// Of the `merged` points the sweep merged into another on one float position:
+// how many coincide as read with an earlier one there, and how many differ
+// from every earlier one (the frame's floats could not tell them apart). Sorts
+// only when asked, so a run without merged points pays nothing; without the
+// points as read every merged point counts as coincident.
+struct MergedKinds {
+  int64_t coincident = 0;
+  int64_t distinct = 0;
+};
+MergedKinds SortOutMerged(const PointSet& points, int64_t merged);
 
 // The usable points as read, in input units, before the frame is known.
 struct ReadPointList {

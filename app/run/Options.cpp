@@ -32,7 +32,7 @@ int64_t ReadInteger(const std::string& text) {
 // would otherwise change the run without a word ("-cell" writes edges).
 constexpr const char* KnownSwitches[] = {
     "-i",    "-o",     "-sf",       "-debug", "-fid", "-cells",        "-clip",   "-f",      "-index",
-    "-progress", "-l", "-clipsrclayer", "-nln", "-update", "-overwrite", "-neighbours", "-delaunay", "-v", "--version", "-h", "--help",
+    "-progress", "-l", "-clipsrclayer", "-nln", "-update", "-overwrite", "-neighbours", "-delaunay", "-exact", "-v", "--version", "-h", "--help",
 };
 
 bool IsKnownSwitch(const std::string& name) {
@@ -76,6 +76,7 @@ std::optional<Options> ReadOptions(const CmdLine& switches) {
   Options options;
   options.debugMode = switches.Has("-debug");
   options.withSiteRecords = switches.Has("-fid");
+  options.exactVertices = switches.Has("-exact");
   options.cells = switches.Has("-cells");
   if (switches.Has("-clip")) options.clipName = switches.GetOr("-clip", 0);
   if (switches.Has("-sf") && switches.Has("-clip")) {

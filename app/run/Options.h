@@ -2,7 +2,7 @@
 //
 // ReadOptions reads the switch table: "-i" (required), "-o", "-sf" (0 to 100;
 // any other value warns and stays 0; with "-clip" it warns and is ignored),
-// "-debug", "-fid", "-cells", "-clip", "-f" (a GDAL driver's name), "-index",
+// "-debug", "-fid", "-exact", "-cells", "-clip", "-f" (a GDAL driver's name), "-index",
 // "-progress", "-neighbours" (a weights file, beside the output, or alone
 // without "-o", "-f", "-cells" and "-delaunay"), "-delaunay", and the layer switches "-l" (the source's layer),
 // "-clipsrclayer" (the mask's), "-nln" (the output's), "-update" and
@@ -27,6 +27,7 @@ struct Options {
   int32_t marginPercent = 0;
   bool debugMode = false;
   bool withSiteRecords = false;  // -fid: each edge's table row names its two points
+  bool exactVertices = false;    // -exact: edge ends from their sites alone, rounded once
   bool cells = false;            // -cells: each point's cell instead of the edges
   std::string clipName;          // -clip: a polygon mask in place of the rectangle
   std::string outputFormat;      // -f: empty for the shapefile writer

@@ -14,7 +14,8 @@
 // ComputeDiagram computes the diagram of the run's points, in the rectangle
 // they clip to, into the writer's sink, as every writer of the run computes
 // it, with the bar following the sites the sweep passes; points the sweep
-// merged are noted ("Merged N coincident points.") and counted in
+// merged are noted ("Merged N coincident points." for those that coincide as
+// read, "Merged N distinct points ..." for those only floats merged) and counted in
 // `mergedSites` when given. Memory running out in the sweep throws
 // std::bad_alloc, as everywhere in the run.
 #pragma once
