@@ -79,5 +79,5 @@ bool GdalCellOutput::Write(const PointSet& points, ClipMask* mask) {
     }
     return output.Write(runs.data(), static_cast<int>(runs.size()));
   };
-  return WalkCells(diagram, points, mask, options.debugMode, writeCell) && output.Complete();
+  return WalkCells(diagram, points, mask, options.debugMode, writeCell, rings) && output.Complete();
 }

@@ -69,5 +69,5 @@ bool CellOutput::Write(const PointSet& points, ClipMask* mask) {
     if (!(shape.cut != nullptr ? WriteParts(*shape.cut) : WriteShape(shape.xs, shape.ys))) return false;
     return table.WriteRecord(output.Table(), cell.index, cell.record, cell.points, cell.area, cell.weight);
   };
-  return WalkCells(diagram, points, mask, options.debugMode, writeCell) && output.Complete();
+  return WalkCells(diagram, points, mask, options.debugMode, writeCell, rings) && output.Complete();
 }

@@ -20,8 +20,13 @@ constexpr float MarginFactor = 0.01f;
 // The frame of the points themselves: a header that does not fit them (stale,
 // or a whole zone around one town) would leave them at coordinates where floats
 // no longer tell them apart. Without points the header's bounds serve.
-LocalFrame FrameOfPoints(const PointArray<double>& xs, const PointArray<double>& ys,
-                         const double minBound[2], const double maxBound[2]) {
+LocalFrame FrameOfPoints(const ReadPointList& read, const double minBound[2], const double maxBound[2]) {
+  const PointArray<double>& xs = read.xs;
+  const PointArray<double>& ys = read.ys;
+  if (read.window != nullptr) {
+    if (!(read.minX <= read.maxX)) return LocalFrame::ForBounds(minBound[0], minBound[1], maxBound[0], maxBound[1]);
+    return LocalFrame::ForBounds(read.minX, read.minY, read.maxX, read.maxY);
+  }
   if (xs.empty()) return LocalFrame::ForBounds(minBound[0], minBound[1], maxBound[0], maxBound[1]);
   const auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
   const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
@@ -36,6 +41,14 @@ void KeepPoint(ReadPointList& read, double x, double y, int32_t record) {
   if (!std::isfinite(static_cast<float>(x)) || !std::isfinite(static_cast<float>(y))) {
     Report(Message::SkippedInvalidCoordinates, record);
     return;
+  }
+  if (read.window != nullptr) {
+    read.minX = std::min(read.minX, x);
+    read.minY = std::min(read.minY, y);
+    read.maxX = std::max(read.maxX, x);
+    read.maxY = std::max(read.maxY, y);
+    read.hull.Offer(x, y);
+    if (!read.window->Reads(x, y)) return;
   }
   read.xs.push_back(x);
   read.ys.push_back(y);
@@ -84,11 +97,24 @@ bool HoldsSpread(const ReadPointList& read, const LocalFrame& frame) {
   return false;
 }
 
+// What a tile's run owns of the points it read, and the whole input's bounds.
+void ScopeTile(const TileWindow& window, const ReadPointList& read, TileScope& tile) {
+  tile.active = true;
+  tile.window = window;
+  tile.owned.resize(read.xs.size());
+  for (size_t i = 0; i < read.xs.size(); ++i) tile.owned[i] = window.Owns(read.xs[i], read.ys[i]) ? 1 : 0;
+  tile.anyInput = read.minX <= read.maxX;
+  tile.inputMinX = read.minX;
+  tile.inputMinY = read.minY;
+  tile.inputMaxX = read.maxX;
+  tile.inputMaxY = read.maxY;
+}
+
 }  // namespace
 
 bool SettlePoints(const Options& options, ReadPointList& read, const double minBound[2],
                   const double maxBound[2], PointSet& points) {
-  points.frame = FrameOfPoints(read.xs, read.ys, minBound, maxBound);
+  points.frame = FrameOfPoints(read, minBound, maxBound);
   if (!read.xs.empty() && !HoldsSpread(read, points.frame)) return false;
   points.xs.resize(read.xs.size());
   points.ys.resize(read.ys.size());
@@ -97,6 +123,10 @@ bool SettlePoints(const Options& options, ReadPointList& read, const double minB
     points.ys[i] = points.frame.ToFrameY(read.ys[i]);
   }
   points.records = std::move(read.records);
+  if (read.window != nullptr) {
+    ScopeTile(*read.window, read, points.tile);
+    points.tile.hull = read.hull.HullIn(points.frame);
+  }
 
   const double marginShare = options.marginPercent * static_cast<double>(MarginFactor);
   const float marginX = static_cast<float>((maxBound[0] - minBound[0]) * marginShare);

@@ -14,12 +14,15 @@
 // frame is refused with "Invalid bounds in input file!".
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "LargeMemory.h"
 #include "LocalFrame.h"
 #include "Options.h"
+#include "HullCandidates.h"
+#include "TileWindow.h"
 
 // A value per point: a million points fill megabytes of fresh memory, which huge
 // pages map with a five hundredth of the faults.
@@ -41,13 +44,19 @@ struct PointSet {
   int32_t recordCount = 0;  // of the input, the skipped ones included
   LocalFrame frame;
   ClipRect clip;
+  TileScope tile;  // a tile's run: which points it owns, where the unknown lies
 };
 
 // The usable points as read, in input units, before the frame is known.
+// With a tile's window, only the points the grown window reads are kept, and
+// the bounds of all are followed: the frame is the whole input's.
 struct ReadPointList {
   PointArray<double> xs;
   PointArray<double> ys;
   PointArray<int32_t> records;
+  const TileWindow* window = nullptr;
+  double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+  HullCandidates hull;  // of all points, a tile's run included
 };
 
 // Keeps the point of input record `record` as read, unless a coordinate is not

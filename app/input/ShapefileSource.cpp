@@ -123,9 +123,12 @@ bool ShapefileSource::Read(PointSet& points) {
   const RecordIndex index(input.get());
   PlainPointRecords plain(input.get());
   ReadPointList read;
-  read.xs.reserve(static_cast<size_t>(entityCount));
-  read.ys.reserve(static_cast<size_t>(entityCount));
-  read.records.reserve(static_cast<size_t>(entityCount));
+  if (options.tile.active) read.window = &options.tile;
+  // A tile keeps a part of the points: its memory follows the tile.
+  const size_t expected = options.tile.active ? 0 : static_cast<size_t>(entityCount);
+  read.xs.reserve(expected);
+  read.ys.reserve(expected);
+  read.records.reserve(expected);
   for (int record = 0; record < entityCount; ++record) {
     // Debug mode dumps each record as shapelib reads it.
     double x;

@@ -32,7 +32,7 @@ int64_t ReadInteger(const std::string& text) {
 // would otherwise change the run without a word ("-cell" writes edges).
 constexpr const char* KnownSwitches[] = {
     "-i",    "-o",     "-sf",       "-debug", "-fid", "-cells",        "-clip",   "-f",      "-index",
-    "-progress", "-l", "-clipsrclayer", "-nln", "-update", "-overwrite", "-neighbours", "-delaunay", "-v", "--version", "-h", "--help",
+    "-progress", "-l", "-clipsrclayer", "-nln", "-update", "-overwrite", "-neighbours", "-delaunay", "-tile", "-halo", "-workers", "-v", "--version", "-h", "--help",
 };
 
 bool IsKnownSwitch(const std::string& name) {
@@ -53,6 +53,38 @@ std::string ExtensionOf(const std::string& name) {
 std::string DriverOfName(const std::string& outputName) {
   if (strcasecmp(ExtensionOf(outputName).c_str(), "shp") == 0) return "ESRI Shapefile";
   return OutputFormatOfName(outputName);
+}
+
+// -tile, -halo and -workers: values checked, and the cells asked for.
+bool ReadTiling(const CmdLine& switches, Options& options) {
+  if (switches.Has("-tile") && !ParseTileWindow(switches.GetOr("-tile", 0), options.tile)) {
+    Report(Message::WrongTile, switches.GetOr("-tile", 0));
+    return false;
+  }
+  if (switches.Has("-halo")) {
+    const std::string text = switches.GetOr("-halo", 0);
+    if (!switches.Has("-tile") || !ParseHalo(text, options.tile.halo)) {
+      Report(Message::WrongHalo, switches.Has("-tile") ? text : text + " (without -tile)");
+      return false;
+    }
+  }
+  if (switches.Has("-workers")) {
+    const std::string text = switches.GetOr("-workers", 0);
+    const int64_t workers = ReadInteger(text);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || workers < 1 || workers > 256 ||
+        switches.Has("-tile")) {
+      Report(Message::WrongWorkers, switches.Has("-tile") ? text + " (a tile is one worker's)" : text);
+      return false;
+    }
+    options.workers = static_cast<int32_t>(workers);
+  }
+  for (const char* name : {"-tile", "-halo", "-workers"}) {
+    if (switches.Has(name) && !options.cells) {
+      Report(Message::TilesForCellsOnly, name);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -130,6 +162,7 @@ std::optional<Options> ReadOptions(const CmdLine& switches) {
     Report(Message::CellsOrTriangles);
     return std::nullopt;
   }
+  if (!ReadTiling(switches, options)) return std::nullopt;
   return options;
 }
 

@@ -21,6 +21,7 @@
 #include "RunProgress.h"
 #include "ShapefileSource.h"
 #include "SourceFiles.h"
+#include "TiledCells.h"
 #include "ToolTexts.h"
 #include "TriangleOutput.h"
 
@@ -104,10 +105,20 @@ bool RunWith(const Options& options) {
   if (!options.neighboursName.empty() && !NeighbourWeights::Check(options)) return false;
   if (sink != nullptr) {
     if (!sink->Open(*source, points, mask != nullptr)) return false;
+    // A tile, or strips on threads, hand the cell writer the rings they own.
+    std::unique_ptr<CellRingSource> tiled;
     {
       const std::unique_ptr<BackgroundLoop> ahead = sink->WriteAhead(mask != nullptr);
-      ComputeDiagram(sink->Diagram(), points);
+      if (options.tile.active) {
+        tiled = ComputeTileCells(sink->Diagram(), points);
+        if (tiled == nullptr) return false;
+      } else if (options.workers > 0) {
+        tiled = ComputeCellsOnThreads(options, points);
+      } else {
+        ComputeDiagram(sink->Diagram(), points);
+      }
     }
+    sink->UseRings(tiled.get());
     if (!sink->Write(points, mask.get())) return false;
   }
   if (!options.neighboursName.empty() && !WriteNeighboursFromOwnSweep(options, points, mask.get())) return false;
