@@ -47,7 +47,7 @@ void KeepPoint(ReadPointList& read, double x, double y, int32_t record) {
     read.minY = std::min(read.minY, y);
     read.maxX = std::max(read.maxX, x);
     read.maxY = std::max(read.maxY, y);
-    read.hull.Offer(x, y);
+    read.hull.Offer(x, y, record);
     if (!read.window->Reads(x, y)) return;
   }
   read.xs.push_back(x);
@@ -97,6 +97,35 @@ bool HoldsSpread(const ReadPointList& read, const LocalFrame& frame) {
   return false;
 }
 
+// A tile reads the whole input's hull vertices beside its grown window: a
+// cell on the hull then has its true neighbours along it, however far.
+void AddHullPoints(ReadPointList& read, const LocalFrame& frame, TileScope& tile) {
+  tile.hull = read.hull.HullIn(frame);
+  std::vector<HullCandidates::Candidate> extra;
+  for (const HullCandidates::Candidate& point : read.hull.OnHull(frame, tile.hull)) {
+    if (!read.window->Reads(point.x, point.y)) extra.push_back(point);
+  }
+  if (extra.empty()) return;
+  std::sort(extra.begin(), extra.end(), [](const auto& a, const auto& b) { return a.record < b.record; });
+  ReadPointList merged;
+  size_t e = 0;
+  for (size_t k = 0; k <= read.xs.size(); ++k) {
+    while (e < extra.size() && (k == read.xs.size() || extra[e].record < read.records[k])) {
+      merged.xs.push_back(extra[e].x);
+      merged.ys.push_back(extra[e].y);
+      merged.records.push_back(extra[e].record);
+      ++e;
+    }
+    if (k == read.xs.size()) break;
+    merged.xs.push_back(read.xs[k]);
+    merged.ys.push_back(read.ys[k]);
+    merged.records.push_back(read.records[k]);
+  }
+  read.xs = std::move(merged.xs);
+  read.ys = std::move(merged.ys);
+  read.records = std::move(merged.records);
+}
+
 // What a tile's run owns of the points it read, and the whole input's bounds.
 void ScopeTile(const TileWindow& window, const ReadPointList& read, TileScope& tile) {
   tile.active = true;
@@ -115,6 +144,7 @@ void ScopeTile(const TileWindow& window, const ReadPointList& read, TileScope& t
 bool SettlePoints(const Options& options, ReadPointList& read, const double minBound[2],
                   const double maxBound[2], PointSet& points) {
   points.frame = FrameOfPoints(read, minBound, maxBound);
+  if (read.window != nullptr) AddHullPoints(read, points.frame, points.tile);
   if (!read.xs.empty() && !HoldsSpread(read, points.frame)) return false;
   points.xs.resize(read.xs.size());
   points.ys.resize(read.ys.size());
@@ -125,7 +155,13 @@ bool SettlePoints(const Options& options, ReadPointList& read, const double minB
   points.records = std::move(read.records);
   if (read.window != nullptr) {
     ScopeTile(*read.window, read, points.tile);
-    points.tile.hull = read.hull.HullIn(points.frame);
+    const LocalFrame& frame = points.frame;
+    for (const auto& c : read.hull.ByX().Boxes()) {
+      points.tile.columns.push_back({frame.ToFrameX(c[0]), frame.ToFrameY(c[1]), frame.ToFrameX(c[2]), frame.ToFrameY(c[3])});
+    }
+    for (const auto& r : read.hull.ByY().Boxes()) {
+      points.tile.rows.push_back({frame.ToFrameX(r[1]), frame.ToFrameY(r[0]), frame.ToFrameX(r[3]), frame.ToFrameY(r[2])});
+    }
   }
 
   const double marginShare = options.marginPercent * static_cast<double>(MarginFactor);

@@ -84,6 +84,17 @@ bool Misses(const SweepPoint& a, const SweepPoint& b, const SweepPoint& c, const
 
 }  // namespace
 
+bool FinalityRecorder::MissesAll(const SweepPoint corner[3], const std::vector<FrameBox>& boxes) const {
+  for (FrameBox box : boxes) {
+    box.minX = std::ldexp(box.minX, scaleExponent);
+    box.minY = std::ldexp(box.minY, scaleExponent);
+    box.maxX = std::ldexp(box.maxX, scaleExponent);
+    box.maxY = std::ldexp(box.maxY, scaleExponent);
+    if (!Misses(corner[0], corner[1], corner[2], box)) return false;
+  }
+  return true;
+}
+
 FinalityRecorder::FinalityRecorder(const float* xs, const float* ys, int32_t count, const uint8_t* owned,
                                    std::vector<FrameBox> unknown)
     : xs(xs), ys(ys), owned(owned), unknownFrame(std::move(unknown)), state(static_cast<size_t>(count), 0) {}
@@ -126,7 +137,11 @@ bool FinalityRecorder::IsClear(int32_t vertex) {
   bool clear = true;
   for (const FrameBox& box : unknown) {
     if (!Misses(corner[0], corner[1], corner[2], box)) {
-      clear = pointsInCircle && !pointsInCircle(corner[0], corner[1], corner[2], scaleExponent);
+      if (pointsInCircle) {
+        clear = !pointsInCircle(corner[0], corner[1], corner[2], scaleExponent);
+      } else {
+        clear = !columnsFrame.empty() && (MissesAll(corner, columnsFrame) || MissesAll(corner, rowsFrame));
+      }
       break;
     }
   }
@@ -234,20 +249,21 @@ std::vector<SweepPoint> ConvexHull(const float* xs, const float* ys, size_t coun
     for (const auto& [x, y] : candidates) few.push_back(SweepPoint{x, y, -1});
     return few;
   }
-  // Andrew's monotone chain, exact turns.
+  // Andrew's monotone chain, exact turns; points along a side are kept, so a
+  // tile that reads the hull's points reads every point on its border.
   std::vector<std::pair<float, float>> hull(2 * candidates.size());
   size_t size = 0;
-  const auto turnsLeft = [&](const std::pair<float, float>& a, const std::pair<float, float>& b,
+  const auto turnsNotRight = [&](const std::pair<float, float>& a, const std::pair<float, float>& b,
                              const std::pair<float, float>& c) {
-    return exact::Orientation(SiteAt(a.first, a.second), SiteAt(b.first, b.second), SiteAt(c.first, c.second)) > 0;
+    return exact::Orientation(SiteAt(a.first, a.second), SiteAt(b.first, b.second), SiteAt(c.first, c.second)) >= 0;
   };
   for (const auto& point : candidates) {
-    while (size >= 2 && !turnsLeft(hull[size - 2], hull[size - 1], point)) --size;
+    while (size >= 2 && !turnsNotRight(hull[size - 2], hull[size - 1], point)) --size;
     hull[size++] = point;
   }
   const size_t lower = size + 1;
   for (size_t k = candidates.size() - 1; k-- > 0;) {
-    while (size >= lower && !turnsLeft(hull[size - 2], hull[size - 1], candidates[k])) --size;
+    while (size >= lower && !turnsNotRight(hull[size - 2], hull[size - 1], candidates[k])) --size;
     hull[size++] = candidates[k];
   }
   std::vector<SweepPoint> vertices;

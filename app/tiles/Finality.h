@@ -12,7 +12,8 @@
 // line, past the two, leaves the side as it is). Where the whole input's
 // convex hull is known (a run that read all points), a side without end is
 // tested against the hull's vertices instead, which no point lies beyond, and
-// a circle that meets a box against the points in it. A site with no side at all
+// a circle that meets a box against the points in it; a tile, which knows the
+// input's outline only, against the bounds of its points by column and row. A site with no side at all
 // (the only one read, or all read on one line) is final only when nothing is
 // unknown.
 //
@@ -57,6 +58,15 @@ class FinalityRecorder final : public DiagramSink {
   using PointsInCircle = std::function<bool(const SweepPoint&, const SweepPoint&, const SweepPoint&, int)>;
   void UsePoints(PointsInCircle points) { pointsInCircle = std::move(points); }
 
+  // Where the run knows the outline of all points (their bounds by column and
+  // by row, outside what was read), a circle that meets a box is clear when it
+  // misses every column's part or every row's: no unknown point lies outside
+  // either.
+  void UseOutline(std::vector<FrameBox> columns, std::vector<FrameBox> rows) {
+    columnsFrame = std::move(columns);
+    rowsFrame = std::move(rows);
+  }
+
   // Whether the cell of owned point `point` (a group's first) is final.
   bool IsFinal(int32_t point) const;
 
@@ -64,6 +74,7 @@ class FinalityRecorder final : public DiagramSink {
   enum : uint8_t { Seen = 1, NotFinal = 2 };
   enum : uint8_t { Untested, Clear, Blocked };
   bool IsClear(int32_t vertex);
+  bool MissesAll(const SweepPoint corner[3], const std::vector<FrameBox>& boxes) const;
   bool IsOpenSideClear(const SweepPoint& p, const SweepPoint& q, int32_t vertex) const;
   void Mark(int32_t site, uint8_t flags);
 
@@ -74,6 +85,7 @@ class FinalityRecorder final : public DiagramSink {
   std::vector<FrameBox> unknown;       // in the sweep's frame
   std::vector<SweepPoint> hullFrame;   // as given, empty when unknown
   PointsInCircle pointsInCircle;
+  std::vector<FrameBox> columnsFrame, rowsFrame;
   int32_t scaleExponent = 0;
   std::vector<uint8_t, LargeAllocator<uint8_t>> state;  // per point
   std::vector<std::array<int32_t, 3>, LargeAllocator<std::array<int32_t, 3>>> triples;  // per vertex
@@ -81,8 +93,9 @@ class FinalityRecorder final : public DiagramSink {
 };
 
 // Hands every call of the sweep to two sinks, the first one's vertex rule.
-// The vertices of the convex hull of the points (frame units), exact; a few
-// points or all on one line give what they span.
+// The points on the border of the convex hull of the points (frame units),
+// exact, its vertices and the points along its sides; a few points or all on
+// one line give what they span.
 std::vector<SweepPoint> ConvexHull(const float* xs, const float* ys, size_t count);
 
 class TeeSink final : public DiagramSink {

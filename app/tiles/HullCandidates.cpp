@@ -1,6 +1,7 @@
 // HullCandidates: the octagon filter and the hull in the frame.
 #include "HullCandidates.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Finality.h"
@@ -23,7 +24,58 @@ double Key(int direction, double x, double y) {
 
 }  // namespace
 
-void HullCandidates::Offer(double x, double y) {
+namespace {
+
+// Enough columns to follow a border closely, few enough to test a circle
+// against them all.
+constexpr size_t MostColumns = 4096;
+
+}  // namespace
+
+void Columns::Offer(double along, double across) {
+  if (width == 0) {
+    int exponent = 0;
+    std::frexp(std::fabs(along) + 1e-300, &exponent);
+    width = std::ldexp(1.0, exponent - 40);
+  }
+  while (!(std::fabs(along / width) < 1e15)) Widen();
+  auto [at, fresh] = boxes.try_emplace(KeyOf(along), std::array<double, 4>{along, across, along, across});
+  if (!fresh) {
+    std::array<double, 4>& box = at->second;
+    box[0] = std::min(box[0], along);
+    box[1] = std::min(box[1], across);
+    box[2] = std::max(box[2], along);
+    box[3] = std::max(box[3], across);
+  } else if (boxes.size() > MostColumns) {
+    Widen();
+  }
+}
+
+void Columns::Widen() {
+  do {
+    width *= 2;
+    std::unordered_map<int64_t, std::array<double, 4>> merged;
+    for (const auto& [key, box] : boxes) {
+      auto [at, fresh] = merged.try_emplace(KeyOf(box[0]), box);
+      if (!fresh) {
+        std::array<double, 4>& into = at->second;
+        into = {std::min(into[0], box[0]), std::min(into[1], box[1]), std::max(into[2], box[2]),
+                std::max(into[3], box[3])};
+      }
+    }
+    boxes = std::move(merged);
+  } while (boxes.size() > MostColumns / 2);
+}
+
+std::vector<std::array<double, 4>> Columns::Boxes() const {
+  std::vector<std::array<double, 4>> all;
+  for (const auto& [key, box] : boxes) all.push_back(box);
+  return all;
+}
+
+void HullCandidates::Offer(double x, double y, int32_t record) {
+  columns.Offer(x, y);
+  rows.Offer(y, x);
   for (int d = 0; d < 8; ++d) {
     if (!any || Key(d, x, y) > Key(d, extreme[d][0], extreme[d][1])) {
       extreme[d][0] = x;
@@ -32,8 +84,7 @@ void HullCandidates::Offer(double x, double y) {
   }
   any = true;
   if (IsWellInside(x, y)) return;
-  kept.push_back(x);
-  kept.push_back(y);
+  kept.push_back({x, y, record});
   if (kept.size() >= 2 * thinnedAt) Thin();
 }
 
@@ -58,10 +109,8 @@ bool HullCandidates::IsWellInside(double x, double y) const {
 
 void HullCandidates::Thin() {
   size_t out = 0;
-  for (size_t k = 0; k < kept.size(); k += 2) {
-    if (IsWellInside(kept[k], kept[k + 1])) continue;
-    kept[out++] = kept[k];
-    kept[out++] = kept[k + 1];
+  for (const Candidate& candidate : kept) {
+    if (!IsWellInside(candidate.x, candidate.y)) kept[out++] = candidate;
   }
   kept.resize(out);
   thinnedAt = std::max<size_t>(1024, kept.size());
@@ -69,14 +118,24 @@ void HullCandidates::Thin() {
 
 std::vector<SweepPoint> HullCandidates::HullIn(const LocalFrame& frame) const {
   std::vector<float> xs, ys;
-  for (size_t k = 0; k < kept.size(); k += 2) {
-    xs.push_back(frame.ToFrameX(kept[k]));
-    ys.push_back(frame.ToFrameY(kept[k + 1]));
-  }
-  for (const auto& corner : extreme) {
-    if (!any) break;
-    xs.push_back(frame.ToFrameX(corner[0]));
-    ys.push_back(frame.ToFrameY(corner[1]));
+  for (const Candidate& candidate : kept) {
+    xs.push_back(frame.ToFrameX(candidate.x));
+    ys.push_back(frame.ToFrameY(candidate.y));
   }
   return ConvexHull(xs.data(), ys.data(), xs.size());
+}
+
+std::vector<HullCandidates::Candidate> HullCandidates::OnHull(const LocalFrame& frame,
+                                                              const std::vector<SweepPoint>& hull) const {
+  std::vector<Candidate> on;
+  for (const Candidate& candidate : kept) {
+    const float x = frame.ToFrameX(candidate.x), y = frame.ToFrameY(candidate.y);
+    for (const SweepPoint& vertex : hull) {
+      if (vertex.x == x && vertex.y == y) {
+        on.push_back(candidate);
+        break;
+      }
+    }
+  }
+  return on;
 }

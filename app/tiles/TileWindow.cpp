@@ -1,6 +1,7 @@
 // TileWindow: the window's and the halo's text, and the unknown's boxes.
 #include "TileWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -39,4 +40,11 @@ std::vector<FrameBox> UnknownBoxes(const FrameBox& bounds, const FrameBox& read,
   if (beyond[2]) boxes.push_back({read.maxX, bounds.minY, bounds.maxX, bounds.maxY});
   if (beyond[3]) boxes.push_back({bounds.minX, read.maxY, bounds.maxX, bounds.maxY});
   return boxes;
+}
+
+void AddPartsOutside(const FrameBox& box, const FrameBox& read, std::vector<FrameBox>& parts) {
+  if (box.minX < read.minX) parts.push_back({box.minX, box.minY, std::min(box.maxX, read.minX), box.maxY});
+  if (box.maxX > read.maxX) parts.push_back({std::max(box.minX, read.maxX), box.minY, box.maxX, box.maxY});
+  if (box.minY < read.minY) parts.push_back({box.minX, box.minY, box.maxX, std::min(box.maxY, read.minY)});
+  if (box.maxY > read.maxY) parts.push_back({box.minX, std::max(box.minY, read.maxY), box.maxX, box.maxY});
 }

@@ -55,7 +55,11 @@ struct TileScope {
   double inputMinX = 0, inputMinY = 0, inputMaxX = 0, inputMaxY = 0;
   bool anyInput = false;  // the whole input has points at all
   std::vector<SweepPoint> hull;  // the whole input's convex hull, frame units
+  std::vector<FrameBox> columns, rows;  // the points' bounds by column and by row, frame units
 };
+
+// The parts of `box` outside `read` (closed): up to four boxes.
+void AddPartsOutside(const FrameBox& box, const FrameBox& read, std::vector<FrameBox>& parts);
 
 struct LocalFrame;
 

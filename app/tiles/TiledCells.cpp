@@ -80,7 +80,7 @@ void ReportNotFinal(const std::vector<int32_t>& records) {
 std::unique_ptr<CellRingSource> ComputeTileCells(DiagramSink& cellSides, const PointSet& points) {
   const TileScope& tile = points.tile;
   const auto count = static_cast<int32_t>(points.xs.size());
-  std::vector<FrameBox> unknown;
+  std::vector<FrameBox> unknown, columns, rows;
   if (tile.anyInput) {
     const LocalFrame& frame = points.frame;
     const TileWindow& window = tile.window;
@@ -89,9 +89,12 @@ std::unique_ptr<CellRingSource> ComputeTileCells(DiagramSink& cellSides, const P
     const bool beyond[4] = {tile.inputMinX < window.ReadMinX(), tile.inputMinY < window.ReadMinY(),
                             tile.inputMaxX > window.ReadMaxX(), tile.inputMaxY > window.ReadMaxY()};
     unknown = UnknownBoxes(FrameBoundsOf(points), read, beyond);
+    for (const FrameBox& box : tile.columns) AddPartsOutside(box, read, columns);
+    for (const FrameBox& box : tile.rows) AddPartsOutside(box, read, rows);
   }
   FinalityRecorder finality(points.xs.data(), points.ys.data(), count, tile.owned.data(), unknown);
   finality.UseHull(tile.hull);
+  finality.UseOutline(std::move(columns), std::move(rows));
   TeeSink both(cellSides, finality);
   ComputeDiagram(both, points);
   std::vector<int32_t> ownedPoints;
