@@ -236,10 +236,21 @@ std::vector<SweepPoint> ConvexHull(const float* xs, const float* ys, size_t coun
   Site octagon[8];
   for (int e = 0; e < 8; ++e) octagon[e] = SiteAt(xs[extreme[order[e]]], ys[extreme[order[e]]]);
   std::vector<std::pair<float, float>> candidates;
+  // In double first: a point far inside every side by more than the
+  // products' rounding needs no exact turn.
+  double reach = 0;
+  for (const Site& corner : octagon) reach = std::max({reach, std::fabs(static_cast<double>(corner.x)), std::fabs(static_cast<double>(corner.y))});
+  const double doubt = 1e-9 * reach * reach;
   for (size_t k = 0; k < count; ++k) {
-    const Site site = SiteAt(xs[k], ys[k]);
     bool inside = true;
-    for (int e = 0; e < 8 && inside; ++e) inside = exact::Orientation(octagon[e], octagon[(e + 1) % 8], site) > 0;
+    for (int e = 0; e < 8 && inside; ++e) {
+      const Site& a = octagon[e];
+      const Site& b = octagon[(e + 1) % 8];
+      const double cross = (static_cast<double>(b.x) - a.x) * (static_cast<double>(ys[k]) - a.y) -
+                           (static_cast<double>(b.y) - a.y) * (static_cast<double>(xs[k]) - a.x);
+      if (cross > doubt) continue;
+      inside = cross >= -doubt && exact::Orientation(a, b, SiteAt(xs[k], ys[k])) > 0;
+    }
     if (!inside) candidates.emplace_back(xs[k], ys[k]);
   }
   std::sort(candidates.begin(), candidates.end());

@@ -290,9 +290,12 @@ RegionOutcome SweepRegion(const PointSet& points, const FrameBox& bounds, const 
   });
   CellSideSink sides;
   TeeSink both(sides, finality);
+  // A region that holds every point has every cell final: no record is needed.
+  const bool everything = !(beyond[0] || beyond[1] || beyond[2] || beyond[3]);
   VoronoiSweep sweep;
   const ClipRect& clip = points.clip;
-  if (!sweep.Generate(xs.data(), ys.data(), local, clip.minX, clip.maxX, clip.minY, clip.maxY, both)) {
+  if (!sweep.Generate(xs.data(), ys.data(), local, clip.minX, clip.maxX, clip.minY, clip.maxY,
+                      everything ? static_cast<DiagramSink&>(sides) : both)) {
     throw std::bad_alloc();
   }
   const std::vector<uint8_t> first = FirstOfPlace(xs.data(), ys.data(), ownedLocal);
@@ -306,7 +309,7 @@ RegionOutcome SweepRegion(const PointSet& points, const FrameBox& bounds, const 
     if (first[k] == 0) {
       ++outcome.merged;
       ring.clear();
-    } else if (!finality.IsFinal(j)) {
+    } else if (!everything && !finality.IsFinal(j)) {
       outcome.notFinal.push_back(point);
       continue;
     } else {
