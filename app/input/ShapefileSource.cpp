@@ -14,6 +14,7 @@
 #include "RunProgress.h"
 #include "ShapeFileHooks.h"
 #include "SidecarFile.h"
+#include "StreamedPoints.h"
 
 namespace {
 
@@ -94,9 +95,31 @@ bool TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int r
   return true;
 }
 
+
+// Degrees are no distances: the diagram of longitudes and latitudes is not
+// that of the places on the ground.
+bool WarnOfDegrees(const std::string& inputName) {
+  std::optional<std::string> projection;
+  if (!ReadSidecar(inputName, ".prj", projection)) return false;
+  if (projection && IsGeographicProjectionText(*projection)) Report(Message::GeographicInput, inputName);
+  return true;
+}
+
 }  // namespace
 
 bool ShapefileSource::Read(PointSet& points) {
+  // A tile of a plain point file streams it, so its memory follows the tile.
+  if (options.tile.active && !options.debugMode) {
+    ReadPointList read;
+    read.window = &options.tile;
+    if (const std::optional<StreamedHeader> streamed = StreamPlainPoints(options.inputName, read)) {
+      points.recordCount = streamed->recordCount;
+      if (!WarnOfDegrees(options.inputName)) return false;
+      double minBound[2] = {streamed->minBound[0], streamed->minBound[1]};
+      double maxBound[2] = {streamed->maxBound[0], streamed->maxBound[1]};
+      return SettlePoints(options, read, minBound, maxBound, points);
+    }
+  }
   const ShapesHandle input(OpenShapes(options.inputName.c_str()));
   if (input == nullptr) {
     ThrowIfOutOfMemory();
@@ -141,11 +164,7 @@ bool ShapefileSource::Read(PointSet& points) {
     ShowProgress(Phase::Reading, static_cast<double>(record + 1) / entityCount);
   }
   points.recordCount = entityCount;
-  // Degrees are no distances: the diagram of longitudes and latitudes is not
-  // that of the places on the ground.
-  std::optional<std::string> projection;
-  if (!ReadSidecar(options.inputName, ".prj", projection)) return false;
-  if (projection && IsGeographicProjectionText(*projection)) Report(Message::GeographicInput, options.inputName);
+  if (!WarnOfDegrees(options.inputName)) return false;
   return SettlePoints(options, read, minBound, maxBound, points);
 }
 
