@@ -3,7 +3,9 @@ dashed and their halos dotted, as an SVG picture.
 
     /usr/bin/python3 tile_picture.py CELLQUILL POINTS COLUMNS ROWS HALO PICTURE.svg
 
-Each tile is computed by `cellquill -cells -sf 5 -tile ... -halo HALO`.
+Each tile is computed by `cellquill -cells -sf 5 -tile ... -halo HALO`, again
+with twice the halo while its cells are not final, as the Dask driver does;
+the halo drawn is the one that made them final.
 """
 
 import os
@@ -32,17 +34,27 @@ def main():
         return "%.1f,%.1f" % ((x - extent[0] + margin) * scale, (extent[3] + margin - y) * scale)
 
     shapes = []
+    halos = []
     with tempfile.TemporaryDirectory() as scratch:
         for number, window in enumerate(tiles):
             output = os.path.join(scratch, "tile%d.shp" % number)
-            subprocess.run([cellquill, "-i", source, "-o", output, "-cells", "-sf", "5", "-tile",
-                            ",".join(map(repr, window)), "-halo", repr(halo)], check=True)
+            tile_halo = halo
+            while True:
+                done = subprocess.run([cellquill, "-i", source, "-o", output, "-cells", "-sf", "5", "-tile",
+                                       ",".join(map(repr, window)), "-halo", repr(tile_halo)],
+                                      capture_output=True, text=True)
+                if done.returncode == 0:
+                    break
+                if cellquill_dask.NOT_FINAL not in done.stderr:
+                    raise SystemExit(done.stderr)
+                tile_halo *= 2
+            halos.append(tile_halo)
             for parts in cellquill_digest.read_shapes(output):
                 ring = [struct.unpack("<dd", bits) for bits in parts[0]]
                 shapes.append('<polygon points="%s" fill="%s" stroke="#555" stroke-width="0.6"/>' %
                               (" ".join(at(x, y) for x, y in ring), COLOURS[number % len(COLOURS)]))
-    for window in tiles:
-        for grow, style in ((0, 'stroke-dasharray="8,4" stroke-width="2.5"'), (halo, 'stroke-dasharray="2,3"')):
+    for window, tile_halo in zip(tiles, halos):
+        for grow, style in ((0, 'stroke-dasharray="8,4" stroke-width="2.5"'), (tile_halo, 'stroke-dasharray="2,3"')):
             x0, y0, x1, y1 = window[0] - grow, window[1] - grow, window[2] + grow, window[3] + grow
             shapes.append('<polygon points="%s %s %s %s" fill="none" stroke="#000" %s/>' %
                           (at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1), style))
