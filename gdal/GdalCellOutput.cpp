@@ -62,6 +62,6 @@ void GdalCellOutput::Write(const PointSet& points, ClipMask* mask) {
     }
     output.Write(runs.data(), static_cast<int>(runs.size()));
   };
-  WalkCells(diagram, points, mask, options.debugMode, writeCell);
+  WalkCells(diagram, points, mask, options.debugMode, writeCell, rings);
   output.Complete();
 }

@@ -102,6 +102,7 @@ void GdalSource::Read(PointSet& points) {
   }
 
   ReadPointList read;
+  if (options.tile.active) read.window = &options.tile;
   const size_t reserved = ReservedPoints(expected, source.get());
   read.xs.reserve(reserved);
   read.ys.reserve(reserved);

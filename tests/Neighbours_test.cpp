@@ -224,6 +224,20 @@ TEST(Neighbours, WithoutAnOutputNameAreWrittenAlone) {
   EXPECT_EQ(ReadFile(scratch.Work() / "alone.gwt"), ReadFile(scratch.Work() / "beside.gwt"));
 }
 
+// Merged points are said once a run, whether the weights file is its one
+// output or comes beside the edges from a sweep of its own.
+TEST(Neighbours, SayMergedPointsOnce) {
+  ScratchDir scratch;
+  WritePoints(scratch.Work() / "in", {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {1, 1}});
+  for (const std::vector<std::string>& output : {std::vector<std::string>{}, {"-o", "e.shp"}, {"-cells", "-o", "c.shp"}}) {
+    std::vector<std::string> words = {"-i", "in.shp", "-neighbours", "w.gal"};
+    words.insert(words.end(), output.begin(), output.end());
+    const ProgramResult run = RunTool(words, scratch.Work());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "Merged 1 coincident points.\n") << words.size();
+  }
+}
+
 // On a grid four cells meet at every inner vertex: the diagonal points touch
 // there only, and are no neighbours; the middle point has its four.
 TEST(Neighbours, CellsTouchingAtAVertexAreNoNeighbours) {

@@ -57,6 +57,6 @@ void CellOutput::Write(const PointSet& points, ClipMask* mask) {
     }
     table.WriteRecord(output.Table(), cell.index, cell.record, cell.points, cell.area, cell.weight);
   };
-  WalkCells(diagram, points, mask, options.debugMode, writeCell);
+  WalkCells(diagram, points, mask, options.debugMode, writeCell, rings);
   output.Complete();
 }

@@ -63,12 +63,14 @@ constexpr int32_t SidesAhead = 4;
 }  // namespace
 
 void WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* mask, bool debugMode,
-               const std::function<void(const CellValues&, const CellShape&)>& write) {
+               const std::function<void(const CellValues&, const CellShape&)>& write, CellRingSource* source) {
   const auto count = static_cast<int32_t>(points.xs.size());
   const ClipRect& clip = points.clip;
   // Before the rings' index, so the sort's list is gone when that is made.
   const std::vector<int32_t> groupSizes = GroupSizes(points);
-  CellRings rings(diagram.Sides(), points.xs.data(), points.ys.data(), count, clip.minX, clip.maxX,
+  // A ring source's own rings need no index of the sides.
+  static const CellSideList noSides;
+  CellRings rings(source != nullptr ? noSides : diagram.Sides(), points.xs.data(), points.ys.data(), count, clip.minX, clip.maxX,
                   clip.minY, clip.maxY);
   // One ring's vertices in input units, reused from cell to cell.
   std::vector<double> ringXs, ringYs;
@@ -85,6 +87,7 @@ void WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* ma
   // reads is a cache miss: the entries of a cell some way ahead are asked for,
   // and the sides of a nearer one, so the misses of many cells overlap.
   const auto prefetch = [&](int32_t k) {
+    if (source != nullptr) return;
     if (k + EntriesAhead < count) rings.PrefetchEntries(k + EntriesAhead);
     if (k + SidesAhead < count) rings.PrefetchSides(k + SidesAhead);
   };
@@ -98,7 +101,8 @@ void WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* ma
   for (int32_t k = 0; k < count; ++k) {
     ShowProgress(Phase::Writing, k * walkShare);
     prefetch(k);
-    if (groupSizes[static_cast<size_t>(k)] == 0 || !rings.Ring(k, ring)) continue;
+    if (groupSizes[static_cast<size_t>(k)] == 0) continue;
+    if (source != nullptr ? !source->Includes(k) || !source->Ring(k, ring) : !rings.Ring(k, ring)) continue;
     double area = MapBack(ring, points.frame, ringXs, ringYs);
     const ClipMask::Place where = place();
     if (where == ClipMask::Place::Outside) area = 0;
@@ -118,13 +122,17 @@ void WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* ma
     ShowProgress(Phase::Writing, 0.5 + k * walkShare);
     prefetch(k);
     const int32_t pointsHere = groupSizes[static_cast<size_t>(k)];
-    if (pointsHere == 0) continue;
+    if (pointsHere == 0 || (source != nullptr && !source->Includes(k))) continue;
     const double area = areas[static_cast<size_t>(k)];
     if (area == 0) {
       ++withoutCell;
       continue;
     }
-    rings.Ring(k, ring);
+    if (source != nullptr) {
+      source->Ring(k, ring);
+    } else {
+      rings.Ring(k, ring);
+    }
     MapBack(ring, points.frame, ringXs, ringYs);
     const int32_t record = points.records[static_cast<size_t>(k)];
     const PolygonParts* cut = place() == ClipMask::Place::Crossing ? &cuts[nextCut++] : nullptr;

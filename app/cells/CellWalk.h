@@ -11,6 +11,10 @@
 // separator line comes first and each written cell's record and vertex count is
 // printed. The progress bar goes through its writing phase over the two walks.
 // `write` fails the run where it cannot write a cell.
+//
+// A run over parts of the points (app/tiles) hands the rings itself
+// (CellRingSource): only the points it includes have a cell written, and the
+// others are passed over without a word.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +25,15 @@
 #include "PointSet.h"
 
 class CellSideSink;
+struct RingPoint;
+
+class CellRingSource {
+ public:
+  virtual ~CellRingSource() = default;
+  virtual bool Includes(int32_t point) const = 0;
+  // CellRings::Ring's contract.
+  virtual bool Ring(int32_t point, std::vector<RingPoint>& ring) = 0;
+};
 
 struct CellValues {
   int32_t index;   // of the written cells, from 0
@@ -37,4 +50,5 @@ struct CellShape {
 };
 
 void WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* mask, bool debugMode,
-               const std::function<void(const CellValues&, const CellShape&)>& write);
+               const std::function<void(const CellValues&, const CellShape&)>& write,
+               CellRingSource* source = nullptr);

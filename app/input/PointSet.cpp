@@ -20,8 +20,13 @@ constexpr float MarginFactor = 0.01f;
 // The frame of the points themselves: a header that does not fit them (stale,
 // or a whole zone around one town) would leave them at coordinates where floats
 // no longer tell them apart. Without points the header's bounds serve.
-LocalFrame FrameOfPoints(const PointArray<double>& xs, const PointArray<double>& ys,
-                         const double minBound[2], const double maxBound[2]) {
+LocalFrame FrameOfPoints(const ReadPointList& read, const double minBound[2], const double maxBound[2]) {
+  const PointArray<double>& xs = read.xs;
+  const PointArray<double>& ys = read.ys;
+  if (read.window != nullptr) {
+    if (!(read.minX <= read.maxX)) return LocalFrame::ForBounds(minBound[0], minBound[1], maxBound[0], maxBound[1]);
+    return LocalFrame::ForBounds(read.minX, read.minY, read.maxX, read.maxY);
+  }
   if (xs.empty()) return LocalFrame::ForBounds(minBound[0], minBound[1], maxBound[0], maxBound[1]);
   const auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
   const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
@@ -36,6 +41,14 @@ void KeepPoint(ReadPointList& read, double x, double y, int32_t record) {
   if (!std::isfinite(static_cast<float>(x)) || !std::isfinite(static_cast<float>(y))) {
     Report(Message::SkippedInvalidCoordinates, record);
     return;
+  }
+  if (read.window != nullptr) {
+    read.minX = std::min(read.minX, x);
+    read.minY = std::min(read.minY, y);
+    read.maxX = std::max(read.maxX, x);
+    read.maxY = std::max(read.maxY, y);
+    read.hull.Offer(x, y, record);
+    if (!read.window->Reads(x, y)) return;
   }
   read.xs.push_back(x);
   read.ys.push_back(y);
@@ -83,11 +96,54 @@ void CheckSpread(const ReadPointList& read, const LocalFrame& frame) {
   Fail(Message::SpreadBeyondFloats, records.str());
 }
 
+// A tile reads the whole input's hull vertices beside its grown window: a
+// cell on the hull then has its true neighbours along it, however far.
+void AddHullPoints(ReadPointList& read, const LocalFrame& frame, TileScope& tile) {
+  tile.hull = read.hull.HullIn(frame);
+  std::vector<HullCandidates::Candidate> extra;
+  for (const HullCandidates::Candidate& point : read.hull.OnHull(frame, tile.hull)) {
+    if (!read.window->Reads(point.x, point.y)) extra.push_back(point);
+  }
+  if (extra.empty()) return;
+  std::sort(extra.begin(), extra.end(), [](const auto& a, const auto& b) { return a.record < b.record; });
+  ReadPointList merged;
+  size_t e = 0;
+  for (size_t k = 0; k <= read.xs.size(); ++k) {
+    while (e < extra.size() && (k == read.xs.size() || extra[e].record < read.records[k])) {
+      merged.xs.push_back(extra[e].x);
+      merged.ys.push_back(extra[e].y);
+      merged.records.push_back(extra[e].record);
+      ++e;
+    }
+    if (k == read.xs.size()) break;
+    merged.xs.push_back(read.xs[k]);
+    merged.ys.push_back(read.ys[k]);
+    merged.records.push_back(read.records[k]);
+  }
+  read.xs = std::move(merged.xs);
+  read.ys = std::move(merged.ys);
+  read.records = std::move(merged.records);
+}
+
+// What a tile's run owns of the points it read, and the whole input's bounds.
+void ScopeTile(const TileWindow& window, const ReadPointList& read, TileScope& tile) {
+  tile.active = true;
+  tile.window = window;
+  tile.owned.resize(read.xs.size());
+  for (size_t i = 0; i < read.xs.size(); ++i) tile.owned[i] = window.Owns(read.xs[i], read.ys[i]) ? 1 : 0;
+  tile.anyInput = read.minX <= read.maxX;
+  tile.inputMinX = read.minX;
+  tile.inputMinY = read.minY;
+  tile.inputMaxX = read.maxX;
+  tile.inputMaxY = read.maxY;
+}
+
 }  // namespace
 
 void SettlePoints(const Options& options, ReadPointList& read, const double minBound[2],
                   const double maxBound[2], PointSet& points) {
-  points.frame = FrameOfPoints(read.xs, read.ys, minBound, maxBound);
+  points.frame = FrameOfPoints(read, minBound, maxBound);
+  if (read.window != nullptr) AddHullPoints(read, points.frame, points.tile);
   if (!read.xs.empty()) CheckSpread(read, points.frame);
   points.xs.resize(read.xs.size());
   points.ys.resize(read.ys.size());
@@ -96,6 +152,16 @@ void SettlePoints(const Options& options, ReadPointList& read, const double minB
     points.ys[i] = points.frame.ToFrameY(read.ys[i]);
   }
   points.records = std::move(read.records);
+  if (read.window != nullptr) {
+    ScopeTile(*read.window, read, points.tile);
+    const LocalFrame& frame = points.frame;
+    for (const auto& c : read.hull.ByX().Boxes()) {
+      points.tile.columns.push_back({frame.ToFrameX(c[0]), frame.ToFrameY(c[1]), frame.ToFrameX(c[2]), frame.ToFrameY(c[3])});
+    }
+    for (const auto& r : read.hull.ByY().Boxes()) {
+      points.tile.rows.push_back({frame.ToFrameX(r[1]), frame.ToFrameY(r[0]), frame.ToFrameX(r[3]), frame.ToFrameY(r[2])});
+    }
+  }
   points.readXs = std::move(read.xs);
   points.readYs = std::move(read.ys);
 
@@ -113,9 +179,13 @@ void SettlePoints(const Options& options, ReadPointList& read, const double minB
                           maxBound[1] + marginY);
 }
 
-MergedKinds SortOutMerged(const PointSet& points, int64_t merged) {
+void ReportMerged(const PointSet& points, int64_t merged) {
+  if (merged == 0) return;
   const size_t count = points.xs.size();
-  if (points.readXs.size() != count || points.readYs.size() != count) return MergedKinds{merged, 0};
+  if (points.readXs.size() != count || points.readYs.size() != count) {
+    Report(Message::MergedPoints, merged);
+    return;
+  }
   // By float position, then by the position as read: a group shares the
   // first, and its distinct places as read follow one another.
   std::vector<size_t> order(count);
@@ -126,14 +196,15 @@ MergedKinds SortOutMerged(const PointSet& points, int64_t merged) {
     if (points.readXs[a] != points.readXs[b]) return points.readXs[a] < points.readXs[b];
     return points.readYs[a] < points.readYs[b];
   });
-  MergedKinds kinds;
+  int64_t coincident = 0, distinct = 0;
   for (size_t k = 1; k < count; ++k) {
     const size_t a = order[k - 1], b = order[k];
     if (points.xs[a] != points.xs[b] || points.ys[a] != points.ys[b]) continue;
     const bool asRead = points.readXs[a] == points.readXs[b] && points.readYs[a] == points.readYs[b];
-    ++(asRead ? kinds.coincident : kinds.distinct);
+    ++(asRead ? coincident : distinct);
   }
-  return kinds;
+  if (coincident > 0) Report(Message::MergedPoints, coincident);
+  if (distinct > 0) Report(Message::MergedDistinctPoints, distinct);
 }
 
 void UseClipRectangle(PointSet& points, double minX, double minY, double maxX, double maxY) {

@@ -14,12 +14,15 @@
 // frame is refused with "Invalid bounds in input file!".
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "LargeMemory.h"
 #include "LocalFrame.h"
 #include "Options.h"
+#include "HullCandidates.h"
+#include "TileWindow.h"
 
 // A value per point: a million points fill megabytes of fresh memory, which huge
 // pages map with a five hundredth of the faults.
@@ -46,24 +49,27 @@ struct PointSet {
   // position in the frame.
   PointArray<double> readXs;
   PointArray<double> readYs;
+  TileScope tile;  // a tile's run: which points it owns, where the unknown lies
 };
 
-// Of the `merged` points the sweep merged into another on one float position:
-// how many coincide as read with an earlier one there, and how many differ
-// from every earlier one (the frame's floats could not tell them apart). Sorts
-// only when asked, so a run without merged points pays nothing; without the
-// points as read every merged point counts as coincident.
-struct MergedKinds {
-  int64_t coincident = 0;
-  int64_t distinct = 0;
-};
-MergedKinds SortOutMerged(const PointSet& points, int64_t merged);
+// Warns of the `merged` points the sweep merged into another on one float
+// position: those that coincide as read with an earlier one there, and apart
+// those that differ from every earlier one (the frame's floats could not tell
+// them apart). Sorts only when some were merged, so a run without merged points
+// pays nothing; without the points as read every merged point counts as
+// coincident.
+void ReportMerged(const PointSet& points, int64_t merged);
 
 // The usable points as read, in input units, before the frame is known.
+// With a tile's window, only the points the grown window reads are kept, and
+// the bounds of all are followed: the frame is the whole input's.
 struct ReadPointList {
   PointArray<double> xs;
   PointArray<double> ys;
   PointArray<int32_t> records;
+  const TileWindow* window = nullptr;
+  double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+  HullCandidates hull;  // of all points, a tile's run included
 };
 
 // Keeps the point of input record `record` as read, unless a coordinate is not

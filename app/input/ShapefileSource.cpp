@@ -14,6 +14,7 @@
 #include "RunProgress.h"
 #include "ShapeFileHooks.h"
 #include "SidecarFile.h"
+#include "StreamedPoints.h"
 
 namespace {
 
@@ -87,9 +88,30 @@ void TakeRecord(SHPHandle input, bool debugMode, const RecordIndex& index, int r
   }
 }
 
+
+// Degrees are no distances: the diagram of longitudes and latitudes is not
+// that of the places on the ground.
+void WarnOfDegrees(const std::string& inputName) {
+  const std::optional<std::string> projection = ReadSidecar(inputName, ".prj");
+  if (projection && IsGeographicProjectionText(*projection)) Report(Message::GeographicInput, inputName);
+}
+
 }  // namespace
 
 void ShapefileSource::Read(PointSet& points) {
+  // A tile of a plain point file streams it, so its memory follows the tile.
+  if (options.tile.active && !options.debugMode) {
+    ReadPointList read;
+    read.window = &options.tile;
+    if (const std::optional<StreamedHeader> streamed = StreamPlainPoints(options.inputName, read)) {
+      points.recordCount = streamed->recordCount;
+      WarnOfDegrees(options.inputName);
+      double minBound[2] = {streamed->minBound[0], streamed->minBound[1]};
+      double maxBound[2] = {streamed->maxBound[0], streamed->maxBound[1]};
+      SettlePoints(options, read, minBound, maxBound, points);
+      return;
+    }
+  }
   const ShapesHandle input(OpenShapes(options.inputName.c_str()));
   if (input == nullptr) FailAfterShapelib(Message::UnableToOpen, options.inputName);
   // Reading each point into the handle's own object allocates nothing per point.
@@ -106,9 +128,12 @@ void ShapefileSource::Read(PointSet& points) {
   const RecordIndex index(input.get());
   PlainPointRecords plain(input.get());
   ReadPointList read;
-  read.xs.reserve(static_cast<size_t>(entityCount));
-  read.ys.reserve(static_cast<size_t>(entityCount));
-  read.records.reserve(static_cast<size_t>(entityCount));
+  if (options.tile.active) read.window = &options.tile;
+  // A tile keeps a part of the points: its memory follows the tile.
+  const size_t expected = options.tile.active ? 0 : static_cast<size_t>(entityCount);
+  read.xs.reserve(expected);
+  read.ys.reserve(expected);
+  read.records.reserve(expected);
   for (int record = 0; record < entityCount; ++record) {
     // Debug mode dumps each record as shapelib reads it.
     double x;
@@ -121,10 +146,7 @@ void ShapefileSource::Read(PointSet& points) {
     ShowProgress(Phase::Reading, static_cast<double>(record + 1) / entityCount);
   }
   points.recordCount = entityCount;
-  // Degrees are no distances: the diagram of longitudes and latitudes is not
-  // that of the places on the ground.
-  const std::optional<std::string> projection = ReadSidecar(options.inputName, ".prj");
-  if (projection && IsGeographicProjectionText(*projection)) Report(Message::GeographicInput, options.inputName);
+  WarnOfDegrees(options.inputName);
   SettlePoints(options, read, minBound, maxBound, points);
 }
 

@@ -308,12 +308,13 @@ void NeighbourWeights::Write(const std::string& name, const PointSet& points) {
   staged.PutInPlace({""}, {}, Message::NotOneFile, "weights");
 }
 
-void WriteNeighboursFromOwnSweep(const Options& options, const PointSet& points, ClipMask* mask) {
+void WriteNeighboursFromOwnSweep(const Options& options, const PointSet& points, ClipMask* mask, bool mergesNoted) {
   NeighbourWeights neighbours;
   {
     EdgeSink diagram(EdgeSink::Sites::Kept);
     int32_t merged = 0;
     ComputeDiagram(diagram, points, &merged);
+    if (!mergesNoted) ReportMerged(points, merged);
     neighbours.Collect(diagram, points, mask, merged > 0);
   }
   neighbours.Write(options.neighboursName, points);

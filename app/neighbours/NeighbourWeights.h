@@ -68,6 +68,7 @@ class NeighbourWeights {
 };
 
 // The weights file from a sweep of its own, once the run's output (if any) is
-// in place: the edges the -fid output has, whatever that output keeps. Fails,
-// with its message, on every failure.
-void WriteNeighboursFromOwnSweep(const Options& options, const PointSet& points, ClipMask* mask);
+// in place: the edges the -fid output has, whatever that output keeps. Notes
+// the merged points unless the output's sweep did (`mergesNoted`). Fails, with
+// its message, on every failure.
+void WriteNeighboursFromOwnSweep(const Options& options, const PointSet& points, ClipMask* mask, bool mergesNoted);

@@ -74,6 +74,11 @@ enum class Message {
   NeighboursAreOutput,
   CantWriteNeighbours,
   CellsOrTriangles,
+  WrongTile,
+  WrongHalo,
+  WrongWorkers,
+  TilesForCellsOnly,
+  CellsNotFinal,
 };
 
 enum class Severity { Error, Warning };
@@ -162,6 +167,11 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::NeighboursAreOutput, Severity::Error, "The neighbours file would replace the output: {}"},
     {Message::CantWriteNeighbours, Severity::Error, "Couldn't write the neighbours file: {}"},
     {Message::CellsOrTriangles, Severity::Error, "-cells and -delaunay write different shapes; choose one. Can't proceed!"},
+    {Message::WrongTile, Severity::Error, "-tile takes minX,minY,maxX,maxY, each min below its max: {}"},
+    {Message::WrongHalo, Severity::Error, "-halo takes a finite distance, 0 or more, beside -tile: {}"},
+    {Message::WrongWorkers, Severity::Error, "-workers takes a whole number from 1 to 256: {}"},
+    {Message::TilesForCellsOnly, Severity::Error, "{} computes the cells only; add -cells. Can't proceed!"},
+    {Message::CellsNotFinal, Severity::Error, "Cells not final, the halo is too small; nothing written: {}"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

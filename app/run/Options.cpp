@@ -31,8 +31,10 @@ int64_t ReadInteger(const std::string& text) {
 // Every switch the tool reads; any other word starting a switch is a typo that
 // would otherwise change the run without a word ("-cell" writes edges).
 constexpr const char* KnownSwitches[] = {
-    "-i",    "-o",     "-sf",       "-debug", "-fid", "-cells",        "-clip",   "-f",      "-index",
-    "-progress", "-l", "-clipsrclayer", "-nln", "-update", "-overwrite", "-neighbours", "-delaunay", "-exact", "-v", "--version", "-h", "--help",
+    "-i",         "-o",       "-sf",    "-debug",  "-fid",       "-cells",    "-clip",     "-f",
+    "-index",     "-progress", "-l",    "-clipsrclayer", "-nln", "-update", "-overwrite", "-neighbours",
+    "-delaunay",  "-exact",   "-tile",  "-halo",   "-workers",   "-v",        "--version", "-h",
+    "--help",
 };
 
 bool IsKnownSwitch(const std::string& name) {
@@ -53,6 +55,29 @@ std::string ExtensionOf(const std::string& name) {
 std::string DriverOfName(const std::string& outputName) {
   if (strcasecmp(ExtensionOf(outputName).c_str(), "shp") == 0) return "ESRI Shapefile";
   return OutputFormatOfName(outputName);
+}
+
+// -tile, -halo and -workers: values checked, and the cells asked for.
+void ReadTiling(const CmdLine& switches, Options& options) {
+  if (switches.Has("-tile") && !ParseTileWindow(switches.GetOr("-tile", 0), options.tile))
+    Fail(Message::WrongTile, switches.GetOr("-tile", 0));
+  if (switches.Has("-halo")) {
+    const std::string text = switches.GetOr("-halo", 0);
+    if (!switches.Has("-tile") || !ParseHalo(text, options.tile.halo))
+      Fail(Message::WrongHalo, switches.Has("-tile") ? text : text + " (without -tile)");
+  }
+  if (switches.Has("-workers")) {
+    const std::string text = switches.GetOr("-workers", 0);
+    const int64_t workers = ReadInteger(text);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || workers < 1 || workers > 256 ||
+        switches.Has("-tile")) {
+      Fail(Message::WrongWorkers, switches.Has("-tile") ? text + " (a tile is one worker's)" : text);
+    }
+    options.workers = static_cast<int32_t>(workers);
+  }
+  for (const char* name : {"-tile", "-halo", "-workers"}) {
+    if (switches.Has(name) && !options.cells) Fail(Message::TilesForCellsOnly, name);
+  }
 }
 
 }  // namespace
@@ -126,6 +151,7 @@ std::optional<Options> ReadOptions(const CmdLine& switches) {
   if (options.delaunay && options.cells) {
     Fail(Message::CellsOrTriangles);
   }
+  ReadTiling(switches, options);
   return options;
 }
 

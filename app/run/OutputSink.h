@@ -19,6 +19,7 @@
 #include "PointSource.h"
 #include "DiagramSink.h"
 
+class CellRingSource;
 class ClipMask;
 
 class OutputSink {
@@ -32,4 +33,11 @@ class OutputSink {
     return nullptr;
   }
   virtual void Write(const PointSet& points, ClipMask* mask) = 0;
+
+  // A run over parts of the points hands a cell writer its rings (CellWalk)
+  // before Write; other writers never take one.
+  void UseRings(CellRingSource* source) { rings = source; }
+
+ protected:
+  CellRingSource* rings = nullptr;
 };

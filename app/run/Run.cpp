@@ -21,6 +21,7 @@
 #include "RunProgress.h"
 #include "ShapefileSource.h"
 #include "SourceFiles.h"
+#include "TiledCells.h"
 #include "ToolTexts.h"
 #include "TriangleOutput.h"
 
@@ -98,13 +99,23 @@ void RunWith(const Options& options) {
   if (!options.neighboursName.empty()) NeighbourWeights::Check(options);
   if (sink != nullptr) {
     sink->Open(*source, points, mask != nullptr);
+    // A tile, or strips on threads, hand the cell writer the rings they own.
+    std::unique_ptr<CellRingSource> tiled;
     {
       const std::unique_ptr<BackgroundLoop> ahead = sink->WriteAhead(mask != nullptr);
-      ComputeDiagram(sink->Diagram(), points);
+      if (options.tile.active) {
+        tiled = ComputeTileCells(sink->Diagram(), points);
+      } else if (options.workers > 0) {
+        tiled = ComputeCellsOnThreads(options, points);
+      } else {
+        ComputeDiagram(sink->Diagram(), points);
+      }
     }
+    sink->UseRings(tiled.get());
     sink->Write(points, mask.get());
   }
-  if (!options.neighboursName.empty()) WriteNeighboursFromOwnSweep(options, points, mask.get());
+  // The output's own sweep, when there was one, noted the merged points.
+  if (!options.neighboursName.empty()) WriteNeighboursFromOwnSweep(options, points, mask.get(), sink != nullptr);
   ShowProgress(Phase::Writing, 1);
 }
 

@@ -93,10 +93,9 @@ void ComputeDiagram(DiagramSink& diagram, const PointSet& points, int32_t* merge
   }
   if (!generated) throw std::bad_alloc();
   ShowProgress(Phase::Computing, 1);
-  if (sweep.MergedSiteCount() > 0) {
-    const MergedKinds merged = SortOutMerged(points, sweep.MergedSiteCount());
-    if (merged.coincident > 0) Report(Message::MergedPoints, merged.coincident);
-    if (merged.distinct > 0) Report(Message::MergedDistinctPoints, merged.distinct);
+  if (mergedSites != nullptr) {
+    *mergedSites = sweep.MergedSiteCount();
+  } else {
+    ReportMerged(points, sweep.MergedSiteCount());
   }
-  if (mergedSites != nullptr) *mergedSites = sweep.MergedSiteCount();
 }

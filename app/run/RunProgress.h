@@ -15,8 +15,8 @@
 // they clip to, into the writer's sink, as every writer of the run computes
 // it, with the bar following the sites the sweep passes; points the sweep
 // merged are noted ("Merged N coincident points." for those that coincide as
-// read, "Merged N distinct points ..." for those only floats merged) and counted in
-// `mergedSites` when given. Memory running out in the sweep throws
+// read, "Merged N distinct points ..." for those only floats merged), or, when
+// `mergedSites` is given, counted there for the caller to note or not. Memory running out in the sweep throws
 // std::bad_alloc, as everywhere in the run.
 #pragma once
 

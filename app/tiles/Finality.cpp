@@ -1,0 +1,283 @@
+// Finality: empty circles and open sides against the unknown's boxes.
+#include "Finality.h"
+
+#include <algorithm>
+#include <boost/multiprecision/cpp_int.hpp>
+#include <cmath>
+#include <utility>
+
+#include "ExactPredicates.h"
+#include "SweepRecords.h"
+
+namespace {
+
+using Integer = boost::multiprecision::cpp_int;
+
+Site SiteAt(float x, float y) {
+  Site site{};
+  site.x = x;
+  site.y = y;
+  site.number = -1;
+  return site;
+}
+
+// Whether the closed disk through a, b and c misses the closed box, exactly:
+// every float is an integer times 2^least, so the test runs in integers, the
+// centre's coordinates as numerators over the one denominator d > 0.
+bool MissesExactly(const SweepPoint& a, const SweepPoint& b, const SweepPoint& c, const FrameBox& box) {
+  const float values[10] = {a.x, a.y, b.x, b.y, c.x, c.y, box.minX, box.minY, box.maxX, box.maxY};
+  int least = 0;
+  bool any = false;
+  for (const float v : values) {
+    if (v == 0) continue;
+    int exponent = 0;
+    std::frexp(v, &exponent);
+    least = any ? std::min(least, exponent - 24) : exponent - 24;
+    any = true;
+  }
+  const auto whole = [least](float v) { return Integer(std::ldexp(static_cast<double>(v), -least)); };
+  const Integer ax = whole(a.x), ay = whole(a.y);
+  const Integer bx = whole(b.x) - ax, by = whole(b.y) - ay;
+  const Integer cx = whole(c.x) - ax, cy = whole(c.y) - ay;
+  Integer d = 2 * (bx * cy - by * cx);
+  if (d == 0) return false;
+  const Integer b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  Integer ux = cy * b2 - by * c2, uy = bx * c2 - cx * b2;
+  if (d < 0) {
+    d = -d;
+    ux = -ux;
+    uy = -uy;
+  }
+  const Integer centreX = ax * d + ux, centreY = ay * d + uy;
+  const Integer lowX = whole(box.minX) * d, highX = whole(box.maxX) * d;
+  const Integer lowY = whole(box.minY) * d, highY = whole(box.maxY) * d;
+  Integer dx, dy;
+  if (centreX < lowX) dx = lowX - centreX;
+  if (centreX > highX) dx = centreX - highX;
+  if (centreY < lowY) dy = lowY - centreY;
+  if (centreY > highY) dy = centreY - highY;
+  return dx * dx + dy * dy > ux * ux + uy * uy;
+}
+
+// The same in double where the answer is far from the rounding of the centre
+// and the distances; where it is not, or the three sites are nearly on one
+// line, exactly.
+bool Misses(const SweepPoint& a, const SweepPoint& b, const SweepPoint& c, const FrameBox& box) {
+  const double bx = static_cast<double>(b.x) - a.x, by = static_cast<double>(b.y) - a.y;
+  const double cx = static_cast<double>(c.x) - a.x, cy = static_cast<double>(c.y) - a.y;
+  const double d = 2 * (bx * cy - by * cx);
+  if (!(std::fabs(d) > 1e-3 * (std::fabs(bx * cy) + std::fabs(by * cx)))) return MissesExactly(a, b, c, box);
+  const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  const double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
+  const double centreX = a.x + ux, centreY = a.y + uy;
+  const double dx = std::max({static_cast<double>(box.minX) - centreX, 0.0, centreX - box.maxX});
+  const double dy = std::max({static_cast<double>(box.minY) - centreY, 0.0, centreY - box.maxY});
+  const double distance = std::hypot(dx, dy), radius = std::hypot(ux, uy);
+  const double scale = radius + std::fabs(a.x) + std::fabs(a.y) +
+                       std::max({std::fabs(box.minX), std::fabs(box.maxX), std::fabs(box.minY), std::fabs(box.maxY)});
+  const double doubt = 1e-9 * scale;
+  if (!std::isfinite(distance) || !std::isfinite(doubt)) return MissesExactly(a, b, c, box);
+  if (distance > radius + doubt) return true;
+  if (distance < radius - doubt) return false;
+  return MissesExactly(a, b, c, box);
+}
+
+}  // namespace
+
+bool FinalityRecorder::MissesAll(const SweepPoint corner[3], const std::vector<FrameBox>& boxes) const {
+  for (FrameBox box : boxes) {
+    box.minX = std::ldexp(box.minX, scaleExponent);
+    box.minY = std::ldexp(box.minY, scaleExponent);
+    box.maxX = std::ldexp(box.maxX, scaleExponent);
+    box.maxY = std::ldexp(box.maxY, scaleExponent);
+    if (!Misses(corner[0], corner[1], corner[2], box)) return false;
+  }
+  return true;
+}
+
+FinalityRecorder::FinalityRecorder(const float* xs, const float* ys, int32_t count, const uint8_t* owned,
+                                   std::vector<FrameBox> unknown)
+    : xs(xs), ys(ys), owned(owned), unknownFrame(std::move(unknown)), state(static_cast<size_t>(count), 0) {}
+
+void FinalityRecorder::Begin(const SweepFrame& frame) {
+  scaleExponent = frame.scaleExponent;
+  unknown = unknownFrame;
+  for (FrameBox& box : unknown) {
+    box.minX = std::ldexp(box.minX, scaleExponent);
+    box.minY = std::ldexp(box.minY, scaleExponent);
+    box.maxX = std::ldexp(box.maxX, scaleExponent);
+    box.maxY = std::ldexp(box.maxY, scaleExponent);
+  }
+  std::fill(state.begin(), state.end(), 0);
+  triples.clear();
+  clearVertex.clear();
+}
+
+void FinalityRecorder::Vertex(const CircleEvent& event) {
+  const auto number = static_cast<size_t>(event.vertex->number);
+  if (number >= triples.size()) {
+    triples.resize(number + 1, {-1, -1, -1});
+    clearVertex.resize(number + 1, Untested);
+  }
+  // Four or more sites on one circle meet at one vertex: one circle, one answer.
+  triples[number] = {event.site[0]->number, event.site[1]->number, event.site[2]->number};
+}
+
+// Tested when an owned cell first ends a side there: most vertices of a run
+// over part of the points belong to cells it does not own.
+bool FinalityRecorder::IsClear(int32_t vertex) {
+  uint8_t& answer = clearVertex[static_cast<size_t>(vertex)];
+  if (answer != Untested) return answer == Clear;
+  const std::array<int32_t, 3>& sites = triples[static_cast<size_t>(vertex)];
+  SweepPoint corner[3];
+  for (int k = 0; k < 3; ++k) {
+    const auto at = static_cast<size_t>(sites[static_cast<size_t>(k)]);
+    corner[k] = SweepPoint{std::ldexp(xs[at], scaleExponent), std::ldexp(ys[at], scaleExponent), sites[static_cast<size_t>(k)]};
+  }
+  bool clear = true;
+  for (const FrameBox& box : unknown) {
+    if (!Misses(corner[0], corner[1], corner[2], box)) {
+      if (pointsInCircle) {
+        clear = !pointsInCircle(corner[0], corner[1], corner[2], scaleExponent);
+      } else {
+        clear = !columnsFrame.empty() && (MissesAll(corner, columnsFrame) || MissesAll(corner, rowsFrame));
+      }
+      break;
+    }
+  }
+  answer = clear ? Clear : Blocked;
+  return clear;
+}
+
+void FinalityRecorder::Mark(int32_t site, uint8_t flags) {
+  if (owned == nullptr || owned[static_cast<size_t>(site)] != 0) state[static_cast<size_t>(site)] |= flags;
+}
+
+bool FinalityRecorder::IsOpenSideClear(const SweepPoint& p, const SweepPoint& q, int32_t vertex) const {
+  if (unknown.empty()) return true;
+  if (vertex < 0) return false;  // every site read on one line
+  int32_t third = -1;
+  for (const int32_t site : triples[static_cast<size_t>(vertex)]) {
+    if (site != p.number && site != q.number) third = site;
+  }
+  if (third < 0) return false;
+  const Site siteP = SiteAt(p.x, p.y), siteQ = SiteAt(q.x, q.y);
+  const float scale = std::ldexp(1.0f, scaleExponent);
+  const Site inner = SiteAt(xs[third] * scale, ys[third] * scale);
+  const int side = exact::Orientation(siteP, siteQ, inner);
+  if (side == 0) return false;
+  if (!hullFrame.empty()) {
+    for (const SweepPoint& corner : hullFrame) {
+      if (exact::Orientation(siteP, siteQ, SiteAt(corner.x * scale, corner.y * scale)) == -side) return false;
+    }
+    return true;
+  }
+  for (const FrameBox& box : unknown) {
+    const float cornersX[2] = {box.minX, box.maxX}, cornersY[2] = {box.minY, box.maxY};
+    for (const float x : cornersX) {
+      for (const float y : cornersY) {
+        if (exact::Orientation(siteP, siteQ, SiteAt(x, y)) == -side) return false;
+      }
+    }
+  }
+  return true;
+}
+
+void FinalityRecorder::Bisector(const FinishedBisector& bisector) {
+  const SweepPoint& p = *bisector.site[0];
+  const SweepPoint& q = *bisector.site[1];
+  const bool ownsP = owned == nullptr || owned[static_cast<size_t>(p.number)] != 0;
+  const bool ownsQ = owned == nullptr || owned[static_cast<size_t>(q.number)] != 0;
+  if (!ownsP && !ownsQ) return;
+  bool final = true;
+  for (const SweepPoint* end : bisector.end) {
+    if (final && end != nullptr && !IsClear(end->number)) final = false;
+  }
+  if (final && (bisector.end[0] == nullptr || bisector.end[1] == nullptr)) {
+    const SweepPoint* end = bisector.end[0] != nullptr ? bisector.end[0] : bisector.end[1];
+    final = IsOpenSideClear(p, q, end != nullptr ? end->number : -1);
+  }
+  const uint8_t flags = final ? Seen : Seen | NotFinal;
+  Mark(p.number, flags);
+  Mark(q.number, flags);
+}
+
+bool FinalityRecorder::IsFinal(int32_t point) const {
+  const uint8_t flags = state[static_cast<size_t>(point)];
+  if ((flags & NotFinal) != 0) return false;
+  return (flags & Seen) != 0 || unknown.empty();
+}
+
+std::vector<SweepPoint> ConvexHull(const float* xs, const float* ys, size_t count) {
+  if (count == 0) return {};
+  // The extremes in eight directions span an octagon; a point strictly inside
+  // it is no hull vertex, which leaves few points to sort.
+  size_t extreme[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  const auto key = [&](size_t k, int direction) {
+    const double x = xs[k], y = ys[k];
+    switch (direction) {
+      case 0: return y;
+      case 1: return x + y;
+      case 2: return x;
+      case 3: return x - y;
+      case 4: return -y;
+      case 5: return -x - y;
+      case 6: return -x;
+      default: return y - x;
+    }
+  };
+  for (size_t k = 1; k < count; ++k) {
+    for (int direction = 0; direction < 8; ++direction) {
+      if (key(k, direction) > key(extreme[direction], direction)) extreme[direction] = k;
+    }
+  }
+  // Counter-clockwise from the lowest: -y, then x - y, x, x + y, y, ...
+  const int order[8] = {4, 3, 2, 1, 0, 7, 6, 5};
+  Site octagon[8];
+  for (int e = 0; e < 8; ++e) octagon[e] = SiteAt(xs[extreme[order[e]]], ys[extreme[order[e]]]);
+  std::vector<std::pair<float, float>> candidates;
+  // In double first: a point far inside every side by more than the
+  // products' rounding needs no exact turn.
+  double reach = 0;
+  for (const Site& corner : octagon) reach = std::max({reach, std::fabs(static_cast<double>(corner.x)), std::fabs(static_cast<double>(corner.y))});
+  const double doubt = 1e-9 * reach * reach;
+  for (size_t k = 0; k < count; ++k) {
+    bool inside = true;
+    for (int e = 0; e < 8 && inside; ++e) {
+      const Site& a = octagon[e];
+      const Site& b = octagon[(e + 1) % 8];
+      const double cross = (static_cast<double>(b.x) - a.x) * (static_cast<double>(ys[k]) - a.y) -
+                           (static_cast<double>(b.y) - a.y) * (static_cast<double>(xs[k]) - a.x);
+      if (cross > doubt) continue;
+      inside = cross >= -doubt && exact::Orientation(a, b, SiteAt(xs[k], ys[k])) > 0;
+    }
+    if (!inside) candidates.emplace_back(xs[k], ys[k]);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  if (candidates.size() < 3) {
+    std::vector<SweepPoint> few;
+    for (const auto& [x, y] : candidates) few.push_back(SweepPoint{x, y, -1});
+    return few;
+  }
+  // Andrew's monotone chain, exact turns; points along a side are kept, so a
+  // tile that reads the hull's points reads every point on its border.
+  std::vector<std::pair<float, float>> hull(2 * candidates.size());
+  size_t size = 0;
+  const auto turnsNotRight = [&](const std::pair<float, float>& a, const std::pair<float, float>& b,
+                             const std::pair<float, float>& c) {
+    return exact::Orientation(SiteAt(a.first, a.second), SiteAt(b.first, b.second), SiteAt(c.first, c.second)) >= 0;
+  };
+  for (const auto& point : candidates) {
+    while (size >= 2 && !turnsNotRight(hull[size - 2], hull[size - 1], point)) --size;
+    hull[size++] = point;
+  }
+  const size_t lower = size + 1;
+  for (size_t k = candidates.size() - 1; k-- > 0;) {
+    while (size >= lower && !turnsNotRight(hull[size - 2], hull[size - 1], candidates[k])) --size;
+    hull[size++] = candidates[k];
+  }
+  std::vector<SweepPoint> vertices;
+  for (size_t k = 0; k + 1 < size; ++k) vertices.push_back(SweepPoint{hull[k].first, hull[k].second, -1});
+  return vertices;
+}

@@ -1,0 +1,31 @@
+// TiledCells: the cells of a run over parts of the points, as the cell walk
+// (CellWalk) takes them.
+//
+// A tile (-tile, -halo): the run has read the grown window's points
+// (TileScope) and sweeps them once, into the writer's own sides and a
+// FinalityRecorder beside them. Every owned cell must be final: otherwise the
+// run names them ("Cells not final ...", their count and records) and stops,
+// so a cell that is not final is never written. The walk then writes the owned
+// cells only.
+//
+// Threads (-workers N): all points are read. They are cut into N strips of
+// about equal counts by x; each strip is swept on one of N threads with the
+// points within a halo of it, and the rings of its final cells are kept. A
+// strip with cells that are not final is swept again, for those cells only,
+// with twice the halo, until none is left (a halo that spans the input leaves
+// nothing unknown). Each cell's ring is the whole run's, started at the same
+// vertex (Finality.h), and the walk takes them in record order, so the output
+// is the single run's byte for byte.
+//
+// A failure throws, as everywhere in the run (RunFailure, std::bad_alloc).
+#pragma once
+
+#include <memory>
+
+#include "CellWalk.h"
+#include "DiagramSink.h"
+#include "Options.h"
+#include "PointSet.h"
+
+std::unique_ptr<CellRingSource> ComputeTileCells(DiagramSink& cellSides, const PointSet& points);
+std::unique_ptr<CellRingSource> ComputeCellsOnThreads(const Options& options, const PointSet& points);
