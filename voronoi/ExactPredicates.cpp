@@ -246,7 +246,7 @@ float BisectorXAt(const SweepPoint& p, const SweepPoint& q, float side) {
 }
 
 int CompareTopWith(const Circle& circle, float y) {
-  const Site level{0, y, 0, 0};
+  const Site level{{0, y, 0}, 0};
   const int least = LeastExponent({circle.a, circle.b, circle.c, &level});
   const ExactTop top = TopOf(circle, least);
   // top - y = (k + sqrt(s)) / d with k = top.y - y d.
