@@ -511,28 +511,32 @@ TEST(GdalModule, IsLoadedOnlyByRunsThroughGdal) {
 
 class WriteFailure : public testing::TestWithParam<FormatCase> {};
 
-// A full disk, anywhere in the writing or at the close, is a failure: the
-// earlier output stays and no temporary file is left.
+// A full disk, anywhere in the writing or at the close, is a failure for every
+// kind of output: the earlier output stays and no temporary file is left.
 TEST_P(WriteFailure, KeepsTheEarlierOutput) {
   const FormatCase& format = GetParam();
   ScratchDir scratch;
   WritePoints(scratch.Work() / "in", Uniform(3000, 0, 0, 1000, 2));
   WriteFile(scratch.Work() / format.file, "an earlier output");
   const auto before = FolderState(scratch.Work());
-  for (off_t limit : {off_t{4096}, off_t{60000}, off_t{200000}}) {
-    ChildSetup setup;
-    setup.fileSizeLimit = limit;
-    const ProgramResult result = RunTool({"-i", "in.shp", "-o", format.file, "-f", format.driver}, scratch.Work(), setup);
-    EXPECT_EQ(result.status, 1) << "limit " << limit;
-    // A limit below what the driver writes on creating the file fails the creation.
-    const bool created = result.err.rfind("Couldn't write output: ", 0) == 0;
-    EXPECT_TRUE(created || result.err == std::string("Unable to open: ") + format.file + "\n")
-        << "limit " << limit << ": " << result.err;
-    if (limit == 200000) {
-      EXPECT_TRUE(created) << result.err;
+  for (const std::string kind : {"-fid", "-cells", "-delaunay"}) {
+    for (off_t limit : {off_t{4096}, off_t{60000}, off_t{200000}}) {
+      SCOPED_TRACE(kind);
+      ChildSetup setup;
+      setup.fileSizeLimit = limit;
+      const ProgramResult result =
+          RunTool({kind, "-i", "in.shp", "-o", format.file, "-f", format.driver}, scratch.Work(), setup);
+      EXPECT_EQ(result.status, 1) << "limit " << limit;
+      // A limit below what the driver writes on creating the file fails the creation.
+      const bool created = result.err.rfind("Couldn't write output: ", 0) == 0;
+      EXPECT_TRUE(created || result.err == std::string("Unable to open: ") + format.file + "\n")
+          << "limit " << limit << ": " << result.err;
+      if (limit == 200000) {
+        EXPECT_TRUE(created) << result.err;
+      }
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+      EXPECT_EQ(FolderState(scratch.Work()), before) << "limit " << limit;
     }
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_EQ(FolderState(scratch.Work()), before) << "limit " << limit;
   }
 }
 
