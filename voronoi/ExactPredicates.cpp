@@ -117,34 +117,6 @@ int ExactOrientation(const Site& a, const Site& b, const Site& c) {
   return Sign(Cross(ab.x, ab.y, ac.x, ac.y));
 }
 
-// The arc of site s lies r(s) = (dx^2 + dy^2) / (2 dy) below the sweep line at
-// p.x, with dx = p.x - s.x and dy = p.y - s.y. Returns the sign of
-// r(right) - r(left), cross-multiplied so that a site on the sweep line (dy = 0,
-// its arc a vertical ray, r infinite) needs no division.
-int CompareArcs(const Site& left, const Site& right, const Site& p) {
-  const double dxl = Wide(p.x) - left.x, dyl = Wide(p.y) - left.y;
-  const double dxr = Wide(p.x) - right.x, dyr = Wide(p.y) - right.y;
-  const double termRight = Norm(dxr, dyr) * dyl;
-  const double termLeft = Norm(dxl, dyl) * dyr;
-  const int filtered = FilteredSign(termRight - termLeft, 16 * kUnit * (termRight + termLeft));
-  if (filtered != 0 || (termRight == 0 && termLeft == 0)) return filtered;
-  const int least = LeastExponent({&left, &right, &p});
-  const ExactOffset l = Offset(p, left, least), r = Offset(p, right, least);
-  return Sign(Integer(Norm(r.x, r.y) * l.y - Norm(l.x, l.y) * r.y));
-}
-
-// Sign of |p - left|^2 - |p - right|^2: positive when p is nearer to `right`.
-int CompareDistances(const Site& left, const Site& right, const Site& p) {
-  const double dxl = Wide(p.x) - left.x, dyl = Wide(p.y) - left.y;
-  const double dxr = Wide(p.x) - right.x, dyr = Wide(p.y) - right.y;
-  const double toLeft = Norm(dxl, dyl), toRight = Norm(dxr, dyr);
-  const int filtered = FilteredSign(toLeft - toRight, 8 * kUnit * (toLeft + toRight));
-  if (filtered != 0 || (toLeft == 0 && toRight == 0)) return filtered;
-  const int least = LeastExponent({&left, &right, &p});
-  const ExactOffset l = Offset(p, left, least), r = Offset(p, right, least);
-  return Sign(Integer(Norm(l.x, l.y) - Norm(r.x, r.y)));
-}
-
 // A circle's top in exact integers: (y + sqrt(s)) / d, d > 0, all scaled alike.
 struct ExactTop {
   Integer y, s, d;
@@ -293,18 +265,24 @@ int InCircle(const Site& a, const Site& b, const Site& c, const Site& d) {
   return Sign(Lifted(ea.x, ea.y, eb.x, eb.y, ec.x, ec.y));
 }
 
-// Two arcs meet twice unless their sites share a y. The arc of the higher site
-// is the narrower one and owns the stretch between the two meetings, its own x
-// included; which meeting a breakpoint is follows from which side that arc is on.
-//
-// Arcs of two sites on one y meet once, at the middle of the two. The sweep
-// also makes the other half of their bisector, with the right site's arc on
-// its left: that meeting lies at infinity on the right, and no site is right
-// of it.
-bool IsRightOfBreakpoint(const Site& left, const Site& right, const Site& p) {
-  if (left.y == right.y) return left.x < right.x && CompareDistances(left, right, p) > 0;
-  if (left.y > right.y) return p.x > left.x && CompareArcs(left, right, p) < 0;
-  return p.x > right.x || CompareArcs(left, right, p) < 0;
+// The terms of CompareArcs, exactly: the double filter (inline, in the header)
+// takes 16 units of their sum, well above the few roundings of a product of
+// three differences.
+int CompareArcsExactly(const SweepPoint& left, const SweepPoint& right, const SweepPoint& p) {
+  const int least = LeastExponent({&left, &right, &p});
+  const ExactOffset l = Offset(p, left, least), r = Offset(p, right, least);
+  return Sign(Integer(Norm(r.x, r.y) * l.y - Norm(l.x, l.y) * r.y));
+}
+
+int CompareDistances(const SweepPoint& left, const SweepPoint& right, const SweepPoint& p) {
+  const double dxl = Wide(p.x) - left.x, dyl = Wide(p.y) - left.y;
+  const double dxr = Wide(p.x) - right.x, dyr = Wide(p.y) - right.y;
+  const double toLeft = Norm(dxl, dyl), toRight = Norm(dxr, dyr);
+  const int filtered = FilteredSign(toLeft - toRight, 8 * kUnit * (toLeft + toRight));
+  if (filtered != 0 || (toLeft == 0 && toRight == 0)) return filtered;
+  const int least = LeastExponent({&left, &right, &p});
+  const ExactOffset l = Offset(p, left, least), r = Offset(p, right, least);
+  return Sign(Integer(Norm(l.x, l.y) - Norm(r.x, r.y)));
 }
 
 // First-order error propagation through centre = a + (nx, ny) / d and the

@@ -9,8 +9,9 @@
 // geometric truth for the sites as given, not for any rounded bisector.
 #pragma once
 
+#include "DiagramSink.h"
+
 struct Site;
-struct SweepPoint;
 
 namespace exact {
 
@@ -24,7 +25,9 @@ int InCircle(const Site& a, const Site& b, const Site& c, const Site& d);
 // Whether p, a site on the sweep line (y = p.y, above or level with both
 // sites), lies strictly right of the breakpoint where the arc of `left` meets
 // the arc of `right` on its right. A site exactly on the breakpoint is not.
-bool IsRightOfBreakpoint(const Site& left, const Site& right, const Site& p);
+// Inline: the beach line's walks ask it several times a site, and double
+// settles nearly every call (ExactPredicates.cpp for the rest).
+inline bool IsRightOfBreakpoint(const SweepPoint& left, const SweepPoint& right, const SweepPoint& p);
 
 // The height at which the sweep line touches the top of the circle through a,
 // b and c (counter-clockwise), in double, and a bound on its error: infinite
@@ -60,5 +63,43 @@ void Circumcentre(const Site& a, const Site& b, const Site& c, float& x, float& 
 float BisectorYAt(const SweepPoint& p, const SweepPoint& q, float side);
 // Where it crosses the line y = side: its x. p and q must differ in x.
 float BisectorXAt(const SweepPoint& p, const SweepPoint& q, float side);
+
+// The side test's parts (ExactPredicates.cpp): the sign of r(right) - r(left),
+// where r(s) is how far the arc of site s lies below the sweep line through p
+// at p.x, for arcs whose sites' y differ; and the sign of |p - left|^2 -
+// |p - right|^2, for those on one y. Each settles in exact integers what
+// double leaves open.
+int CompareArcsExactly(const SweepPoint& left, const SweepPoint& right, const SweepPoint& p);
+int CompareDistances(const SweepPoint& left, const SweepPoint& right, const SweepPoint& p);
+
+// r(s) = (dx^2 + dy^2) / (2 dy) with dx = p.x - s.x and dy = p.y - s.y >= 0,
+// cross-multiplied so that a site on the sweep line (dy = 0, its arc a
+// vertical ray, r infinite) needs no division. Both terms are non-negative and
+// their double rounding stays below 16 units of their sum (ExactPredicates.cpp).
+inline int CompareArcs(const SweepPoint& left, const SweepPoint& right, const SweepPoint& p) {
+  const double dxl = static_cast<double>(p.x) - left.x, dyl = static_cast<double>(p.y) - left.y;
+  const double dxr = static_cast<double>(p.x) - right.x, dyr = static_cast<double>(p.y) - right.y;
+  const double termRight = (dxr * dxr + dyr * dyr) * dyl;
+  const double termLeft = (dxl * dxl + dyl * dyl) * dyr;
+  const double difference = termRight - termLeft, bound = 0x1p-49 * (termRight + termLeft);
+  if (difference > bound) return 1;
+  if (difference < -bound) return -1;
+  if (termRight == 0 && termLeft == 0) return 0;
+  return CompareArcsExactly(left, right, p);
+}
+
+// Two arcs meet twice unless their sites share a y. The arc of the higher site
+// is the narrower one and owns the stretch between the two meetings, its own x
+// included; which meeting a breakpoint is follows from which side that arc is on.
+//
+// Arcs of two sites on one y meet once, at the middle of the two. The sweep
+// also makes the other half of their bisector, with the right site's arc on
+// its left: that meeting lies at infinity on the right, and no site is right
+// of it.
+inline bool IsRightOfBreakpoint(const SweepPoint& left, const SweepPoint& right, const SweepPoint& p) {
+  if (left.y == right.y) return left.x < right.x && CompareDistances(left, right, p) > 0;
+  if (left.y > right.y) return p.x > left.x && CompareArcs(left, right, p) < 0;
+  return p.x > right.x || CompareArcs(left, right, p) < 0;
+}
 
 }  // namespace exact
