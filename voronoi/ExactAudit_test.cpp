@@ -132,20 +132,14 @@ Shape SubnormalSteps(std::mt19937_64& random) {
 //   step or a few long, between two sites that are no neighbours where events
 //   three or more half-edges apart, or a chain of them, truly come in another
 //   order than the float priorities give, and some cell sides between such
-//   sites keep a float step of length;
-// - sliver cells at the rectangle's side or between sites one float step apart
-//   collapse to nothing (missing cell), or their rings cross themselves where
-//   vertices lie a step apart (invalid cell);
-// - sites a subnormal step apart (cells a step or two tall) lose cells and get
-//   edges between sites that are no neighbours where vertices round together;
-// - where a cell is lost, the others no longer add up to the rectangle (tiling).
+//   sites keep a float step of length.
 const Family kFamilies[] = {
     {"square_lattice", [](std::mt19937_64& r) { return Lattice(r, false); }, 0},
     {"hexagonal_lattice", [](std::mt19937_64& r) { return Lattice(r, true); }, 0},
-    {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 21},
-    {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 28},
-    {"crossing_lines", CrossingLines, 4},
-    {"clusters_at_float_resolution", [](std::mt19937_64& r) { return Clusters(r, 3); }, 37},
+    {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 19},
+    {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 25},
+    {"crossing_lines", CrossingLines, 0},
+    {"clusters_at_float_resolution", [](std::mt19937_64& r) { return Clusters(r, 3); }, 0},
     {"near_duplicates",
      [](std::mt19937_64& r) {
        Shape shape = Lattice(r, r() % 2 == 0);
@@ -153,8 +147,8 @@ const Family kFamilies[] = {
        shape.insert(shape.end(), companions.begin(), companions.end());
        return shape;
      },
-     21},
-    {"subnormal_steps", SubnormalSteps, 28, true},
+     0},
+    {"subnormal_steps", SubnormalSteps, 0, true},
     {"lattice_triangles",
      [](std::mt19937_64& r) {
        const Shape lattice = Lattice(r, true);
@@ -328,8 +322,8 @@ void CheckCells(const FloatSet& set, const ExactDiagram& exact, const Geos& geos
                               << " " << off / step << " float steps off; ";
     }
   }
-  CellRings rings(sides.Sides(), set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2],
-                  set.rect[3]);
+  CellRings rings(sides.Sides(), sides.Touching(), set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1],
+                  set.rect[2], set.rect[3]);
   // Each vertex may lie some float steps off along each axis, which moves the
   // areas by those steps times the rings' extent across.
   const double stepX = FloatStep(std::max(std::fabs(set.rect[0]), std::fabs(set.rect[1])));
