@@ -383,7 +383,7 @@ TEST_P(ExactAuditTest, EdgesAndCellsMatchTheExactDiagram) {
 
 INSTANTIATE_TEST_SUITE_P(Families, ExactAuditTest, testing::ValuesIn(kFamilies), RowName());
 
-// Sets of three at the edge of what floats hold, each in the rectangle of its bounds.
+// Sets at the edge of what floats hold, each in the rectangle of its bounds.
 struct SmallCase {
   const char* name;
   std::vector<float> xs, ys;
@@ -409,6 +409,26 @@ const SmallCase kSmallCases[] = {
     {"seven_points_nearly_on_a_circle",
      {-1000931.25f, -1000295.6875f, -999437.5f, -999002.875f, -999319.125f, -1000148.0625f, -1000865.5625f},
      {-1000364.4375f, -1000955.3125f, -1000826.8125f, -1000075.6875f, -999267.625f, -999011.0f, -999499.1875f}},
+    // A site a float step above a corner site: their side runs half a step
+    // above the bottom side, which floats cannot hold, and the corner site's
+    // cell was lost.
+    {"sliver_along_the_bottom_side", {0x1.51869p+1f, 0x1.51869p+1f, 0x1.81b82p+1f},
+     {0x1.2a1472p+1f, 0x1.2a147p+1f, 0x1.75f634p+1f}},
+    // Sites a subnormal step apart across: cells half a step wide, lost.
+    {"subnormal_step_beside_a_corner", {0x1p-149f, 0x1p-149f, 0}, {2, 0, 0}},
+    {"subnormal_steps_apart_on_a_row", {-0x1p-148f, 0x1p-148f, -0x1p-148f}, {2, 1, 1}},
+    // Eleven points on a circle: vertices a float step apart swap order, and
+    // the ring of the fourth point crossed itself.
+    {"points_on_a_circle_vertices_a_step_apart",
+     {-0x1.ff913ap-1f, -0x1.ffc8b2p-1f, -0x1.0008dcp+0f, -0x1.002a9p+0f, -0x1.003ecp+0f, -0x1.003f04p+0f,
+      -0x1.002b46p+0f, -0x1.0009ccp+0f, -0x1.ffca6ap-1f, -0x1.ff924p-1f, -0x1.ff7ceep-1f},
+     {-0x1.ffb9eep-1f, -0x1.ff892cp-1f, -0x1.ff7e22p-1f, -0x1.ff9c54p-1f, -0x1.ffda2ap-1f, -0x1.001202p+0f,
+      -0x1.003138p+0f, -0x1.0040ccp+0f, -0x1.003bcep+0f, -0x1.0023d4p+0f, -0x1.000078p+0f}},
+    {"points_on_a_tiny_circle_vertices_a_step_apart",
+     {-0x1.f3cedep-51f, -0x1.f41692p-51f, -0x1.f4571ap-51f, -0x1.f47bfcp-51f, -0x1.f4798p-51f, -0x1.f4507p-51f,
+      -0x1.f40dd8p-51f, -0x1.f3c6d8p-51f, -0x1.f392p-51f, -0x1.f38014p-51f, -0x1.f396c4p-51f},
+     {-0x1.f389cep-51f, -0x1.f38202p-51f, -0x1.f3a236p-51f, -0x1.f3e03p-51f, -0x1.f42846p-51f, -0x1.f4639p-51f,
+      -0x1.f47f4p-51f, -0x1.f47288p-51f, -0x1.f44174p-51f, -0x1.f3fb98p-51f, -0x1.f3b722p-51f}},
 };
 
 class SmallCaseTest : public testing::TestWithParam<SmallCase> {};
