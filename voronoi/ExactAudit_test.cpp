@@ -429,6 +429,10 @@ const SmallCase kSmallCases[] = {
       -0x1.f40dd8p-51f, -0x1.f3c6d8p-51f, -0x1.f392p-51f, -0x1.f38014p-51f, -0x1.f396c4p-51f},
      {-0x1.f389cep-51f, -0x1.f38202p-51f, -0x1.f3a236p-51f, -0x1.f3e03p-51f, -0x1.f42846p-51f, -0x1.f4639p-51f,
       -0x1.f47f4p-51f, -0x1.f47288p-51f, -0x1.f44174p-51f, -0x1.f3fb98p-51f, -0x1.f3b722p-51f}},
+    // A row 3e30 long and a subnormal step tall: moved into the float range
+    // by a power of two, its heights flush to zero and so does the
+    // rectangle's, and every cell was lost.
+    {"subnormal_steps_under_a_wide_row", {0, 1e30f, 2e30f, 3e30f}, {0, 0x1p-149f, 0, 0x1p-148f}},
 };
 
 class SmallCaseTest : public testing::TestWithParam<SmallCase> {};
