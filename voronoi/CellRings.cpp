@@ -307,7 +307,13 @@ bool CellRings::CutInDouble(int32_t site, std::vector<RingPoint>& ring) {
   AddNeighbours(site, near);
   const size_t direct = near.size();
   for (size_t k = 0; k < direct; ++k) AddNeighbours(near[k], near);
-  std::sort(near.begin(), near.end());
+  // By place, not by number: a run over part of the points numbers them
+  // otherwise, and the cuts in the same order give the same bits.
+  std::sort(near.begin(), near.end(), [&](int32_t a, int32_t b) {
+    if (siteYs[a] != siteYs[b]) return siteYs[a] < siteYs[b];
+    if (siteXs[a] != siteXs[b]) return siteXs[a] < siteXs[b];
+    return a < b;
+  });
   near.erase(std::unique(near.begin(), near.end()), near.end());
   const double sx = siteXs[site], sy = siteYs[site];
   ring = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
@@ -334,7 +340,9 @@ bool CellRings::CutInDouble(int32_t site, std::vector<RingPoint>& ring) {
         if (p.y == q.y) at.y = p.y;
         if (xFromEdge && dy != 0) at.y = my - (at.x - mx) * dx / dy;
         if (!xFromEdge && dx != 0) at.x = mx - (at.y - my) * dy / dx;
-        cut.push_back(at);
+        // Near a corner the bisector's coordinate may round past the side.
+        cut.push_back({std::min(std::max(at.x, double{minX}), double{maxX}),
+                       std::min(std::max(at.y, double{minY}), double{maxY})});
       }
     }
     ring.swap(cut);
