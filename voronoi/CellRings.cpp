@@ -70,6 +70,45 @@ bool SegmentsMeet(RingPoint p, RingPoint q, RingPoint r, RingPoint s) {
   return within(p, q, r) || within(p, q, s) || within(r, s, p) || within(r, s, q);
 }
 
+// A cell's ring turns left at every vertex and goes round once, unless float
+// vertices a step apart swapped order; then it may still be simple. Exact
+// turns of the float vertices decide both, so a ring is only ever replaced
+// where it truly crosses or touches itself.
+bool IsValidRing(const std::vector<RingPoint>& ring) {
+  const size_t n = ring.size();
+  const auto at = [&](size_t k) { return ring[k % n]; };
+  // Which half of the directions an edge points into: the turns of a convex
+  // ring pass from the lower half into the upper once per time round.
+  const auto upper = [&](size_t k) {
+    const RingPoint p = at(k), q = at(k + 1);
+    return q.y > p.y || (q.y == p.y && q.x > p.x);
+  };
+  bool convex = true;
+  int rounds = 0;
+  for (size_t k = 0; k < n && convex; ++k) {
+    const int turn = Turn(at(k), at(k + 1), at(k + 2));
+    const bool backwards = turn == 0 && (at(k + 2).x - at(k + 1).x) * (at(k + 1).x - at(k).x) +
+                                                (at(k + 2).y - at(k + 1).y) * (at(k + 1).y - at(k).y) <= 0;
+    convex = turn >= 0 && !backwards;
+    rounds += !upper(k) && upper(k + 1);
+  }
+  if (convex && rounds == 1) return true;
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = i + 1; j < n; ++j) {
+      const bool adjacent = j == i + 1 || (i == 0 && j == n - 1);
+      if (adjacent) {
+        // Neighbouring edges share their vertex; they may not fold back on each other.
+        const size_t corner = j == i + 1 ? j : i;
+        const RingPoint a = at(corner + n - 1), b = at(corner), c = at(corner + 1);
+        if (Turn(a, b, c) == 0 && (c.x - b.x) * (b.x - a.x) + (c.y - b.y) * (b.y - a.y) <= 0) return false;
+        continue;
+      }
+      if (SegmentsMeet(at(i), at(i + 1), at(j), at(j + 1))) return false;
+    }
+  }
+  return true;
+}
+
 // Up to this many steps a cell's lists are searched from end to end; beyond,
 // they are sorted first, so a site with very many neighbours costs k log k.
 constexpr size_t ShortList = 16;
@@ -205,10 +244,9 @@ bool CellRings::Ring(int32_t site, std::vector<RingPoint>& ring) {
   ring.clear();
   const int32_t begin = firstEntry[static_cast<size_t>(site)];
   const int32_t end = firstEntry[static_cast<size_t>(site) + 1];
-  const auto touched = std::lower_bound(touchingBySite.begin(), touchingBySite.end(), std::make_pair(site, -1));
-  const bool hasTouching = touched != touchingBySite.end() && touched->first == site;
   if (begin == end) {
-    if (hasTouching) return CutInDouble(site, ring);
+    const auto touched = std::lower_bound(touchingBySite.begin(), touchingBySite.end(), std::make_pair(site, -1));
+    if (touched != touchingBySite.end() && touched->first == site) return CutInDouble(site, ring);
     if (site != wholeRectangleSite || minX == maxX || minY == maxY) return false;
     ring = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
     return true;
@@ -244,45 +282,6 @@ bool CellRings::Ring(int32_t site, std::vector<RingPoint>& ring) {
   if (walked != steps.size()) return CutInDouble(site, ring);
   Tidy(ring);
   if (ring.empty() || !IsValidRing(ring)) return CutInDouble(site, ring);
-  return true;
-}
-
-// A cell's ring turns left at every vertex and goes round once, unless float
-// vertices a step apart swapped order; then it may still be simple. Exact
-// turns of the float vertices decide both, so a ring is only ever replaced
-// where it truly crosses or touches itself.
-bool CellRings::IsValidRing(const std::vector<RingPoint>& ring) const {
-  const size_t n = ring.size();
-  const auto at = [&](size_t k) { return ring[k % n]; };
-  // Which half of the directions an edge points into: the turns of a convex
-  // ring pass from the lower half into the upper once per time round.
-  const auto upper = [&](size_t k) {
-    const RingPoint p = at(k), q = at(k + 1);
-    return q.y > p.y || (q.y == p.y && q.x > p.x);
-  };
-  bool convex = true;
-  int rounds = 0;
-  for (size_t k = 0; k < n && convex; ++k) {
-    const int turn = Turn(at(k), at(k + 1), at(k + 2));
-    const bool backwards = turn == 0 && (at(k + 2).x - at(k + 1).x) * (at(k + 1).x - at(k).x) +
-                                                (at(k + 2).y - at(k + 1).y) * (at(k + 1).y - at(k).y) <= 0;
-    convex = turn >= 0 && !backwards;
-    rounds += !upper(k) && upper(k + 1);
-  }
-  if (convex && rounds == 1) return true;
-  for (size_t i = 0; i < n; ++i) {
-    for (size_t j = i + 1; j < n; ++j) {
-      const bool adjacent = j == i + 1 || (i == 0 && j == n - 1);
-      if (adjacent) {
-        // Neighbouring edges share their vertex; they may not fold back on each other.
-        const size_t corner = j == i + 1 ? j : i;
-        const RingPoint a = at(corner + n - 1), b = at(corner), c = at(corner + 1);
-        if (Turn(a, b, c) == 0 && (c.x - b.x) * (b.x - a.x) + (c.y - b.y) * (b.y - a.y) <= 0) return false;
-        continue;
-      }
-      if (SegmentsMeet(at(i), at(i + 1), at(j), at(j + 1))) return false;
-    }
-  }
   return true;
 }
 

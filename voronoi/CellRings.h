@@ -64,7 +64,6 @@ class CellRings {
   int32_t StepFromVertex(int32_t vertex) const;
   int32_t StepFromBorder(double position) const;
   int32_t NearestToCentre(const float* xs, const float* ys, int32_t count) const;
-  bool IsValidRing(const std::vector<RingPoint>& ring) const;
   void AddNeighbours(int32_t site, std::vector<int32_t>& found) const;
   bool CutInDouble(int32_t site, std::vector<RingPoint>& ring);
 

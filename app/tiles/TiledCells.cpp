@@ -58,8 +58,9 @@ class TileRings final : public CellRingSource {
  public:
   TileRings(const CellSideSink& sides, const PointSet& points)
       : owned(points.tile.owned),
-        rings(sides.Sides(), sides.Touching(), points.xs.data(), points.ys.data(), static_cast<int32_t>(points.xs.size()),
-              points.clip.minX, points.clip.maxX, points.clip.minY, points.clip.maxY) {}
+        rings(sides.Sides(), sides.Touching(), points.xs.data(), points.ys.data(),
+              static_cast<int32_t>(points.xs.size()), points.clip.minX, points.clip.maxX, points.clip.minY,
+              points.clip.maxY) {}
   bool Includes(int32_t point) const override { return owned[static_cast<size_t>(point)] != 0; }
   bool Ring(int32_t point, std::vector<RingPoint>& ring) override { return rings.Ring(point, ring); }
 
@@ -296,7 +297,8 @@ RegionOutcome SweepRegion(const PointSet& points, const FrameBox& bounds, const 
     throw std::bad_alloc();
   }
   const std::vector<uint8_t> first = FirstOfPlace(xs.data(), ys.data(), ownedLocal);
-  CellRings rings(sides.Sides(), sides.Touching(), xs.data(), ys.data(), local, clip.minX, clip.maxX, clip.minY, clip.maxY);
+  CellRings rings(sides.Sides(), sides.Touching(), xs.data(), ys.data(), local, clip.minX, clip.maxX, clip.minY,
+                  clip.maxY);
   std::vector<int32_t> done;
   std::vector<uint32_t> ringStarts{0};
   std::vector<RingPoint> ringPoints, ring;
