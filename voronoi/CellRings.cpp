@@ -298,14 +298,13 @@ void CellRings::AddNeighbours(int32_t site, std::vector<int32_t>& found) const {
 }
 
 // The rectangle cut by the half-plane nearer to the site than to each of its
-// neighbours and theirs (a neighbour whose side was lost to rounding is a
-// neighbour of another), in double: the bisectors of float sites keep some
-// thirty bits more there than in float, so a sliver keeps its width.
+// neighbours (by its sides, or without one), in double: the bisectors of float
+// sites keep some thirty bits more there than in float, so a sliver keeps its
+// width. A run over part of the points knows the same neighbours of a cell it
+// owns, so it cuts the same cell.
 bool CellRings::CutInDouble(int32_t site, std::vector<RingPoint>& ring) {
   std::vector<int32_t> near;
   AddNeighbours(site, near);
-  const size_t direct = near.size();
-  for (size_t k = 0; k < direct; ++k) AddNeighbours(near[k], near);
   // By place, not by number: a run over part of the points numbers them
   // otherwise, and the cuts in the same order give the same bits.
   std::sort(near.begin(), near.end(), [&](int32_t a, int32_t b) {

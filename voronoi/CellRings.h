@@ -16,7 +16,7 @@
 //   Where the float sides make no ring that GEOS would take (they do not
 //   close, collapse to a sliver of no width, or cross themselves where
 //   vertices a float step apart swap order), that one cell is cut from the
-//   rectangle by the bisectors of its neighbours and theirs in double instead:
+//   rectangle by the bisectors of its neighbours in double instead:
 //   a valid ring whose vertices are no floats, within a float step of the
 //   sides its neighbours keep. Every other ring is the float one, bit for bit.
 //
