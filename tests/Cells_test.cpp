@@ -130,6 +130,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 const Points FourPoints = {{0, 0}, {10, 0}, {0, 10}, {10, 10}};
 
+// Three points a float step apart on a row: the middle one's cell is a sliver
+// one step wide whose sides both round onto the middle point's own x. It is
+// kept, valid as GIS software reads it, and the weights still add up to 1.
+TEST(SliverCells, AreKeptValid) {
+  ScratchDir scratch;
+  const double step = std::ldexp(1.0, -22);
+  WritePoints(scratch.Work() / "in", {{2, 0}, {4, 2}, {3 - step, 1}, {3, 1}, {3 + step, 1}});
+  const ProgramResult run = RunTool({"-cells", "-sf", "5", "-i", "in.shp", "-o", "cells.shp"}, scratch.Work());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const ProgramResult answer = RunProgram(
+      OGRINFO_BINARY,
+      {"-ro", "-q", "cells.shp", "-dialect", "sqlite", "-sql",
+       "SELECT count(*) AS cells, sum(ST_IsValid(geometry)) AS valid, round(sum(WEIGHT), 12) AS weights FROM cells"},
+      scratch.Work());
+  ASSERT_EQ(answer.status, 0) << answer.err;
+  for (const char* expected : {"cells (Integer) = 5\n", "valid (Integer) = 5\n", "weights (Real) = 1\n"}) {
+    EXPECT_NE(answer.out.find(expected), std::string::npos) << expected << "\n" << answer.out;
+  }
+}
+
 TEST(CellTable, CopiesEveryAttributeByteForByte) {
   ScratchDir scratch;
   WritePoints(scratch.Work() / "in", FourPoints);

@@ -43,7 +43,7 @@ inline std::string CheckCells(const std::vector<float>& xs, const std::vector<fl
                       rect[2], rect[3], sides)) {
     return "Generate failed";
   }
-  CellRings rings(sides.Sides(), xs.data(), ys.data(), static_cast<int32_t>(xs.size()),
+  CellRings rings(sides.Sides(), sides.Touching(), xs.data(), ys.data(), static_cast<int32_t>(xs.size()),
                         rect[0], rect[1], rect[2], rect[3]);
   const std::vector<reference::Polygon> expected = reference::Cells(xs, ys, rect);
   const double magnitude = std::max({std::fabs(rect[0]), std::fabs(rect[1]), std::fabs(rect[2]),

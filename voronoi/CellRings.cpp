@@ -6,6 +6,9 @@
 #include <limits>
 #include <utility>
 
+#include "ExactPredicates.h"
+#include "SweepRecords.h"
+
 namespace {
 
 bool operator==(RingPoint p, RingPoint q) { return p.x == q.x && p.y == q.y; }
@@ -48,15 +51,75 @@ void Tidy(std::vector<RingPoint>& ring) {
   if (ring.size() < 3) ring.clear();
 }
 
+// The exact turn at b of a ring of float vertices: +1 left, -1 right, 0 straight.
+int Turn(RingPoint a, RingPoint b, RingPoint c) {
+  const auto site = [](RingPoint p) { return Site{{static_cast<float>(p.x), static_cast<float>(p.y), 0}, 0}; };
+  return exact::Orientation(site(a), site(b), site(c));
+}
+
+// Whether the closed segments pq and rs share a point, exactly.
+bool SegmentsMeet(RingPoint p, RingPoint q, RingPoint r, RingPoint s) {
+  const int r1 = Turn(p, q, r), r2 = Turn(p, q, s), p1 = Turn(r, s, p), p2 = Turn(r, s, q);
+  if (r1 * r2 > 0 || p1 * p2 > 0) return false;
+  if (r1 != 0 || r2 != 0 || p1 != 0 || p2 != 0) return true;
+  // On one line: they meet where their ranges overlap along it.
+  const auto within = [](RingPoint a, RingPoint b, RingPoint c) {
+    return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+           c.y <= std::max(a.y, b.y);
+  };
+  return within(p, q, r) || within(p, q, s) || within(r, s, p) || within(r, s, q);
+}
+
+// A cell's ring turns left at every vertex and goes round once, unless float
+// vertices a step apart swapped order; then it may still be simple. Exact
+// turns of the float vertices decide both, so a ring is only ever replaced
+// where it truly crosses or touches itself.
+bool IsValidRing(const std::vector<RingPoint>& ring) {
+  const size_t n = ring.size();
+  const auto at = [&](size_t k) { return ring[k % n]; };
+  // Which half of the directions an edge points into: the turns of a convex
+  // ring pass from the lower half into the upper once per time round.
+  const auto upper = [&](size_t k) {
+    const RingPoint p = at(k), q = at(k + 1);
+    return q.y > p.y || (q.y == p.y && q.x > p.x);
+  };
+  bool convex = true;
+  int rounds = 0;
+  for (size_t k = 0; k < n && convex; ++k) {
+    const int turn = Turn(at(k), at(k + 1), at(k + 2));
+    const bool backwards = turn == 0 && (at(k + 2).x - at(k + 1).x) * (at(k + 1).x - at(k).x) +
+                                                (at(k + 2).y - at(k + 1).y) * (at(k + 1).y - at(k).y) <= 0;
+    convex = turn >= 0 && !backwards;
+    rounds += !upper(k) && upper(k + 1);
+  }
+  if (convex && rounds == 1) return true;
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = i + 1; j < n; ++j) {
+      const bool adjacent = j == i + 1 || (i == 0 && j == n - 1);
+      if (adjacent) {
+        // Neighbouring edges share their vertex; they may not fold back on each other.
+        const size_t corner = j == i + 1 ? j : i;
+        const RingPoint a = at(corner + n - 1), b = at(corner), c = at(corner + 1);
+        if (Turn(a, b, c) == 0 && (c.x - b.x) * (b.x - a.x) + (c.y - b.y) * (b.y - a.y) <= 0) return false;
+        continue;
+      }
+      if (SegmentsMeet(at(i), at(i + 1), at(j), at(j + 1))) return false;
+    }
+  }
+  return true;
+}
+
 // Up to this many steps a cell's lists are searched from end to end; beyond,
 // they are sorted first, so a site with very many neighbours costs k log k.
 constexpr size_t ShortList = 16;
 
 }  // namespace
 
-CellRings::CellRings(const CellSideList& sides, const float* xs, const float* ys,
-                     int32_t count, float minX, float maxX, float minY, float maxY)
+CellRings::CellRings(const CellSideList& sides, const TouchingList& touching, const float* xs,
+                     const float* ys, int32_t count, float minX, float maxX, float minY, float maxY)
     : sides(sides),
+      siteXs(xs),
+      siteYs(ys),
       minX(std::min(minX, maxX)),
       maxX(std::max(minX, maxX)),
       minY(std::min(minY, maxY)),
@@ -75,6 +138,11 @@ CellRings::CellRings(const CellSideList& sides, const float* xs, const float* ys
     entries[static_cast<size_t>(next[static_cast<size_t>(sides[k].right)]++)] = 2 * index + 1;
   }
   wholeRectangleSite = NearestToCentre(xs, ys, count);
+  for (const TouchingSites& pair : touching) {
+    touchingBySite.emplace_back(pair.first, pair.second);
+    touchingBySite.emplace_back(pair.second, pair.first);
+  }
+  std::sort(touchingBySite.begin(), touchingBySite.end());
 }
 
 int32_t CellRings::NearestToCentre(const float* xs, const float* ys, int32_t count) const {
@@ -177,6 +245,8 @@ bool CellRings::Ring(int32_t site, std::vector<RingPoint>& ring) {
   const int32_t begin = firstEntry[static_cast<size_t>(site)];
   const int32_t end = firstEntry[static_cast<size_t>(site) + 1];
   if (begin == end) {
+    const auto touched = std::lower_bound(touchingBySite.begin(), touchingBySite.end(), std::make_pair(site, -1));
+    if (touched != touchingBySite.end() && touched->first == site) return CutInDouble(site, ring);
     if (site != wholeRectangleSite || minX == maxX || minY == maxY) return false;
     ring = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
     return true;
@@ -198,7 +268,7 @@ bool CellRings::Ring(int32_t site, std::vector<RingPoint>& ring) {
   do {
     const Step& step = steps[static_cast<size_t>(current)];
     ring.push_back(step.from);
-    if (++walked > steps.size()) return ring.clear(), false;
+    if (++walked > steps.size()) return CutInDouble(site, ring);
     int32_t next = step.toVertex >= 0 ? StepFromVertex(step.toVertex) : -1;
     if (next < 0 && IsOnBorder(step.to) && !byBorder.empty()) {
       const double from = BorderPosition(step.to);
@@ -206,10 +276,75 @@ bool CellRings::Ring(int32_t site, std::vector<RingPoint>& ring) {
       ring.push_back(step.to);
       AddCornersBetween(from, BorderPosition(steps[static_cast<size_t>(next)].from), ring);
     }
-    if (next < 0) return ring.clear(), false;
+    if (next < 0) return CutInDouble(site, ring);
     current = next;
   } while (current != 0);
-  if (walked != steps.size()) return ring.clear(), false;
+  if (walked != steps.size()) return CutInDouble(site, ring);
+  Tidy(ring);
+  if (ring.empty() || !IsValidRing(ring)) return CutInDouble(site, ring);
+  return true;
+}
+
+// The sites across the cell's sides and the neighbours without a side.
+void CellRings::AddNeighbours(int32_t site, std::vector<int32_t>& found) const {
+  const int32_t end = firstEntry[static_cast<size_t>(site) + 1];
+  for (int32_t e = firstEntry[static_cast<size_t>(site)]; e < end; ++e) {
+    const int32_t entry = entries[static_cast<size_t>(e)];
+    const CellSide& side = sides[static_cast<size_t>(entry / 2)];
+    found.push_back(entry % 2 == 0 ? side.right : side.left);
+  }
+  auto touched = std::lower_bound(touchingBySite.begin(), touchingBySite.end(), std::make_pair(site, -1));
+  for (; touched != touchingBySite.end() && touched->first == site; ++touched) found.push_back(touched->second);
+}
+
+// The rectangle cut by the half-plane nearer to the site than to each of its
+// neighbours (by its sides, or without one), in double: the bisectors of float
+// sites keep some thirty bits more there than in float, so a sliver keeps its
+// width. A run over part of the points knows the same neighbours of a cell it
+// owns, so it cuts the same cell.
+bool CellRings::CutInDouble(int32_t site, std::vector<RingPoint>& ring) {
+  std::vector<int32_t> near;
+  AddNeighbours(site, near);
+  // By place, not by number: a run over part of the points numbers them
+  // otherwise, and the cuts in the same order give the same bits.
+  std::sort(near.begin(), near.end(), [&](int32_t a, int32_t b) {
+    if (siteYs[a] != siteYs[b]) return siteYs[a] < siteYs[b];
+    if (siteXs[a] != siteXs[b]) return siteXs[a] < siteXs[b];
+    return a < b;
+  });
+  near.erase(std::unique(near.begin(), near.end()), near.end());
+  const double sx = siteXs[site], sy = siteYs[site];
+  ring = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
+  std::vector<RingPoint> cut;
+  for (const int32_t other : near) {
+    if (other == site || ring.empty()) continue;
+    const double dx = siteXs[other] - sx, dy = siteYs[other] - sy;
+    if (dx == 0 && dy == 0) continue;
+    const double mx = (sx + siteXs[other]) / 2, my = (sy + siteYs[other]) / 2;
+    // Positive on the neighbour's side of the bisector.
+    const auto beyond = [&](RingPoint p) { return (p.x - mx) * dx + (p.y - my) * dy; };
+    cut.clear();
+    for (size_t k = 0; k < ring.size(); ++k) {
+      const RingPoint p = ring[k], q = ring[(k + 1) % ring.size()];
+      const double fp = beyond(p), fq = beyond(q);
+      if (fp <= 0) cut.push_back(p);
+      if ((fp < 0 && fq > 0) || (fp > 0 && fq < 0)) {
+        // One coordinate from the edge, the other from the bisector: taken
+        // along the edge a sliver's offset from a long side would be lost.
+        const double t = fp / (fp - fq);
+        RingPoint at{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+        const bool xFromEdge = p.x == q.x || (p.y != q.y && std::fabs(dx) <= std::fabs(dy));
+        if (p.x == q.x) at.x = p.x;
+        if (p.y == q.y) at.y = p.y;
+        if (xFromEdge && dy != 0) at.y = my - (at.x - mx) * dx / dy;
+        if (!xFromEdge && dx != 0) at.x = mx - (at.y - my) * dy / dx;
+        // Near a corner the bisector's coordinate may round past the side.
+        cut.push_back({std::min(std::max(at.x, double{minX}), double{maxX}),
+                       std::min(std::max(at.y, double{minY}), double{maxY})});
+      }
+    }
+    ring.swap(cut);
+  }
   Tidy(ring);
   return !ring.empty();
 }

@@ -79,7 +79,7 @@ TEST(CellRingsTest, FlatRectangleGivesNoRing) {
   VoronoiSweep sweep;
   CellSideSink sides;
   ASSERT_TRUE(sweep.Generate(xs.data(), ys.data(), 3, 0, 4, 2, 2, sides));
-  CellRings rings(sides.Sides(), xs.data(), ys.data(), 3, 0, 4, 2, 2);
+  CellRings rings(sides.Sides(), sides.Touching(), xs.data(), ys.data(), 3, 0, 4, 2, 2);
   std::vector<RingPoint> ring;
   for (int32_t site = 0; site < 3; ++site) EXPECT_FALSE(rings.Ring(site, ring)) << site;
 }
@@ -90,7 +90,7 @@ TEST(CellRingsTest, MergedPointHasNoRingOfItsOwn) {
   VoronoiSweep sweep;
   CellSideSink sides;
   ASSERT_TRUE(sweep.Generate(xs.data(), ys.data(), 3, 0, 4, 0, 2, sides));
-  CellRings rings(sides.Sides(), xs.data(), ys.data(), 3, 0, 4, 0, 2);
+  CellRings rings(sides.Sides(), sides.Touching(), xs.data(), ys.data(), 3, 0, 4, 0, 2);
   std::vector<RingPoint> ring;
   ASSERT_TRUE(rings.Ring(0, ring));
   EXPECT_DOUBLE_EQ(RingArea(ring), 4.0);

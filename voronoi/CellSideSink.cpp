@@ -69,6 +69,7 @@ float Clamp(double value, double low, double high) {
 void CellSideSink::Begin(const SweepFrame& sweepFrame) {
   frame = sweepFrame;
   sides.clear();
+  touching.clear();
   // A planar diagram of n sites has fewer than 3n bisectors.
   sides.reserve(3 * static_cast<size_t>(frame.siteCount));
 }
@@ -97,7 +98,9 @@ void CellSideSink::Bisector(const FinishedBisector& e) {
   const SweepPoint* ends[2] = {endZeroFirst ? e.end[0] : e.end[1], endZeroFirst ? e.end[1] : e.end[0]};
 
   Crossing crossing;
-  if (!CrossRectangle(mx, my, dx, dy, rect, crossing)) return;
+  // Neighbours whose side is left out below still bound each other's cells.
+  const auto leaveOut = [&] { touching.push_back(TouchingSites{s0->number, s1->number}); };
+  if (!CrossRectangle(mx, my, dx, dy, rect, crossing)) return leaveOut();
   const double length2 = dx * dx + dy * dy;
   const auto parameter = [&](const SweepPoint* v) { return ((v->x - mx) * dx + (v->y - my) * dy) / length2; };
 
@@ -117,8 +120,8 @@ void CellSideSink::Bisector(const FinishedBisector& e) {
     bool leavesByEntry = k == 0;
     if (v != nullptr) {
       const double t = parameter(v);
-      if (k == 0 && t > crossing.exit) return;   // wholly beyond the exit
-      if (k == 1 && t < crossing.entry) return;  // wholly before the entry
+      if (k == 0 && t > crossing.exit) return leaveOut();   // wholly beyond the exit
+      if (k == 1 && t < crossing.entry) return leaveOut();  // wholly before the entry
       if (t > crossing.entry && t < crossing.exit) leavesByEntry = t - crossing.entry < crossing.exit - t;
     }
     const double t = leavesByEntry ? crossing.entry : crossing.exit;
@@ -136,9 +139,9 @@ void CellSideSink::Bisector(const FinishedBisector& e) {
   // border itself parts the two cells there, and a cell walk that met the side
   // would take the border twice and find no ring.
   if (vertices[0] < 0 || vertices[1] < 0) {
-    if (xs[0] == xs[1] && ys[0] == ys[1]) return;
-    if (xs[0] == xs[1] && (xs[0] == rect.minX || xs[0] == rect.maxX)) return;
-    if (ys[0] == ys[1] && (ys[0] == rect.minY || ys[0] == rect.maxY)) return;
+    if (xs[0] == xs[1] && ys[0] == ys[1]) return leaveOut();
+    if (xs[0] == xs[1] && (xs[0] == rect.minX || xs[0] == rect.maxX)) return leaveOut();
+    if (ys[0] == ys[1] && (ys[0] == rect.minY || ys[0] == rect.maxY)) return leaveOut();
   }
 
   if (frame.scaleExponent != 0) {

@@ -26,18 +26,33 @@ struct CellSide {
 // and then read in no order.
 using CellSideList = std::vector<CellSide, LargeAllocator<CellSide>>;
 
+// Two neighbouring sites whose bisector gave no side: outside the rectangle, of
+// no length once rounded, or along its border. Their cells are still bounded by
+// that bisector, so a cell whose float sides make no valid ring is cut from the
+// rectangle with these neighbours too.
+struct TouchingSites {
+  int32_t first, second;
+};
+using TouchingList = std::vector<TouchingSites>;
+
 class CellSideSink final : public DiagramSink {
  public:
   VertexRule Rule() const override { return VertexRule::Circumcentre; }
   void Begin(const SweepFrame& frame) override;
   void Vertex(const CircleEvent&) override {}
   void Bisector(const FinishedBisector& bisector) override;
-  void Discard() override { sides.clear(); }
+  void Discard() override {
+    sides.clear();
+    touching.clear();
+  }
 
   // Every cell side of the last run.
   const CellSideList& Sides() const { return sides; }
+  // The neighbours whose bisector gave no side.
+  const TouchingList& Touching() const { return touching; }
 
  private:
   SweepFrame frame{};
   CellSideList sides;
+  TouchingList touching;
 };

@@ -132,20 +132,14 @@ Shape SubnormalSteps(std::mt19937_64& random) {
 //   step or a few long, between two sites that are no neighbours where events
 //   three or more half-edges apart, or a chain of them, truly come in another
 //   order than the float priorities give, and some cell sides between such
-//   sites keep a float step of length;
-// - sliver cells at the rectangle's side or between sites one float step apart
-//   collapse to nothing (missing cell), or their rings cross themselves where
-//   vertices lie a step apart (invalid cell);
-// - sites a subnormal step apart (cells a step or two tall) lose cells and get
-//   edges between sites that are no neighbours where vertices round together;
-// - where a cell is lost, the others no longer add up to the rectangle (tiling).
+//   sites keep a float step of length.
 const Family kFamilies[] = {
     {"square_lattice", [](std::mt19937_64& r) { return Lattice(r, false); }, 0},
     {"hexagonal_lattice", [](std::mt19937_64& r) { return Lattice(r, true); }, 0},
-    {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 21},
-    {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 28},
-    {"crossing_lines", CrossingLines, 4},
-    {"clusters_at_float_resolution", [](std::mt19937_64& r) { return Clusters(r, 3); }, 37},
+    {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 19},
+    {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 25},
+    {"crossing_lines", CrossingLines, 0},
+    {"clusters_at_float_resolution", [](std::mt19937_64& r) { return Clusters(r, 3); }, 0},
     {"near_duplicates",
      [](std::mt19937_64& r) {
        Shape shape = Lattice(r, r() % 2 == 0);
@@ -153,8 +147,8 @@ const Family kFamilies[] = {
        shape.insert(shape.end(), companions.begin(), companions.end());
        return shape;
      },
-     21},
-    {"subnormal_steps", SubnormalSteps, 28, true},
+     0},
+    {"subnormal_steps", SubnormalSteps, 0, true},
     {"lattice_triangles",
      [](std::mt19937_64& r) {
        const Shape lattice = Lattice(r, true);
@@ -328,8 +322,8 @@ void CheckCells(const FloatSet& set, const ExactDiagram& exact, const Geos& geos
                               << " " << off / step << " float steps off; ";
     }
   }
-  CellRings rings(sides.Sides(), set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1], set.rect[2],
-                  set.rect[3]);
+  CellRings rings(sides.Sides(), sides.Touching(), set.xs.data(), set.ys.data(), n, set.rect[0], set.rect[1],
+                  set.rect[2], set.rect[3]);
   // Each vertex may lie some float steps off along each axis, which moves the
   // areas by those steps times the rings' extent across.
   const double stepX = FloatStep(std::max(std::fabs(set.rect[0]), std::fabs(set.rect[1])));
@@ -389,7 +383,7 @@ TEST_P(ExactAuditTest, EdgesAndCellsMatchTheExactDiagram) {
 
 INSTANTIATE_TEST_SUITE_P(Families, ExactAuditTest, testing::ValuesIn(kFamilies), RowName());
 
-// Sets of three at the edge of what floats hold, each in the rectangle of its bounds.
+// Sets at the edge of what floats hold, each in the rectangle of its bounds.
 struct SmallCase {
   const char* name;
   std::vector<float> xs, ys;
@@ -415,6 +409,30 @@ const SmallCase kSmallCases[] = {
     {"seven_points_nearly_on_a_circle",
      {-1000931.25f, -1000295.6875f, -999437.5f, -999002.875f, -999319.125f, -1000148.0625f, -1000865.5625f},
      {-1000364.4375f, -1000955.3125f, -1000826.8125f, -1000075.6875f, -999267.625f, -999011.0f, -999499.1875f}},
+    // A site a float step above a corner site: their side runs half a step
+    // above the bottom side, which floats cannot hold, and the corner site's
+    // cell was lost.
+    {"sliver_along_the_bottom_side", {0x1.51869p+1f, 0x1.51869p+1f, 0x1.81b82p+1f},
+     {0x1.2a1472p+1f, 0x1.2a147p+1f, 0x1.75f634p+1f}},
+    // Sites a subnormal step apart across: cells half a step wide, lost.
+    {"subnormal_step_beside_a_corner", {0x1p-149f, 0x1p-149f, 0}, {2, 0, 0}},
+    {"subnormal_steps_apart_on_a_row", {-0x1p-148f, 0x1p-148f, -0x1p-148f}, {2, 1, 1}},
+    // Eleven points on a circle: vertices a float step apart swap order, and
+    // the ring of the fourth point crossed itself.
+    {"points_on_a_circle_vertices_a_step_apart",
+     {-0x1.ff913ap-1f, -0x1.ffc8b2p-1f, -0x1.0008dcp+0f, -0x1.002a9p+0f, -0x1.003ecp+0f, -0x1.003f04p+0f,
+      -0x1.002b46p+0f, -0x1.0009ccp+0f, -0x1.ffca6ap-1f, -0x1.ff924p-1f, -0x1.ff7ceep-1f},
+     {-0x1.ffb9eep-1f, -0x1.ff892cp-1f, -0x1.ff7e22p-1f, -0x1.ff9c54p-1f, -0x1.ffda2ap-1f, -0x1.001202p+0f,
+      -0x1.003138p+0f, -0x1.0040ccp+0f, -0x1.003bcep+0f, -0x1.0023d4p+0f, -0x1.000078p+0f}},
+    {"points_on_a_tiny_circle_vertices_a_step_apart",
+     {-0x1.f3cedep-51f, -0x1.f41692p-51f, -0x1.f4571ap-51f, -0x1.f47bfcp-51f, -0x1.f4798p-51f, -0x1.f4507p-51f,
+      -0x1.f40dd8p-51f, -0x1.f3c6d8p-51f, -0x1.f392p-51f, -0x1.f38014p-51f, -0x1.f396c4p-51f},
+     {-0x1.f389cep-51f, -0x1.f38202p-51f, -0x1.f3a236p-51f, -0x1.f3e03p-51f, -0x1.f42846p-51f, -0x1.f4639p-51f,
+      -0x1.f47f4p-51f, -0x1.f47288p-51f, -0x1.f44174p-51f, -0x1.f3fb98p-51f, -0x1.f3b722p-51f}},
+    // A row 3e30 long and a subnormal step tall: moved into the float range
+    // by a power of two, its heights flush to zero and so does the
+    // rectangle's, and every cell was lost.
+    {"subnormal_steps_under_a_wide_row", {0, 1e30f, 2e30f, 3e30f}, {0, 0x1p-149f, 0, 0x1p-148f}},
 };
 
 class SmallCaseTest : public testing::TestWithParam<SmallCase> {};

@@ -70,8 +70,9 @@ void WalkCells(const CellSideSink& diagram, const PointSet& points, ClipMask* ma
   const std::vector<int32_t> groupSizes = GroupSizes(points);
   // A ring source's own rings need no index of the sides.
   static const CellSideList noSides;
-  CellRings rings(source != nullptr ? noSides : diagram.Sides(), points.xs.data(), points.ys.data(), count, clip.minX, clip.maxX,
-                  clip.minY, clip.maxY);
+  static const TouchingList noneTouching;
+  CellRings rings(source != nullptr ? noSides : diagram.Sides(), source != nullptr ? noneTouching : diagram.Touching(),
+                  points.xs.data(), points.ys.data(), count, clip.minX, clip.maxX, clip.minY, clip.maxY);
   // One ring's vertices in input units, reused from cell to cell.
   std::vector<double> ringXs, ringYs;
 

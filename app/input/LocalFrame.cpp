@@ -47,12 +47,12 @@ float LocalFrame::ToFrameY(double y) const {
 }
 
 // Adding a zero origin would turn -0 into +0; the plain frame keeps every bit.
-double LocalFrame::FromFrameX(float x) const {
-  const double scaled = TimesPowerOfTwo(static_cast<double>(x), -scaleExponent);
+double LocalFrame::FromFrameX(double x) const {
+  const double scaled = TimesPowerOfTwo(x, -scaleExponent);
   return originX == 0 ? scaled : scaled + originX;
 }
 
-double LocalFrame::FromFrameY(float y) const {
-  const double scaled = TimesPowerOfTwo(static_cast<double>(y), -scaleExponent);
+double LocalFrame::FromFrameY(double y) const {
+  const double scaled = TimesPowerOfTwo(y, -scaleExponent);
   return originY == 0 ? scaled : scaled + originY;
 }

@@ -26,6 +26,7 @@ struct LocalFrame {
 
   float ToFrameX(double x) const;
   float ToFrameY(double y) const;
-  double FromFrameX(float x) const;
-  double FromFrameY(float y) const;
+  // In double: a cell's vertices cut in double lie between the floats.
+  double FromFrameX(double x) const;
+  double FromFrameY(double y) const;
 };

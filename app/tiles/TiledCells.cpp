@@ -58,8 +58,9 @@ class TileRings final : public CellRingSource {
  public:
   TileRings(const CellSideSink& sides, const PointSet& points)
       : owned(points.tile.owned),
-        rings(sides.Sides(), points.xs.data(), points.ys.data(), static_cast<int32_t>(points.xs.size()),
-              points.clip.minX, points.clip.maxX, points.clip.minY, points.clip.maxY) {}
+        rings(sides.Sides(), sides.Touching(), points.xs.data(), points.ys.data(),
+              static_cast<int32_t>(points.xs.size()), points.clip.minX, points.clip.maxX, points.clip.minY,
+              points.clip.maxY) {}
   bool Includes(int32_t point) const override { return owned[static_cast<size_t>(point)] != 0; }
   bool Ring(int32_t point, std::vector<RingPoint>& ring) override { return rings.Ring(point, ring); }
 
@@ -112,22 +113,36 @@ std::unique_ptr<CellRingSource> ComputeTileCells(DiagramSink& cellSides, const P
 
 namespace {
 
-// The rings of every cell the strips computed, by point.
+// The rings of every cell the strips computed, by point: as floats, half the
+// memory, but for the few cells cut in double, which are kept whole.
+struct KeptPoint {
+  float x, y;
+};
+
 class StripRings final : public CellRingSource {
  public:
   explicit StripRings(size_t count) : piece(count, -1), start(count, 0), size(count, 0) {}
   bool Includes(int32_t point) const override { return piece[static_cast<size_t>(point)] >= 0; }
   bool Ring(int32_t point, std::vector<RingPoint>& ring) override {
     const auto k = static_cast<size_t>(point);
-    if (size[k] == 0) return ring.clear(), false;
-    const std::vector<RingPoint>& from = pieces[static_cast<size_t>(piece[k])];
-    ring.assign(from.begin() + start[k], from.begin() + start[k] + size[k]);
+    ring.clear();
+    if (size[k] == 0) {
+      const auto found = std::lower_bound(fine.begin(), fine.end(), point,
+                                          [](const auto& entry, int32_t p) { return entry.first < p; });
+      if (found == fine.end() || found->first != point) return false;
+      ring = found->second;
+      return true;
+    }
+    const std::vector<KeptPoint>& from = pieces[static_cast<size_t>(piece[k])];
+    for (uint32_t v = start[k]; v < start[k] + size[k]; ++v) ring.push_back({from[v].x, from[v].y});
     return true;
   }
 
   // A strip's rings: `points[j]` has the ring ringStarts[j]..ringStarts[j+1] of
-  // `rings` (empty: no cell in the rectangle, or the point merged).
-  void Keep(const std::vector<int32_t>& points, const std::vector<uint32_t>& ringStarts, std::vector<RingPoint> rings) {
+  // `rings` (empty: no cell in the rectangle, the point merged, or its ring
+  // among `fineRings`).
+  void Keep(const std::vector<int32_t>& points, const std::vector<uint32_t>& ringStarts, std::vector<KeptPoint> rings,
+            std::vector<std::pair<int32_t, std::vector<RingPoint>>> fineRings) {
     const std::lock_guard<std::mutex> lock(guard);
     const auto index = static_cast<int32_t>(pieces.size());
     pieces.push_back(std::move(rings));
@@ -137,11 +152,14 @@ class StripRings final : public CellRingSource {
       start[k] = ringStarts[j];
       size[k] = ringStarts[j + 1] - ringStarts[j];
     }
+    for (auto& entry : fineRings) fine.push_back(std::move(entry));
+    std::sort(fine.begin(), fine.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   }
 
  private:
   std::mutex guard;
-  std::vector<std::vector<RingPoint>> pieces;
+  std::vector<std::vector<KeptPoint>> pieces;
+  std::vector<std::pair<int32_t, std::vector<RingPoint>>> fine;  // by point
   std::vector<int32_t, LargeAllocator<int32_t>> piece;
   std::vector<uint32_t, LargeAllocator<uint32_t>> start;
   std::vector<uint32_t, LargeAllocator<uint32_t>> size;
@@ -296,10 +314,13 @@ RegionOutcome SweepRegion(const PointSet& points, const FrameBox& bounds, const 
     throw std::bad_alloc();
   }
   const std::vector<uint8_t> first = FirstOfPlace(xs.data(), ys.data(), ownedLocal);
-  CellRings rings(sides.Sides(), xs.data(), ys.data(), local, clip.minX, clip.maxX, clip.minY, clip.maxY);
+  CellRings rings(sides.Sides(), sides.Touching(), xs.data(), ys.data(), local, clip.minX, clip.maxX, clip.minY,
+                  clip.maxY);
   std::vector<int32_t> done;
   std::vector<uint32_t> ringStarts{0};
-  std::vector<RingPoint> ringPoints, ring;
+  std::vector<KeptPoint> ringPoints;
+  std::vector<RingPoint> ring;
+  std::vector<std::pair<int32_t, std::vector<RingPoint>>> fineRings;
   for (size_t k = 0; k < ownedLocal.size(); ++k) {
     const int32_t j = ownedLocal[k];
     const int32_t point = listed[static_cast<size_t>(j)];
@@ -313,10 +334,17 @@ RegionOutcome SweepRegion(const PointSet& points, const FrameBox& bounds, const 
       rings.Ring(j, ring);
     }
     done.push_back(point);
-    ringPoints.insert(ringPoints.end(), ring.begin(), ring.end());
+    const bool floats = std::all_of(ring.begin(), ring.end(), [](RingPoint p) {
+      return static_cast<float>(p.x) == p.x && static_cast<float>(p.y) == p.y;
+    });
+    if (floats) {
+      for (const RingPoint p : ring) ringPoints.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+    } else {
+      fineRings.emplace_back(point, ring);
+    }
     ringStarts.push_back(static_cast<uint32_t>(ringPoints.size()));
   }
-  kept.Keep(done, ringStarts, std::move(ringPoints));
+  kept.Keep(done, ringStarts, std::move(ringPoints), std::move(fineRings));
   std::sort(outcome.notFinal.begin(), outcome.notFinal.end());
   return outcome;
 }
