@@ -128,11 +128,6 @@ Shape SubnormalSteps(std::mt19937_64& random) {
 }
 
 // The counts of wrong sets are today's, of kSetsPerFamily each; the faults behind them:
-// - sites nearly on one circle (circles, rings) still get an edge, a float
-//   step or a few long, between two sites that are no neighbours where events
-//   three or more half-edges apart, or a chain of them, truly come in another
-//   order than the float priorities give, and some cell sides between such
-//   sites keep a float step of length;
 // - sliver cells at the rectangle's side or between sites one float step apart
 //   collapse to nothing (missing cell), or their rings cross themselves where
 //   vertices lie a step apart (invalid cell);
@@ -142,8 +137,8 @@ Shape SubnormalSteps(std::mt19937_64& random) {
 const Family kFamilies[] = {
     {"square_lattice", [](std::mt19937_64& r) { return Lattice(r, false); }, 0},
     {"hexagonal_lattice", [](std::mt19937_64& r) { return Lattice(r, true); }, 0},
-    {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 21},
-    {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 28},
+    {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 3},
+    {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 4},
     {"crossing_lines", CrossingLines, 4},
     {"clusters_at_float_resolution", [](std::mt19937_64& r) { return Clusters(r, 3); }, 37},
     {"near_duplicates",
@@ -389,10 +384,14 @@ TEST_P(ExactAuditTest, EdgesAndCellsMatchTheExactDiagram) {
 
 INSTANTIATE_TEST_SUITE_P(Families, ExactAuditTest, testing::ValuesIn(kFamilies), RowName());
 
-// Sets of three at the edge of what floats hold, each in the rectangle of its bounds.
+// Small sets at the edge of what floats hold, each in the rectangle of its
+// bounds.
 struct SmallCase {
   const char* name;
   std::vector<float> xs, ys;
+  // Pairs the exact diagram has among sites nearly on one circle, where the
+  // generator once joined another pair.
+  std::vector<std::pair<int, int>> neighbours = {};
 };
 
 void PrintTo(const SmallCase& row, std::ostream* out) { *out << row.name; }
@@ -415,6 +414,30 @@ const SmallCase kSmallCases[] = {
     {"seven_points_nearly_on_a_circle",
      {-1000931.25f, -1000295.6875f, -999437.5f, -999002.875f, -999319.125f, -1000148.0625f, -1000865.5625f},
      {-1000364.4375f, -1000955.3125f, -1000826.8125f, -1000075.6875f, -999267.625f, -999011.0f, -999499.1875f}},
+    // Four sites exactly on one circle (each a quarter turn of the next) and
+    // one nearly on it: the circle of the first, fourth and fifth closes
+    // through two events, and the later one found the vertex of the earlier
+    // only through the edge that starts there. Without it, a second vertex a
+    // rounding away joined the first and fourth.
+    {"four_on_a_circle_closed_by_an_outer_neighbour",
+     {6.26923943f, -3.11394238f, -6.63491154f, -6.26923943f, 3.11394238f},
+     {3.11394238f, 6.26923943f, 2.23113179f, -3.11394238f, -6.26923943f},
+     {{0, 1}, {1, 3}, {3, 4}, {0, 4}}},
+    // Six sites of a ring nearly on one circle at 1e-3: events several
+    // half-edges apart wait at one float height, and the float order took one
+    // whose circle holds the second site; its vertex joined the second and
+    // fourth.
+    {"six_on_a_ring_with_a_chain_of_events",
+     {0.000283946778f, -1.21858247e-05f, -0.000471621373f, -0.000283946778f, 0.000303663866f, 0.00047915263f},
+     {0.00041155098f, 0.000499851478f, -0.000166052007f, -0.00041155098f, -0.000397225696f, -0.000142873192f},
+     {{0, 2}}},
+    // Five sites of a ring at 1e8, a float step of 8 apart: a site the float
+    // order takes after an event lies inside that event's circle (landing on
+    // arcs away from it), so the event made a vertex of the second and fourth.
+    {"five_on_a_ring_with_a_site_inside_an_event",
+     {100000032, 99999760, 99999560, 99999504, 100000352},
+     {100000496, 100000440, 100000240, 99999960, 99999648},
+     {{0, 2}}},
 };
 
 class SmallCaseTest : public testing::TestWithParam<SmallCase> {};
@@ -432,6 +455,7 @@ TEST_P(SmallCaseTest, MatchesTheExactDiagram) {
   CheckEdges(set, exact, findings, VertexRule::Circumcentre);
   CheckCells(set, exact, Geos(), findings);
   EXPECT_EQ(findings.text.str(), "");
+  for (const auto& [i, j] : row.neighbours) EXPECT_TRUE(exact.AreNeighbours(i, j)) << i << " and " << j;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SmallCaseTest, testing::ValuesIn(kSmallCases), RowName());
