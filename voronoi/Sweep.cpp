@@ -67,7 +67,9 @@ bool VoronoiSweep::Sweep() {
     bool takeSite = site != nullptr;
     if (events.Count() > 0 && (site == nullptr || !FloatOrderTakesSite(site))) {
       event = TrulyNext(events.First().halfEdge);
-      takeSite = site != nullptr && (SiteLandsBefore(event, site) || SiteInsideCircle(event, site));
+      // Nearly always the site truly lies above the event's top, and waits.
+      takeSite = site != nullptr && CompareEventTopWith(event, site) > 0 &&
+                 (SiteLandsBefore(event, site) || SiteInsideCircle(event, site));
     }
     if (takeSite) {
       HalfEdge* overdue = nullptr;
@@ -220,7 +222,6 @@ bool VoronoiSweep::SiteLandsBefore(const HalfEdge* he, const Site* site) const {
 // first.
 bool VoronoiSweep::SiteInsideCircle(const HalfEdge* he, const Site* site) const {
   const Site* const end = sites + siteCount;
-  if (CompareEventTopWith(he, site) <= 0) return false;
   const exact::Circle circle = CircleOf(he);
   float centreX, centreY;
   exact::Circumcentre(*circle.a, *circle.b, *circle.c, centreX, centreY);
