@@ -127,17 +127,13 @@ Shape SubnormalSteps(std::mt19937_64& random) {
   return shape;
 }
 
-// The counts of wrong sets are today's, of kSetsPerFamily each; the faults behind them:
-// - sites nearly on one circle (circles, rings) still get an edge, a float
-//   step or a few long, between two sites that are no neighbours where events
-//   three or more half-edges apart, or a chain of them, truly come in another
-//   order than the float priorities give, and some cell sides between such
-//   sites keep a float step of length.
+// The counts of wrong sets are today's, of kSetsPerFamily each; every fault
+// found so far is mended, and the rows hold the generator there.
 const Family kFamilies[] = {
     {"square_lattice", [](std::mt19937_64& r) { return Lattice(r, false); }, 0},
     {"hexagonal_lattice", [](std::mt19937_64& r) { return Lattice(r, true); }, 0},
-    {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 19},
-    {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 25},
+    {"circle", [](std::mt19937_64& r) { return Rings(r, 1); }, 0},
+    {"concentric_rings", [](std::mt19937_64& r) { return Rings(r, Between(r, 2, 3)); }, 0},
     {"crossing_lines", CrossingLines, 0},
     {"clusters_at_float_resolution", [](std::mt19937_64& r) { return Clusters(r, 3); }, 0},
     {"near_duplicates",
@@ -383,10 +379,14 @@ TEST_P(ExactAuditTest, EdgesAndCellsMatchTheExactDiagram) {
 
 INSTANTIATE_TEST_SUITE_P(Families, ExactAuditTest, testing::ValuesIn(kFamilies), RowName());
 
-// Sets at the edge of what floats hold, each in the rectangle of its bounds.
+// Small sets at the edge of what floats hold, each in the rectangle of its
+// bounds.
 struct SmallCase {
   const char* name;
   std::vector<float> xs, ys;
+  // Pairs the exact diagram has among sites nearly on one circle, where the
+  // generator once joined another pair.
+  std::vector<std::pair<int, int>> neighbours = {};
 };
 
 void PrintTo(const SmallCase& row, std::ostream* out) { *out << row.name; }
@@ -433,6 +433,30 @@ const SmallCase kSmallCases[] = {
     // by a power of two, its heights flush to zero and so does the
     // rectangle's, and every cell was lost.
     {"subnormal_steps_under_a_wide_row", {0, 1e30f, 2e30f, 3e30f}, {0, 0x1p-149f, 0, 0x1p-148f}},
+    // Four sites exactly on one circle (each a quarter turn of the next) and
+    // one nearly on it: the circle of the first, fourth and fifth closes
+    // through two events, and the later one found the vertex of the earlier
+    // only through the edge that starts there. Without it, a second vertex a
+    // rounding away joined the first and fourth.
+    {"four_on_a_circle_closed_by_an_outer_neighbour",
+     {6.26923943f, -3.11394238f, -6.63491154f, -6.26923943f, 3.11394238f},
+     {3.11394238f, 6.26923943f, 2.23113179f, -3.11394238f, -6.26923943f},
+     {{0, 1}, {1, 3}, {3, 4}, {0, 4}}},
+    // Six sites of a ring nearly on one circle at 1e-3: events several
+    // half-edges apart wait at one float height, and the float order took one
+    // whose circle holds the second site; its vertex joined the second and
+    // fourth.
+    {"six_on_a_ring_with_a_chain_of_events",
+     {0.000283946778f, -1.21858247e-05f, -0.000471621373f, -0.000283946778f, 0.000303663866f, 0.00047915263f},
+     {0.00041155098f, 0.000499851478f, -0.000166052007f, -0.00041155098f, -0.000397225696f, -0.000142873192f},
+     {{0, 2}}},
+    // Five sites of a ring at 1e8, a float step of 8 apart: a site the float
+    // order takes after an event lies inside that event's circle (landing on
+    // arcs away from it), so the event made a vertex of the second and fourth.
+    {"five_on_a_ring_with_a_site_inside_an_event",
+     {100000032, 99999760, 99999560, 99999504, 100000352},
+     {100000496, 100000440, 100000240, 99999960, 99999648},
+     {{0, 2}}},
 };
 
 class SmallCaseTest : public testing::TestWithParam<SmallCase> {};
@@ -450,6 +474,7 @@ TEST_P(SmallCaseTest, MatchesTheExactDiagram) {
   CheckEdges(set, exact, findings, VertexRule::Circumcentre);
   CheckCells(set, exact, Geos(), findings);
   EXPECT_EQ(findings.text.str(), "");
+  for (const auto& [i, j] : row.neighbours) EXPECT_TRUE(exact.AreNeighbours(i, j)) << i << " and " << j;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SmallCaseTest, testing::ValuesIn(kSmallCases), RowName());

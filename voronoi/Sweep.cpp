@@ -19,6 +19,7 @@
 
 #include "ExactPredicates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
@@ -65,8 +66,10 @@ bool VoronoiSweep::Sweep() {
     HalfEdge* event = nullptr;
     bool takeSite = site != nullptr;
     if (events.Count() > 0 && (site == nullptr || !FloatOrderTakesSite(site))) {
-      event = EarliestAround(events.First().halfEdge);
-      takeSite = site != nullptr && SiteLandsBefore(event, site);
+      event = TrulyNext(events.First().halfEdge);
+      // Nearly always the site truly lies above the event's top, and waits.
+      takeSite = site != nullptr && CompareEventTopWith(event, site) > 0 &&
+                 (SiteLandsBefore(event, site) || SiteInsideCircle(event, site));
     }
     if (takeSite) {
       HalfEdge* overdue = nullptr;
@@ -75,7 +78,7 @@ bool VoronoiSweep::Sweep() {
         site = NextSite();
         continue;
       }
-      event = EarliestAround(overdue);  // the site waits for it
+      event = TrulyNext(overdue);  // the site waits for it
     }
     if (event == nullptr) break;
     if (!HandleCircleEvent(event)) return false;
@@ -121,6 +124,49 @@ HalfEdge* VoronoiSweep::EarliestAround(HalfEdge* he) const {
   }
 }
 
+// The event to take next, starting from he's: EarliestAround settles its
+// neighbours; events farther along the beach line whose tops truly lie below
+// can still reach its arcs, through the events their own removals make, one
+// after another. Such a chain runs through sites nearly on one circle, whose
+// events wait at nearly one height side by side, and it leaves its mark on
+// he's circle: a site of the arcs it runs through lies inside, so he's vertex
+// is none of the diagram. Only then does the earliest of those events go
+// first; elsewhere the float order stands.
+HalfEdge* VoronoiSweep::TrulyNext(HalfEdge* he) const {
+  for (he = EarliestAround(he);;) {
+    HalfEdge* earlier = nullptr;  // the earliest event near he's that truly comes before it
+    for (const bool leftward : {true, false}) {
+      HalfEdge* far = leftward ? he->left : he->right->right;
+      for (int step = 0; step < kChainReach && far != nullptr; ++step, far = leftward ? far->left : far->right) {
+        if (far->vertex == nullptr) break;
+        if (far->eventY - he->eventY > closeTops) continue;
+        if (CompareEventTops(far, earlier != nullptr ? earlier : he) < 0) earlier = far;
+      }
+    }
+    if (earlier == nullptr || !CircleHoldsNearSite(he)) return he;
+    he = EarliestAround(earlier);
+  }
+}
+
+// Whether a site of the arcs within kChainReach half-edges of he's lies truly
+// inside he's circle.
+bool VoronoiSweep::CircleHoldsNearSite(const HalfEdge* he) const {
+  const exact::Circle circle = CircleOf(he);
+  const HalfEdge* left = he->left;
+  const HalfEdge* right = he->right->right;
+  for (int step = 0; step < kChainReach; ++step) {
+    if (left != nullptr && left->bisector != nullptr) {
+      if (exact::InCircle(*circle.a, *circle.b, *circle.c, *LeftRegion(left)) > 0) return true;
+      left = left->left;
+    }
+    if (right != nullptr && right->bisector != nullptr) {
+      if (exact::InCircle(*circle.a, *circle.b, *circle.c, *RightRegion(right)) > 0) return true;
+      right = right->right;
+    }
+  }
+  return false;
+}
+
 // An event two half-edges from he's removes the arc next to one of he's outer
 // arcs, which then meets a new neighbour. Where that neighbour closes a circle
 // with he's outer and middle arcs whose top truly lies below he's, the float
@@ -164,6 +210,29 @@ bool VoronoiSweep::SiteLandsBefore(const HalfEdge* he, const Site* site) const {
       first = low;
     }
     if (first < rowEnd && (after == beach.RightEnd() || !IsRightOf(after, first))) return true;
+    row = rowEnd;
+  }
+  return false;
+}
+
+// Whether a site the float order puts after he's event truly lies inside its
+// circle, landing anywhere: the event's vertex is then none of the diagram,
+// and the site, with the events it sets off, comes first. In each row below
+// the circle's top, the sites inside lie around the centre's x, the nearest
+// first.
+bool VoronoiSweep::SiteInsideCircle(const HalfEdge* he, const Site* site) const {
+  const Site* const end = sites + siteCount;
+  const exact::Circle circle = CircleOf(he);
+  float centreX, centreY;
+  exact::Circumcentre(*circle.a, *circle.b, *circle.c, centreX, centreY);
+  for (const Site* row = site; row < end && CompareEventTopWith(he, row) > 0;) {
+    const Site* rowEnd = RowEnd(row, end);
+    const Site* nearest =
+        std::lower_bound(row, rowEnd, centreX, [](const Site& s, float x) { return s.x < x; });
+    // The centre is rounded: the sites either side of it, two deep, cover it.
+    for (const Site* s = std::max(row, nearest - 2); s < std::min(rowEnd, nearest + 2); ++s) {
+      if (exact::InCircle(*circle.a, *circle.b, *circle.c, *s) > 0) return true;
+    }
     row = rowEnd;
   }
   return false;
@@ -224,9 +293,13 @@ bool VoronoiSweep::HandleSiteEvent(Site* s, HalfEdge*& overdue) {
   // either neighbour: both events share lbnd's vertex. One that lands right
   // on a breakpoint (it then counts as left of it) just as the vertex where
   // that breakpoint's edge starts is made makes its circle with the arcs there.
-  Vertex* rbndStart = rbnd->bisector != nullptr ? rbnd->bisector->endpoint[1 - rbnd->side] : nullptr;
-  if (Vertex* p = Intersect(h1, rbnd, lbnd->vertex, rbndStart)) QueueCircleEvent(h1, p, s);
+  if (Vertex* p = Intersect(h1, rbnd, lbnd->vertex, StartOf(rbnd))) QueueCircleEvent(h1, p, s);
   return !outOfNodes;
+}
+
+// The vertex where he's edge starts, if it has one yet.
+Vertex* VoronoiSweep::StartOf(const HalfEdge* he) {
+  return he->bisector != nullptr ? he->bisector->endpoint[1 - he->side] : nullptr;
 }
 
 // The queue's reference on the vertex passes to this event, which drops it.
@@ -262,8 +335,11 @@ bool VoronoiSweep::HandleCircleEvent(HalfEdge* lbnd) {
   SetEndpoint(e, 1 - side, v);
   ReleaseVertex(v);  // the reference that came with the event
 
-  RequeueCircleEvent(llbnd, Intersect(llbnd, he, v), lower);
-  if (Vertex* p = Intersect(he, rrbnd, v)) QueueCircleEvent(he, p, lower);
+  // Four or more sites on one circle may close it through triples that leave
+  // the beach line in any order: the new circles may be one an earlier event
+  // made for an outer neighbour, whose edge starts at that vertex.
+  RequeueCircleEvent(llbnd, Intersect(llbnd, he, v, StartOf(llbnd)), lower);
+  if (Vertex* p = Intersect(he, rrbnd, v, StartOf(rrbnd))) QueueCircleEvent(he, p, lower);
   return !outOfNodes;
 }
 
@@ -277,7 +353,8 @@ void VoronoiSweep::QueueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* on
   const exact::CircleTop top = exact::TopOfCircle(*LeftRegion(he), *RightRegion(he), *RightRegion(he->right));
   const double hair = std::ldexp(static_cast<double>(deltaY), -16);
   const bool faithful = !(std::fabs(priority - top.y) > top.error + hair);
-  InsertEvent(he, vertex, faithful || !std::isfinite(top.error) ? priority : static_cast<float>(top.y), top);
+  const float queued = faithful || !std::isfinite(top.error) ? priority : static_cast<float>(top.y);
+  InsertEvent(he, vertex, queued, top);
 }
 
 // A half-edge whose right neighbour changed gets the event of its new circle in

@@ -114,14 +114,19 @@ class VoronoiSweep {
   // Sweep.
   bool Sweep();
   HalfEdge* EarliestAround(HalfEdge* he) const;
+  HalfEdge* TrulyNext(HalfEdge* he) const;
+  bool CircleHoldsNearSite(const HalfEdge* he) const;
+  static constexpr int kChainReach = 16;  // half-edges each way a chain of events is looked for
   bool FarEventHastens(const HalfEdge* far, const HalfEdge* he) const;
   bool SiteLandsBefore(const HalfEdge* he, const Site* site) const;
+  bool SiteInsideCircle(const HalfEdge* he, const Site* site) const;
   static const Site* RowEnd(const Site* row, const Site* end);
   HalfEdge* OverdueEventAt(HalfEdge* lbnd, const Site* s) const;
   bool HandleSiteEvent(Site* s, HalfEdge*& overdue);
   bool HandleCircleEvent(HalfEdge* lbnd);
   void QueueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle);
   void RequeueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle);
+  static Vertex* StartOf(const HalfEdge* he);
   void SetEndpoint(Bisector* e, int side, Vertex* v);
   void HandOut(const Bisector* e, bool again);
 
