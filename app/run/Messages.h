@@ -77,7 +77,7 @@ enum class Message {
   WrongTile,
   WrongHalo,
   WrongWorkers,
-  TilesForCellsOnly,
+  TilesForCellsOrOwnedEdges,
   CellsNotFinal,
 };
 
@@ -170,7 +170,8 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::WrongTile, Severity::Error, "-tile takes minX,minY,maxX,maxY, each min below its max: {}"},
     {Message::WrongHalo, Severity::Error, "-halo takes a finite distance, 0 or more, beside -tile: {}"},
     {Message::WrongWorkers, Severity::Error, "-workers takes a whole number from 1 to 256: {}"},
-    {Message::TilesForCellsOnly, Severity::Error, "{} computes the cells only; add -cells. Can't proceed!"},
+    {Message::TilesForCellsOrOwnedEdges, Severity::Error,
+     "{} computes the cells, or the edges with -fid and -exact. Can't proceed!"},
     {Message::CellsNotFinal, Severity::Error, "Cells not final, the halo is too small; nothing written: {}"},
 };
 

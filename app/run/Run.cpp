@@ -99,19 +99,30 @@ void RunWith(const Options& options) {
   if (!options.neighboursName.empty()) NeighbourWeights::Check(options);
   if (sink != nullptr) {
     sink->Open(*source, points, mask != nullptr);
-    // A tile, or strips on threads, hand the cell writer the rings they own.
+    // A tile, or strips on threads, hand the cell writer the rings they own,
+    // the edge writer the edges.
     std::unique_ptr<CellRingSource> tiled;
+    std::unique_ptr<OwnedEdges> ownedEdges;
     {
       const std::unique_ptr<BackgroundLoop> ahead = sink->WriteAhead(mask != nullptr);
       if (options.tile.active) {
-        tiled = ComputeTileCells(sink->Diagram(), points);
+        if (options.cells) {
+          tiled = ComputeTileCells(sink->Diagram(), points);
+        } else {
+          ownedEdges = ComputeTileEdges(points);
+        }
       } else if (options.workers > 0) {
-        tiled = ComputeCellsOnThreads(options, points);
+        if (options.cells) {
+          tiled = ComputeCellsOnThreads(options, points);
+        } else {
+          ownedEdges = ComputeEdgesOnThreads(options, points);
+        }
       } else {
         ComputeDiagram(sink->Diagram(), points);
       }
     }
     sink->UseRings(tiled.get());
+    sink->UseEdges(ownedEdges.get());
     sink->Write(points, mask.get());
   }
   // The output's own sweep, when there was one, noted the merged points.
