@@ -79,6 +79,9 @@ enum class Message {
   WrongWorkers,
   TilesForCellsOrOwnedEdges,
   CellsNotFinal,
+  WrongTileIndex,
+  TileIndexUnusable,
+  CantWriteTileIndex,
 };
 
 enum class Severity { Error, Warning };
@@ -173,6 +176,10 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::TilesForCellsOrOwnedEdges, Severity::Error,
      "{} computes the cells, or the edges with -fid and -exact. Can't proceed!"},
     {Message::CellsNotFinal, Severity::Error, "Cells not final, the halo is too small; nothing written: {}"},
+    {Message::WrongTileIndex, Severity::Error,
+     "-tileindex takes a file name; without -tile it writes that index alone: {}. Can't proceed!"},
+    {Message::TileIndexUnusable, Severity::Error, "The tile index can't serve this input: {}"},
+    {Message::CantWriteTileIndex, Severity::Error, "Couldn't write the tile index: {}"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

@@ -33,7 +33,7 @@ int64_t ReadInteger(const std::string& text) {
 constexpr const char* KnownSwitches[] = {
     "-i",         "-o",       "-sf",    "-debug",  "-fid",       "-cells",    "-clip",     "-f",
     "-index",     "-progress", "-l",    "-clipsrclayer", "-nln", "-update", "-overwrite", "-neighbours",
-    "-delaunay",  "-exact",   "-tile",  "-halo",   "-workers",   "-v",        "--version", "-h",
+    "-delaunay",  "-exact",   "-tile",  "-halo",   "-workers",  "-tileindex",   "-v",        "--version", "-h",
     "--help",
 };
 
@@ -83,6 +83,14 @@ void ReadTiling(const CmdLine& switches, Options& options) {
                           options.withSiteRecords && options.exactVertices;
   for (const char* name : {"-tile", "-halo", "-workers"}) {
     if (switches.Has(name) && !options.cells && !ownedEdges) Fail(Message::TilesForCellsOrOwnedEdges, name);
+  }
+  if (!switches.Has("-tileindex")) return;
+  options.tileIndexName = switches.GetOr("-tileindex", 0);
+  if (options.tileIndexName.empty()) Fail(Message::WrongTileIndex, "no name");
+  if (!switches.Has("-tile")) {
+    for (const char* name : {"-o", "-f", "-workers", "-clip", "-neighbours"}) {
+      if (switches.Has(name)) Fail(Message::WrongTileIndex, std::string(name) + " given");
+    }
   }
 }
 

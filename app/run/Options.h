@@ -8,7 +8,8 @@
 // "-clipsrclayer" (the mask's), "-nln" (the output's), "-update" and
 // "-overwrite", and "-tile" (minX,minY,maxX,maxY), "-halo" (with "-tile") and
 // "-workers" (1 to 256, not with "-tile"), each with "-cells", or for the edges
-// with "-fid" and "-exact". A switch it does not know is named in a warning and ignored.
+// with "-fid" and "-exact", and "-tileindex" (a name; without "-tile" no
+// "-o", "-f", "-workers", "-clip" or "-neighbours"). A switch it does not know is named in a warning and ignored.
 // Without "-f", an output name whose extension a GDAL vector driver claims
 // (OutputFormatOfName) is written by that driver; with "-f", such a name of
 // another driver's, or ".shp" with another driver than the shapefile's, ends
@@ -47,6 +48,7 @@ struct Options {
   bool delaunay = false;         // -delaunay: the Delaunay triangles instead of the edges
   TileWindow tile;               // -tile and -halo: one tile's cells or owned edges
   int32_t workers = 0;           // -workers: the cells or edges computed in strips on this many threads
+  std::string tileIndexName;     // -tileindex: with -tile read from it, without -tile written alone
 };
 
 // The one-file vector formats GDAL writes, by the extension their driver claims

@@ -21,6 +21,7 @@
 #include "RunProgress.h"
 #include "ShapefileSource.h"
 #include "SourceFiles.h"
+#include "TileIndex.h"
 #include "TiledCells.h"
 #include "ToolTexts.h"
 #include "TriangleOutput.h"
@@ -75,6 +76,13 @@ std::unique_ptr<OutputSink> ChooseSink(const Options& options, const GdalEntryPo
 // what of it depends on the edges' numbers alone may go out on another core
 // while the sweep runs.
 void RunWith(const Options& options) {
+  if (!options.tileIndexName.empty()) {
+    CheckSourceEntriesPlain(options.inputName);
+    if (!IsShapefileName(options.inputName))
+      Fail(Message::TileIndexUnusable, options.inputName + " (only a plain Point shapefile is indexed)");
+    // Without a tile the run writes the index, and nothing else.
+    if (!options.tile.active) return WriteTileIndex(options.inputName, options.tileIndexName);
+  }
   CheckShapefileLayerNamed(options.inputName, options.inputLayer);
   CheckShapefileLayerNamed(options.clipName, options.clipLayer);
   const bool namesLayers = !options.inputLayer.empty() || !options.clipLayer.empty();
