@@ -25,6 +25,13 @@ Dask, so no shared folder is needed for them.
 Within a tile WEIGHT is the cell's share of the tile's area; the merge writes
 each cell's share of the whole area instead.
 
+Before the tiles, the driver has cellquill index a plain Point shapefile once
+(`cellquill -i POINTS -tileindex INDEX`: the points' bounds, hull and outline
+and a copy of the points sorted into a grid), in the folder of the tiles or
+--index-folder, which every worker must see at the same path; each tile then
+reads only its own rows of the grid instead of the whole input. Any other
+input, or --no-index, is streamed whole by every tile.
+
 With --edges each tile runs `cellquill -fid -exact -tile ...` instead and
 writes the edges whose first point (the lower of LEFT_FID and RIGHT_FID) it
 owns, in the order of that FID, then the other; the merge numbers their ID
@@ -101,16 +108,28 @@ def open_client(arguments):
     return Client(cluster), cluster
 
 
-def run_tiles(client, arguments, tiles, halo, folder):
+def make_index(arguments, folder):
+    """The tile index of the input in `folder`, or None where it is not indexed."""
+    name = os.path.join(folder, os.path.splitext(os.path.basename(arguments.input))[0] + ".tileindex")
+    done = subprocess.run([arguments.cellquill, "-i", os.path.abspath(arguments.input), "-tileindex", name],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        print("not indexed, every tile reads the whole input: " + done.stderr.strip(), file=sys.stderr)
+        return None
+    return name
+
+
+def run_tiles(client, arguments, tiles, halo, folder, index_name):
     """Every tile's FlatGeobuf in `folder`; the index of the tiles."""
     from distributed import as_completed
     client.upload_file(os.path.abspath(__file__))
     cellquill = os.path.abspath(arguments.cellquill)
     source = os.path.abspath(arguments.input)
     what = ("-fid", "-exact") if arguments.edges else ("-cells",)
+    switches = list(arguments.switches) + (["-tileindex", index_name] if index_name else [])
 
     def submit(number, tile_halo):
-        return client.submit(run_tile, cellquill, source, tiles[number], tile_halo, arguments.switches, what,
+        return client.submit(run_tile, cellquill, source, tiles[number], tile_halo, switches, what,
                              key="tile-%d-halo-%r" % (number, tile_halo), retries=arguments.retries)
 
     pending = {submit(number, halo): (number, halo) for number in range(len(tiles))}
@@ -171,6 +190,8 @@ def main():
     parser.add_argument("--local", type=int, default=2, help="workers of a local cluster")
     parser.add_argument("--ssh", help="hosts of an SSH cluster, the scheduler's first")
     parser.add_argument("--scheduler", help="address of a running scheduler")
+    parser.add_argument("--index-folder", help="where the tile index goes (default: the tiles' folder)")
+    parser.add_argument("--no-index", action="store_true", help="every tile streams the whole input")
     parser.add_argument("--retries", type=int, default=2, help="Dask's retries of a tile whose worker failed")
     parser.add_argument("switches", nargs="*", help="more cellquill switches, after --")
     arguments = parser.parse_args()
@@ -184,11 +205,17 @@ def main():
         folder = arguments.output
     else:
         folder = tempfile.mkdtemp(prefix=".cellquill-tiles-", dir=os.path.dirname(os.path.abspath(arguments.output)))
+    index_name = None
     try:
+        indexed = time.monotonic()
+        if not arguments.no_index:
+            index_name = make_index(arguments, arguments.index_folder or folder)
+        if index_name:
+            print("indexed in %.1f s" % (time.monotonic() - indexed), file=sys.stderr)
         client, cluster = open_client(arguments)
         started = time.monotonic()
         try:
-            index, widened, tile_seconds = run_tiles(client, arguments, tiles, halo, folder)
+            index, widened, tile_seconds = run_tiles(client, arguments, tiles, halo, folder, index_name)
         finally:
             client.close()
             if cluster is not None:
@@ -203,6 +230,8 @@ def main():
             merge(folder, index, arguments.output, arguments.edges)
             print("merged in %.1f s" % (time.monotonic() - merged), file=sys.stderr)
     finally:
+        if index_name:
+            os.remove(index_name)
         if not arguments.folder:
             shutil.rmtree(folder, ignore_errors=True)
 

@@ -189,6 +189,29 @@ class Tiles(Scratch):
                 _, outputs = self.tile_outputs(source, points, 2, halo, EDGES)
                 self.assertEqual(cellquill_digest.digest([o for _, _, o in outputs]), cellquill_digest.digest([one]))
 
+    def test_a_tile_through_the_index_writes_the_streamed_tiles_bytes(self):
+        source, _ = self.points("clustered", 10000)
+        index = self.path("points.tileindex")
+        done = run("-i", source, "-tileindex", index)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        tile = ["-tile", "0,0,50000,50000", "-halo", "20000"]
+        for what in (CELLS, EDGES):
+            with self.subTest(what=what):
+                streamed = run("-i", source, "-o", self.path("streamed.shp"), *what, *tile)
+                indexed = run("-i", source, "-o", self.path("indexed.shp"), *what, *tile, "-tileindex", index)
+                self.assertEqual((indexed.returncode, indexed.stderr), (0, streamed.stderr))
+                for extension in (".shp", ".shx", ".dbf"):
+                    with open(self.path("streamed" + extension), "rb") as a, \
+                            open(self.path("indexed" + extension), "rb") as b:
+                        self.assertTrue(a.read() == b.read(), extension)
+        # An input changed since: the index no longer serves it.
+        os.utime(source, ns=(0, 0))
+        output = self.path("stale.shp")
+        done = run("-i", source, "-o", output, "-cells", *tile, "-tileindex", index)
+        self.assertEqual((done.returncode, done.stderr), (1, "The tile index can't serve this input: %s "
+                                                          "(made for another state of %s)\n" % (index, source)))
+        self.assertFalse(os.path.exists(output))
+
     def check_empty_circles(self, points, window, halo, output):
         """Every cell vertex where three or more points meet: no point the tile
         read lies strictly inside the circle through three of them, exactly.
@@ -258,6 +281,10 @@ class Tiles(Scratch):
              "-tile computes the cells, or the edges with -fid and -exact. Can't proceed!"),
             (["-fid", "-exact", "-delaunay", "-tile", "0,0,1,1"],
              "-tile computes the cells, or the edges with -fid and -exact. Can't proceed!"),
+            (["-tileindex", "points.tileindex"],
+             "-tileindex takes a file name; without -tile it writes that index alone: -o given. Can't proceed!"),
+            (["-cells", "-tile", "0,0,1,1", "-tileindex"],
+             "-tileindex takes a file name; without -tile it writes that index alone: no name. Can't proceed!"),
         ]
         for switches, message in cases:
             with self.subTest(switches=switches):
