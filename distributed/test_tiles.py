@@ -191,9 +191,17 @@ class Tiles(Scratch):
 
     def test_a_tile_through_the_index_writes_the_streamed_tiles_bytes(self):
         source, _ = self.points("clustered", 10000)
+        with open(source, "rb") as shapes:
+            before = shapes.read()
+        done = run("-i", source, "-tileindex", source[:-4] + ".shx")
+        self.assertEqual((done.returncode, done.stderr),
+                         (1, "Couldn't write the tile index: %s.shx (a file of the input)\n" % source[:-4]))
         index = self.path("points.tileindex")
         done = run("-i", source, "-tileindex", index)
         self.assertEqual((done.returncode, done.stderr), (0, ""))
+        self.assertEqual(sorted(os.listdir(self.folder)), ["clustered.shp", "clustered.shx", "points.tileindex"])
+        with open(source, "rb") as shapes:
+            self.assertTrue(shapes.read() == before)
         tile = ["-tile", "0,0,50000,50000", "-halo", "20000"]
         for what in (CELLS, EDGES):
             with self.subTest(what=what):

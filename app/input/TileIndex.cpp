@@ -194,6 +194,9 @@ void WriteTileIndex(const std::string& inputName, const std::string& indexName) 
 }
 
 StreamedHeader ReadTileFromIndex(const std::string& inputName, const std::string& indexName, ReadPointList& read) {
+  // Only a regular file: opening a FIFO would wait for a writer for good.
+  struct stat status {};
+  if (::stat(indexName.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) Unusable(indexName, "can't open it");
   const File file(std::fopen(indexName.c_str(), "rb"));
   if (file == nullptr) Unusable(indexName, "can't open it");
   const auto take = [&](void* into, size_t bytes) {
