@@ -34,8 +34,8 @@ input, or --no-index, is streamed whole by every tile.
 
 With --edges each tile runs `cellquill -fid -exact -tile ...` instead and
 writes the edges whose first point (the lower of LEFT_FID and RIGHT_FID) it
-owns, in the order of that FID, then the other; the merge numbers their ID
-from 0 over all tiles.
+owns, in the order its sweep hands them out; the merge numbers their ID from 0
+over all tiles.
 """
 
 import argparse

@@ -334,7 +334,10 @@ class Dask(Scratch):
                                "--cellquill", CELLQUILL, "--local", "2", "--tile-points", "10000"],
                               capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("indexed in ", done.stderr)
         self.assertEqual(cellquill_digest.digest([output]), cellquill_digest.digest([one]))
+        self.assertEqual(sorted(os.listdir(self.folder)), ["clustered.shp", "clustered.shx", "edges.gpkg", "one.dbf",
+                                                           "one.shp", "one.shx"])
 
 
 if __name__ == "__main__":

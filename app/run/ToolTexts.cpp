@@ -85,7 +85,7 @@ void WriteHelp() {
       "                 within -halo of it in the whole input's frame; a cell",
       "                 that is not final stops the run (status 1), its record named.",
       "                 With -fid and -exact instead, the edges whose lower FID",
-      "                 the window owns, by that FID, then the other.",
+      "                 the window owns, in the order the tile's sweep meets them.",
       "  -halo distance with -tile, how far beyond it points are read (default 0).",
       "  -workers n     with -cells, compute strips of the points on n threads;",
       "                 the output is the single run's, byte for byte. With -fid",

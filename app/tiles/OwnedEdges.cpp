@@ -1,10 +1,10 @@
-// OwnedEdges: a run's owned edges in the order every cut of the points gives.
+// OwnedEdges: the strips' owned edges in the order every cut of the points gives.
 #include "OwnedEdges.h"
 
 #include <algorithm>
 #include <tuple>
 
-OwnedEdges::OwnedEdges(std::vector<Edge> owned) : edges(std::move(owned)) {
+SortedEdges::SortedEdges(std::vector<Edge> owned) : edges(std::move(owned)) {
   // Indices follow the records, in a tile as in the whole run, so the points'
   // order is their FIDs'; two halves of one endless bisector differ in their ends.
   const auto key = [](const Edge& e) {

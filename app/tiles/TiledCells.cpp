@@ -118,17 +118,9 @@ std::unique_ptr<CellRingSource> ComputeTileCells(DiagramSink& cellSides, const P
 }
 
 std::unique_ptr<OwnedEdges> ComputeTileEdges(const PointSet& points) {
-  std::vector<Edge> owned;
-  {
-    EdgeSink edges(EdgeSink::Sites::Kept, VertexRule::Circumcentre);
-    SweepTile(edges, points);
-    edges.ResetIterator();
-    Edge edge;
-    while (edges.NextEdge(edge)) {
-      if (points.tile.owned[static_cast<size_t>(std::min(edge.left, edge.right))] != 0) owned.push_back(edge);
-    }
-  }
-  return std::make_unique<OwnedEdges>(std::move(owned));
+  auto edges = std::make_unique<EdgeSink>(EdgeSink::Sites::Kept, VertexRule::Circumcentre);
+  SweepTile(*edges, points);
+  return std::make_unique<TileEdges>(std::move(edges), points.tile.owned);
 }
 
 namespace {
@@ -563,5 +555,5 @@ std::unique_ptr<CellRingSource> ComputeCellsOnThreads(const Options& options, co
 std::unique_ptr<OwnedEdges> ComputeEdgesOnThreads(const Options& options, const PointSet& points) {
   EdgeKeeper keeper;
   SweepStrips(options, points, keeper);
-  return std::make_unique<OwnedEdges>(keeper.Take());
+  return std::make_unique<SortedEdges>(keeper.Take());
 }
