@@ -1,4 +1,4 @@
-// TiledCells: one tile's owned cells; strips on threads, widened until final.
+// TiledCells: one tile's owned cells or edges; strips on threads, widened until final.
 #include "TiledCells.h"
 
 #include <algorithm>
