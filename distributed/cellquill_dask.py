@@ -1,6 +1,6 @@
-"""Run cellquill's cells tile by tile on Dask's distributed scheduler.
+"""Run cellquill's cells, or edges, tile by tile on Dask's distributed scheduler.
 
-    /usr/bin/python3 cellquill_dask.py -i POINTS -o CELLS.gpkg [options] [-- cellquill switches]
+    /usr/bin/python3 cellquill_dask.py -i POINTS -o CELLS.gpkg [--edges] [options] [-- cellquill switches]
 
 The input's extent is cut into a grid of tiles of about --tile-points points
 each. Every tile is one task: `cellquill -cells -tile ... -halo ... -o tile.fgb`
@@ -24,6 +24,18 @@ Dask, so no shared folder is needed for them.
 
 Within a tile WEIGHT is the cell's share of the tile's area; the merge writes
 each cell's share of the whole area instead.
+
+Before the tiles, the driver has cellquill index a plain Point shapefile once
+(`cellquill -i POINTS -tileindex INDEX`: the points' bounds, hull and outline
+and a copy of the points sorted into a grid), in the folder of the tiles or
+--index-folder, which every worker must see at the same path; each tile then
+reads only its own rows of the grid instead of the whole input. Any other
+input, or --no-index, is streamed whole by every tile.
+
+With --edges each tile runs `cellquill -fid -exact -tile ...` instead and
+writes the edges whose first point (the lower of LEFT_FID and RIGHT_FID) it
+owns, in the order its sweep hands them out; the merge numbers their ID from 0
+over all tiles.
 """
 
 import argparse
@@ -68,13 +80,14 @@ def cut_tiles(count, extent, tile_points):
     return [(xs[c], ys[r], xs[c + 1], ys[r + 1]) for r in range(rows) for c in range(columns)]
 
 
-def run_tile(cellquill, source, window, halo, switches):
-    """One tile on a worker: (status, FlatGeobuf bytes or None, standard error, seconds)."""
+def run_tile(cellquill, source, window, halo, switches, what=("-cells",)):
+    """One tile on a worker: (status, FlatGeobuf bytes or None, standard error, seconds);
+    `what` the cells' switch or the edges' (-fid -exact)."""
     started = time.monotonic()
     with tempfile.TemporaryDirectory() as scratch:
         output = os.path.join(scratch, "tile.fgb")
-        command = [cellquill, "-i", source, "-o", output, "-cells", "-tile", ",".join(repr(v) for v in window),
-                   "-halo", repr(halo)] + list(switches)
+        command = ([cellquill, "-i", source, "-o", output] + list(what) +
+                   ["-tile", ",".join(repr(v) for v in window), "-halo", repr(halo)] + list(switches))
         done = subprocess.run(command, capture_output=True, text=True)
         seconds = time.monotonic() - started
         if done.returncode != 0:
@@ -95,15 +108,28 @@ def open_client(arguments):
     return Client(cluster), cluster
 
 
-def run_tiles(client, arguments, tiles, halo, folder):
+def make_index(arguments, folder):
+    """The tile index of the input in `folder`, or None where it is not indexed."""
+    name = os.path.join(folder, os.path.splitext(os.path.basename(arguments.input))[0] + ".tileindex")
+    done = subprocess.run([arguments.cellquill, "-i", os.path.abspath(arguments.input), "-tileindex", name],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        print("not indexed, every tile reads the whole input: " + done.stderr.strip(), file=sys.stderr)
+        return None
+    return name
+
+
+def run_tiles(client, arguments, tiles, halo, folder, index_name):
     """Every tile's FlatGeobuf in `folder`; the index of the tiles."""
     from distributed import as_completed
     client.upload_file(os.path.abspath(__file__))
     cellquill = os.path.abspath(arguments.cellquill)
     source = os.path.abspath(arguments.input)
+    what = ("-fid", "-exact") if arguments.edges else ("-cells",)
+    switches = list(arguments.switches) + (["-tileindex", index_name] if index_name else [])
 
     def submit(number, tile_halo):
-        return client.submit(run_tile, cellquill, source, tiles[number], tile_halo, arguments.switches,
+        return client.submit(run_tile, cellquill, source, tiles[number], tile_halo, switches, what,
                              key="tile-%d-halo-%r" % (number, tile_halo), retries=arguments.retries)
 
     pending = {submit(number, halo): (number, halo) for number in range(len(tiles))}
@@ -131,8 +157,9 @@ def run_tiles(client, arguments, tiles, halo, folder):
     return index, widened, tile_seconds
 
 
-def merge(folder, index, output):
-    """The tiles into one file, in tile order; WEIGHT over the whole area."""
+def merge(folder, index, output, edges):
+    """The tiles into one file, in tile order; WEIGHT over the whole area, or
+    the edges' ID counted over all tiles."""
     driver = "FlatGeobuf" if output.lower().endswith(".fgb") else "GPKG"
     layer = os.path.splitext(os.path.basename(output))[0]
     work = output if driver == "GPKG" else os.path.join(folder, "merged.gpkg")
@@ -144,9 +171,9 @@ def merge(folder, index, output):
         else:
             command[1:1] = ["-f", "GPKG"]
         subprocess.run(command, check=True)
-    subprocess.run(["ogrinfo", "-q", work, "-dialect", "SQLite", "-sql",
-                    'UPDATE "%s" SET WEIGHT = AREA / (SELECT SUM(AREA) FROM "%s")' % (layer, layer)],
-                   check=True, capture_output=True)
+    update = ('UPDATE "%s" SET ID = fid - 1' % layer if edges else
+              'UPDATE "%s" SET WEIGHT = AREA / (SELECT SUM(AREA) FROM "%s")' % (layer, layer))
+    subprocess.run(["ogrinfo", "-q", work, "-dialect", "SQLite", "-sql", update], check=True, capture_output=True)
     if driver == "FlatGeobuf":
         subprocess.run(["ogr2ogr", "-q", "-f", "FlatGeobuf", "-nln", layer, output, work], check=True)
 
@@ -155,6 +182,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("-i", dest="input", required=True, help="the points (any source cellquill reads)")
     parser.add_argument("-o", dest="output", required=True, help="the cells: .gpkg or .fgb, or a folder with --folder")
+    parser.add_argument("--edges", action="store_true", help="the edges (-fid -exact) instead of the cells")
     parser.add_argument("--folder", action="store_true", help="leave the tiles and index.json in the folder -o")
     parser.add_argument("--tile-points", type=int, default=1000000, help="about this many points per tile")
     parser.add_argument("--halo", type=float, default=0.0, help="the first halo, input units (default 4 spacings)")
@@ -162,6 +190,8 @@ def main():
     parser.add_argument("--local", type=int, default=2, help="workers of a local cluster")
     parser.add_argument("--ssh", help="hosts of an SSH cluster, the scheduler's first")
     parser.add_argument("--scheduler", help="address of a running scheduler")
+    parser.add_argument("--index-folder", help="where the tile index goes (default: the tiles' folder)")
+    parser.add_argument("--no-index", action="store_true", help="every tile streams the whole input")
     parser.add_argument("--retries", type=int, default=2, help="Dask's retries of a tile whose worker failed")
     parser.add_argument("switches", nargs="*", help="more cellquill switches, after --")
     arguments = parser.parse_args()
@@ -175,11 +205,17 @@ def main():
         folder = arguments.output
     else:
         folder = tempfile.mkdtemp(prefix=".cellquill-tiles-", dir=os.path.dirname(os.path.abspath(arguments.output)))
+    index_name = None
     try:
+        indexed = time.monotonic()
+        if not arguments.no_index:
+            index_name = make_index(arguments, arguments.index_folder or folder)
+        if index_name:
+            print("indexed in %.1f s" % (time.monotonic() - indexed), file=sys.stderr)
         client, cluster = open_client(arguments)
         started = time.monotonic()
         try:
-            index, widened, tile_seconds = run_tiles(client, arguments, tiles, halo, folder)
+            index, widened, tile_seconds = run_tiles(client, arguments, tiles, halo, folder, index_name)
         finally:
             client.close()
             if cluster is not None:
@@ -191,9 +227,11 @@ def main():
             with open(os.path.join(folder, "index.json"), "w") as index_file:
                 json.dump({"source": os.path.abspath(arguments.input), "tiles": index}, index_file, indent=1)
         else:
-            merge(folder, index, arguments.output)
+            merge(folder, index, arguments.output, arguments.edges)
             print("merged in %.1f s" % (time.monotonic() - merged), file=sys.stderr)
     finally:
+        if index_name:
+            os.remove(index_name)
         if not arguments.folder:
             shutil.rmtree(folder, ignore_errors=True)
 

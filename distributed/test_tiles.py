@@ -4,9 +4,10 @@
 
 Inputs of five kinds (uniform, clustered, a square grid, one line, many
 duplicates) are written as Point shapefiles. A threaded run must write the one
-run's records byte for byte and its cells' digest; tiles and the Dask driver must give the one run's
-order-free digest. A tile's every owned cell vertex passes an exact empty-circle
-test against all points the tile read, the cells' areas add up to the clip
+run's cells byte for byte; tiles and the Dask driver must give the one run's
+order-free digest, of the cells and of the edges with -fid -exact (threads
+too). A tile's every owned cell vertex passes an exact empty-circle test
+against all points the tile read, the cells' areas add up to the clip
 rectangle's, and a halo too small writes nothing.
 """
 
@@ -27,6 +28,8 @@ import cellquill_dask  # noqa: E402
 
 CELLQUILL = None
 SIDE = 100000.0
+CELLS = ("-cells",)
+EDGES = ("-fid", "-exact")
 
 
 def write_points(path, points):
@@ -101,9 +104,9 @@ class Scratch(unittest.TestCase):
         write_points(source, points)
         return source, points
 
-    def single(self, source):
+    def single(self, source, what=CELLS):
         output = self.path("one.shp")
-        done = run("-i", source, "-o", output, "-cells")
+        done = run("-i", source, "-o", output, *what)
         self.assertEqual(done.returncode, 0, done.stderr)
         return output, done
 
@@ -122,9 +125,24 @@ class Threads(Scratch):
                     with open(one[:-4] + extension, "rb") as a, open(self.path("two" + extension), "rb") as b:
                         self.assertTrue(a.read() == b.read(), kind + extension)
 
+    def test_threaded_edges_are_the_single_runs_in_the_order_of_their_fids(self):
+        for kind, count in [("uniform", 100000), ("clustered", 50000), ("grid", 50000), ("line", 20000),
+                            ("duplicates", 50000)]:
+            with self.subTest(kind=kind):
+                source, _ = self.points(kind, count)
+                one, single = self.single(source, EDGES)
+                output = self.path("two.shp")
+                threaded = run("-i", source, "-o", output, *EDGES, "-workers", "2")
+                self.assertEqual((threaded.returncode, threaded.stderr), (0, single.stderr))
+                self.assertEqual(cellquill_digest.digest([output]), cellquill_digest.digest([one]))
+                rows = cellquill_digest.read_dbf(output[:-4] + ".dbf")
+                pairs = [sorted((int(row["LEFT_FID"]), int(row["RIGHT_FID"]))) for row in rows]
+                self.assertEqual(pairs, sorted(pairs))
+                self.assertEqual([int(row["ID"]) for row in rows], list(range(len(rows))))
+
 
 class Tiles(Scratch):
-    def tile_outputs(self, source, points, columns, halo):
+    def tile_outputs(self, source, points, columns, halo, what=CELLS):
         xs = [p[0] for p in points]
         ys = [p[1] for p in points]
         extent = (min(xs), min(ys), max(xs), max(ys))
@@ -135,7 +153,7 @@ class Tiles(Scratch):
             # As the driver does: a tile whose cells are not final again with twice the halo.
             tile_halo = halo
             while True:
-                done = run("-i", source, "-o", output, "-cells", "-tile", ",".join(map(repr, window)),
+                done = run("-i", source, "-o", output, *what, "-tile", ",".join(map(repr, window)),
                            "-halo", repr(tile_halo))
                 if done.returncode == 0 or "Cells not final" not in done.stderr:
                     break
@@ -161,6 +179,46 @@ class Tiles(Scratch):
                 for window, tile_halo, output in outputs:
                     if kind != "line":
                         self.check_empty_circles(points, window, tile_halo, output)
+
+    def test_tiles_give_the_single_runs_edges(self):
+        for kind, count, halo in [("uniform", 10000, 4000.0), ("clustered", 10000, 4000.0), ("grid", 6400, 40.0),
+                                  ("line", 2000, 4000.0), ("duplicates", 10000, 8000.0)]:
+            with self.subTest(kind=kind):
+                source, points = self.points(kind, count)
+                one, _ = self.single(source, EDGES)
+                _, outputs = self.tile_outputs(source, points, 2, halo, EDGES)
+                self.assertEqual(cellquill_digest.digest([o for _, _, o in outputs]), cellquill_digest.digest([one]))
+
+    def test_a_tile_through_the_index_writes_the_streamed_tiles_bytes(self):
+        source, _ = self.points("clustered", 10000)
+        with open(source, "rb") as shapes:
+            before = shapes.read()
+        done = run("-i", source, "-tileindex", source[:-4] + ".shx")
+        self.assertEqual((done.returncode, done.stderr),
+                         (1, "Couldn't write the tile index: %s.shx (a file of the input)\n" % source[:-4]))
+        index = self.path("points.tileindex")
+        done = run("-i", source, "-tileindex", index)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        self.assertEqual(sorted(os.listdir(self.folder)), ["clustered.shp", "clustered.shx", "points.tileindex"])
+        with open(source, "rb") as shapes:
+            self.assertTrue(shapes.read() == before)
+        tile = ["-tile", "0,0,50000,50000", "-halo", "20000"]
+        for what in (CELLS, EDGES):
+            with self.subTest(what=what):
+                streamed = run("-i", source, "-o", self.path("streamed.shp"), *what, *tile)
+                indexed = run("-i", source, "-o", self.path("indexed.shp"), *what, *tile, "-tileindex", index)
+                self.assertEqual((indexed.returncode, indexed.stderr), (0, streamed.stderr))
+                for extension in (".shp", ".shx", ".dbf"):
+                    with open(self.path("streamed" + extension), "rb") as a, \
+                            open(self.path("indexed" + extension), "rb") as b:
+                        self.assertTrue(a.read() == b.read(), extension)
+        # An input changed since: the index no longer serves it.
+        os.utime(source, ns=(0, 0))
+        output = self.path("stale.shp")
+        done = run("-i", source, "-o", output, "-cells", *tile, "-tileindex", index)
+        self.assertEqual((done.returncode, done.stderr), (1, "The tile index can't serve this input: %s "
+                                                          "(made for another state of %s)\n" % (index, source)))
+        self.assertFalse(os.path.exists(output))
 
     def check_empty_circles(self, points, window, halo, output):
         """Every cell vertex where three or more points meet: no point the tile
@@ -200,13 +258,15 @@ class Tiles(Scratch):
     def test_a_halo_too_small_writes_nothing(self):
         source, _ = self.points("uniform", 20000)
         output = self.path("tile.shp")
-        done = run("-i", source, "-o", output, "-cells", "-tile", "0,0,50000,50000", "-halo", "100")
-        self.assertEqual(done.returncode, 1)
-        self.assertIn("Cells not final, the halo is too small; nothing written: ", done.stderr)
-        count, records = done.stderr.strip().split(": ")[1].split("; records ")
-        self.assertEqual(int(count), len(records.split(",")))
-        self.assertGreater(int(count), 0)
-        self.assertFalse(os.path.exists(output))
+        for what in (CELLS, EDGES):
+            with self.subTest(what=what):
+                done = run("-i", source, "-o", output, *what, "-tile", "0,0,50000,50000", "-halo", "100")
+                self.assertEqual(done.returncode, 1)
+                self.assertIn("Cells not final, the halo is too small; nothing written: ", done.stderr)
+                count, records = done.stderr.strip().split(": ")[1].split("; records ")
+                self.assertEqual(int(count), len(records.split(",")))
+                self.assertGreater(int(count), 0)
+                self.assertFalse(os.path.exists(output))
 
 
     def test_wrong_tiling_switches_stop_the_run(self):
@@ -222,8 +282,17 @@ class Tiles(Scratch):
             (["-cells", "-workers", "2x"], "-workers takes a whole number from 1 to 256: 2x"),
             (["-cells", "-workers", "2", "-tile", "0,0,1,1"],
              "-workers takes a whole number from 1 to 256: 2 (a tile is one worker's)"),
-            (["-workers", "2"], "-workers computes the cells only; add -cells. Can't proceed!"),
-            (["-tile", "0,0,1,1"], "-tile computes the cells only; add -cells. Can't proceed!"),
+            (["-workers", "2"], "-workers computes the cells, or the edges with -fid and -exact. Can't proceed!"),
+            (["-fid", "-workers", "2"],
+             "-workers computes the cells, or the edges with -fid and -exact. Can't proceed!"),
+            (["-exact", "-tile", "0,0,1,1"],
+             "-tile computes the cells, or the edges with -fid and -exact. Can't proceed!"),
+            (["-fid", "-exact", "-delaunay", "-tile", "0,0,1,1"],
+             "-tile computes the cells, or the edges with -fid and -exact. Can't proceed!"),
+            (["-tileindex", "points.tileindex"],
+             "-tileindex takes a file name; without -tile it writes that index alone: -o given. Can't proceed!"),
+            (["-cells", "-tile", "0,0,1,1", "-tileindex"],
+             "-tileindex takes a file name; without -tile it writes that index alone: no name. Can't proceed!"),
         ]
         for switches, message in cases:
             with self.subTest(switches=switches):
@@ -256,6 +325,19 @@ class Dask(Scratch):
                 self.assertIn("4 tiles, ", done.stderr)
                 self.assertNotIn(" 0 swept again", done.stderr)
                 self.assertEqual(cellquill_digest.digest([output]), cellquill_digest.digest([one]))
+
+    def test_the_driver_gives_the_single_runs_edges(self):
+        source, _ = self.points("clustered", 40000)
+        one, _ = self.single(source, EDGES)
+        output = self.path("edges.gpkg")
+        done = subprocess.run([sys.executable, cellquill_dask.__file__, "-i", source, "-o", output, "--edges",
+                               "--cellquill", CELLQUILL, "--local", "2", "--tile-points", "10000"],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("indexed in ", done.stderr)
+        self.assertEqual(cellquill_digest.digest([output]), cellquill_digest.digest([one]))
+        self.assertEqual(sorted(os.listdir(self.folder)), ["clustered.shp", "clustered.shx", "edges.gpkg", "one.dbf",
+                                                           "one.shp", "one.shx"])
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 #include "GdalEdgeOutput.h"
 
 #include "EdgeWalk.h"
+#include "OwnedEdges.h"
 #include "GdalRunLayer.h"
 #include "RunProgress.h"
 
@@ -34,6 +35,10 @@ void GdalEdgeOutput::Write(const PointSet& points, ClipMask* mask) {
     const VertexRun line{xs, ys, 2};
     output.Write(&line, 1);
   };
-  WalkEdges(diagram, points, options.debugMode, options.withSiteRecords, mask, writeEdge);
+  if (ownedEdges != nullptr) {
+    WalkEdges(*ownedEdges, points, options.debugMode, options.withSiteRecords, mask, writeEdge);
+  } else {
+    WalkEdges(diagram, points, options.debugMode, options.withSiteRecords, mask, writeEdge);
+  }
   output.Complete();
 }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "EdgeWalk.h"
+#include "OwnedEdges.h"
 #include "Messages.h"
 #include "ShapeFileHooks.h"
 
@@ -34,7 +35,11 @@ void EdgeOutput::Write(const PointSet& points, ClipMask* mask) {
     // out, is reported as its first field's.
     if (!file->WriteRecord(index, left, right)) Fail(Message::CantWriteId);
   };
-  WalkEdges(diagram, points, options.debugMode, options.withSiteRecords, mask, writeEdge);
+  if (ownedEdges != nullptr) {
+    WalkEdges(*ownedEdges, points, options.debugMode, options.withSiteRecords, mask, writeEdge);
+  } else {
+    WalkEdges(diagram, points, options.debugMode, options.withSiteRecords, mask, writeEdge);
+  }
   file->Finish();
   output.Complete();
 }

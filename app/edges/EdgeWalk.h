@@ -1,6 +1,7 @@
 // EdgeWalk: the edges of a computed diagram as every writer takes them.
 //
-// Each edge in the generator's order, with its vertices mapped back from the
+// Each edge of the list (an EdgeSink, or the edges a run over parts of the
+// points owns: OwnedEdges) in its order, with its vertices mapped back from the
 // local frame to the input's coordinates and, with -fid, the input records of
 // its two sites, handed to `write` (index, xs[2], ys[2], left record, right
 // record), which fails the run where it cannot write it; indexes count from 0. With a
@@ -21,8 +22,8 @@
 #include "RunProgress.h"
 #include "EdgeSink.h"
 
-template <typename WriteEdge>
-void WalkEdges(EdgeSink& diagram, const PointSet& points, bool debugMode, bool withSiteRecords,
+template <typename EdgeList, typename WriteEdge>
+void WalkEdges(EdgeList& diagram, const PointSet& points, bool debugMode, bool withSiteRecords,
                ClipMask* mask, WriteEdge write) {
   diagram.ResetIterator();
   if (debugMode) OutputLine("\n-------------------------------");

@@ -15,6 +15,7 @@
 #include "ShapeFileHooks.h"
 #include "SidecarFile.h"
 #include "StreamedPoints.h"
+#include "TileIndex.h"
 
 namespace {
 
@@ -99,11 +100,15 @@ void WarnOfDegrees(const std::string& inputName) {
 }  // namespace
 
 void ShapefileSource::Read(PointSet& points) {
-  // A tile of a plain point file streams it, so its memory follows the tile.
-  if (options.tile.active && !options.debugMode) {
+  // A tile of a plain point file streams it, or reads its part of the index,
+  // so its memory follows the tile.
+  if (options.tile.active && (!options.debugMode || !options.tileIndexName.empty())) {
     ReadPointList read;
     read.window = &options.tile;
-    if (const std::optional<StreamedHeader> streamed = StreamPlainPoints(options.inputName, read)) {
+    const std::optional<StreamedHeader> streamed =
+        options.tileIndexName.empty() ? StreamPlainPoints(options.inputName, read)
+                                      : ReadTileFromIndex(options.inputName, options.tileIndexName, read);
+    if (streamed) {
       points.recordCount = streamed->recordCount;
       WarnOfDegrees(options.inputName);
       double minBound[2] = {streamed->minBound[0], streamed->minBound[1]};

@@ -77,8 +77,11 @@ enum class Message {
   WrongTile,
   WrongHalo,
   WrongWorkers,
-  TilesForCellsOnly,
+  TilesForCellsOrOwnedEdges,
   CellsNotFinal,
+  WrongTileIndex,
+  TileIndexUnusable,
+  CantWriteTileIndex,
 };
 
 enum class Severity { Error, Warning };
@@ -170,8 +173,13 @@ inline constexpr MessageEntry kMessages[] = {
     {Message::WrongTile, Severity::Error, "-tile takes minX,minY,maxX,maxY, each min below its max: {}"},
     {Message::WrongHalo, Severity::Error, "-halo takes a finite distance, 0 or more, beside -tile: {}"},
     {Message::WrongWorkers, Severity::Error, "-workers takes a whole number from 1 to 256: {}"},
-    {Message::TilesForCellsOnly, Severity::Error, "{} computes the cells only; add -cells. Can't proceed!"},
+    {Message::TilesForCellsOrOwnedEdges, Severity::Error,
+     "{} computes the cells, or the edges with -fid and -exact. Can't proceed!"},
     {Message::CellsNotFinal, Severity::Error, "Cells not final, the halo is too small; nothing written: {}"},
+    {Message::WrongTileIndex, Severity::Error,
+     "-tileindex takes a file name; without -tile it writes that index alone: {}. Can't proceed!"},
+    {Message::TileIndexUnusable, Severity::Error, "The tile index can't serve this input: {}"},
+    {Message::CantWriteTileIndex, Severity::Error, "Couldn't write the tile index: {}"},
 };
 
 inline constexpr size_t kMessageCount = sizeof kMessages / sizeof kMessages[0];

@@ -33,7 +33,7 @@ int64_t ReadInteger(const std::string& text) {
 constexpr const char* KnownSwitches[] = {
     "-i",         "-o",       "-sf",    "-debug",  "-fid",       "-cells",    "-clip",     "-f",
     "-index",     "-progress", "-l",    "-clipsrclayer", "-nln", "-update", "-overwrite", "-neighbours",
-    "-delaunay",  "-exact",   "-tile",  "-halo",   "-workers",   "-v",        "--version", "-h",
+    "-delaunay",  "-exact",   "-tile",  "-halo",   "-workers",  "-tileindex",   "-v",        "--version", "-h",
     "--help",
 };
 
@@ -57,7 +57,8 @@ std::string DriverOfName(const std::string& outputName) {
   return OutputFormatOfName(outputName);
 }
 
-// -tile, -halo and -workers: values checked, and the cells asked for.
+// -tile, -halo and -workers: values checked, and the cells asked for, or the
+// edges with -fid and -exact.
 void ReadTiling(const CmdLine& switches, Options& options) {
   if (switches.Has("-tile") && !ParseTileWindow(switches.GetOr("-tile", 0), options.tile))
     Fail(Message::WrongTile, switches.GetOr("-tile", 0));
@@ -75,8 +76,21 @@ void ReadTiling(const CmdLine& switches, Options& options) {
     }
     options.workers = static_cast<int32_t>(workers);
   }
+  // Edges cut among tiles or threads are owned by their first point and must
+  // come out the same in every run that computes them: they need their sites'
+  // records and the ends those sites alone fix.
+  const bool ownedEdges = !options.cells && !options.delaunay && !options.neighboursAlone &&
+                          options.withSiteRecords && options.exactVertices;
   for (const char* name : {"-tile", "-halo", "-workers"}) {
-    if (switches.Has(name) && !options.cells) Fail(Message::TilesForCellsOnly, name);
+    if (switches.Has(name) && !options.cells && !ownedEdges) Fail(Message::TilesForCellsOrOwnedEdges, name);
+  }
+  if (!switches.Has("-tileindex")) return;
+  options.tileIndexName = switches.GetOr("-tileindex", 0);
+  if (options.tileIndexName.empty()) Fail(Message::WrongTileIndex, "no name");
+  if (!switches.Has("-tile")) {
+    for (const char* name : {"-o", "-f", "-workers", "-clip", "-neighbours"}) {
+      if (switches.Has(name)) Fail(Message::WrongTileIndex, std::string(name) + " given");
+    }
   }
 }
 

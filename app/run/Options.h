@@ -7,7 +7,9 @@
 // without "-o", "-f", "-cells" and "-delaunay"), "-delaunay", and the layer switches "-l" (the source's layer),
 // "-clipsrclayer" (the mask's), "-nln" (the output's), "-update" and
 // "-overwrite", and "-tile" (minX,minY,maxX,maxY), "-halo" (with "-tile") and
-// "-workers" (1 to 256, not with "-tile"), each with "-cells". A switch it does not know is named in a warning and ignored.
+// "-workers" (1 to 256, not with "-tile"), each with "-cells", or for the edges
+// with "-fid" and "-exact", and "-tileindex" (a name; without "-tile" no
+// "-o", "-f", "-workers", "-clip" or "-neighbours"). A switch it does not know is named in a warning and ignored.
 // Without "-f", an output name whose extension a GDAL vector driver claims
 // (OutputFormatOfName) is written by that driver; with "-f", such a name of
 // another driver's, or ".shp" with another driver than the shapefile's, ends
@@ -44,8 +46,9 @@ struct Options {
   std::string neighboursName;    // -neighbours: the neighbour pairs as a .gal or .gwt file
   bool neighboursAlone = false;  // -neighbours without -o, -f, -cells or -delaunay: no other output
   bool delaunay = false;         // -delaunay: the Delaunay triangles instead of the edges
-  TileWindow tile;               // -tile and -halo: one tile's cells
-  int32_t workers = 0;           // -workers: the cells computed in strips on this many threads
+  TileWindow tile;               // -tile and -halo: one tile's cells or owned edges
+  int32_t workers = 0;           // -workers: the cells or edges computed in strips on this many threads
+  std::string tileIndexName;     // -tileindex: with -tile read from it, without -tile written alone
 };
 
 // The one-file vector formats GDAL writes, by the extension their driver claims

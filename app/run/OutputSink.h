@@ -20,6 +20,7 @@
 #include "DiagramSink.h"
 
 class CellRingSource;
+class OwnedEdges;
 class ClipMask;
 
 class OutputSink {
@@ -37,7 +38,11 @@ class OutputSink {
   // A run over parts of the points hands a cell writer its rings (CellWalk)
   // before Write; other writers never take one.
   void UseRings(CellRingSource* source) { rings = source; }
+  // And an edge writer the edges they own, which it writes in place of its
+  // own diagram's.
+  void UseEdges(OwnedEdges* list) { ownedEdges = list; }
 
  protected:
   CellRingSource* rings = nullptr;
+  OwnedEdges* ownedEdges = nullptr;
 };

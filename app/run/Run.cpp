@@ -21,6 +21,7 @@
 #include "RunProgress.h"
 #include "ShapefileSource.h"
 #include "SourceFiles.h"
+#include "TileIndex.h"
 #include "TiledCells.h"
 #include "ToolTexts.h"
 #include "TriangleOutput.h"
@@ -75,6 +76,13 @@ std::unique_ptr<OutputSink> ChooseSink(const Options& options, const GdalEntryPo
 // what of it depends on the edges' numbers alone may go out on another core
 // while the sweep runs.
 void RunWith(const Options& options) {
+  if (!options.tileIndexName.empty()) {
+    CheckSourceEntriesPlain(options.inputName);
+    if (!IsShapefileName(options.inputName))
+      Fail(Message::TileIndexUnusable, options.inputName + " (only a plain Point shapefile is indexed)");
+    // Without a tile the run writes the index, and nothing else.
+    if (!options.tile.active) return WriteTileIndex(options.inputName, options.tileIndexName);
+  }
   CheckShapefileLayerNamed(options.inputName, options.inputLayer);
   CheckShapefileLayerNamed(options.clipName, options.clipLayer);
   const bool namesLayers = !options.inputLayer.empty() || !options.clipLayer.empty();
@@ -99,19 +107,30 @@ void RunWith(const Options& options) {
   if (!options.neighboursName.empty()) NeighbourWeights::Check(options);
   if (sink != nullptr) {
     sink->Open(*source, points, mask != nullptr);
-    // A tile, or strips on threads, hand the cell writer the rings they own.
+    // A tile, or strips on threads, hand the cell writer the rings they own,
+    // the edge writer the edges.
     std::unique_ptr<CellRingSource> tiled;
+    std::unique_ptr<OwnedEdges> ownedEdges;
     {
       const std::unique_ptr<BackgroundLoop> ahead = sink->WriteAhead(mask != nullptr);
       if (options.tile.active) {
-        tiled = ComputeTileCells(sink->Diagram(), points);
+        if (options.cells) {
+          tiled = ComputeTileCells(sink->Diagram(), points);
+        } else {
+          ownedEdges = ComputeTileEdges(points);
+        }
       } else if (options.workers > 0) {
-        tiled = ComputeCellsOnThreads(options, points);
+        if (options.cells) {
+          tiled = ComputeCellsOnThreads(options, points);
+        } else {
+          ownedEdges = ComputeEdgesOnThreads(options, points);
+        }
       } else {
         ComputeDiagram(sink->Diagram(), points);
       }
     }
     sink->UseRings(tiled.get());
+    sink->UseEdges(ownedEdges.get());
     sink->Write(points, mask.get());
   }
   // The output's own sweep, when there was one, noted the merged points.

@@ -73,6 +73,18 @@ std::vector<std::array<double, 4>> Columns::Boxes() const {
   return all;
 }
 
+void Columns::Restore(double columnWidth, const std::vector<std::array<double, 4>>& columnBoxes) {
+  width = columnWidth;
+  boxes.clear();
+  for (const auto& box : columnBoxes) boxes.emplace(KeyOf(box[0]), box);
+}
+
+void HullCandidates::Restore(std::vector<Candidate> candidates, Columns byX, Columns byY) {
+  kept = std::move(candidates);
+  columns = std::move(byX);
+  rows = std::move(byY);
+}
+
 void HullCandidates::Offer(double x, double y, int32_t record) {
   columns.Offer(x, y);
   rows.Offer(y, x);

@@ -31,6 +31,10 @@ class Columns {
   void Offer(double along, double across);
   // Each column's box in input units: (along min, across min, along max, across max).
   std::vector<std::array<double, 4>> Boxes() const;
+  // The column width, and the columns again from it and their boxes (a tile
+  // index keeps them).
+  double Width() const { return width; }
+  void Restore(double columnWidth, const std::vector<std::array<double, 4>>& columnBoxes);
 
  private:
   int64_t KeyOf(double along) const { return static_cast<int64_t>(std::floor(along / width)); }
@@ -53,6 +57,9 @@ class HullCandidates {
   std::vector<Candidate> OnHull(const LocalFrame& frame, const std::vector<SweepPoint>& hull) const;
   const Columns& ByX() const { return columns; }
   const Columns& ByY() const { return rows; }
+  // What a stream of points left, kept by a tile index and given back to a tile.
+  const std::vector<Candidate>& Kept() const { return kept; }
+  void Restore(std::vector<Candidate> candidates, Columns byX, Columns byY);
 
  private:
   bool IsWellInside(double x, double y) const;

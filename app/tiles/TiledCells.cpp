@@ -1,4 +1,4 @@
-// TiledCells: one tile's owned cells; strips on threads, widened until final.
+// TiledCells: one tile's owned cells or edges; strips on threads, widened until final.
 #include "TiledCells.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "CellRings.h"
 #include "CellSideSink.h"
 #include "ExactPredicates.h"
+#include "EdgeSink.h"
 #include "Finality.h"
 #include "SweepRecords.h"
 #include "Messages.h"
@@ -76,9 +77,9 @@ class TileRings final : public CellRingSource {
   Fail(Message::CellsNotFinal, text.str());
 }
 
-}  // namespace
-
-std::unique_ptr<CellRingSource> ComputeTileCells(DiagramSink& cellSides, const PointSet& points) {
+// Sweeps a tile's points into `sink` beside the finality records; stops the
+// run, naming them, where any owned cell is not final.
+void SweepTile(DiagramSink& sink, const PointSet& points) {
   const TileScope& tile = points.tile;
   const auto count = static_cast<int32_t>(points.xs.size());
   std::vector<FrameBox> unknown, columns, rows;
@@ -96,7 +97,7 @@ std::unique_ptr<CellRingSource> ComputeTileCells(DiagramSink& cellSides, const P
   FinalityRecorder finality(points.xs.data(), points.ys.data(), count, tile.owned.data(), unknown);
   finality.UseHull(tile.hull);
   finality.UseOutline(std::move(columns), std::move(rows));
-  TeeSink both(cellSides, finality);
+  TeeSink both(sink, finality);
   ComputeDiagram(both, points);
   std::vector<int32_t> ownedPoints;
   for (int32_t k = 0; k < count; ++k) {
@@ -108,7 +109,19 @@ std::unique_ptr<CellRingSource> ComputeTileCells(DiagramSink& cellSides, const P
     if (first[k] != 0 && !finality.IsFinal(ownedPoints[k])) notFinal.push_back(points.records[static_cast<size_t>(ownedPoints[k])]);
   }
   if (!notFinal.empty()) FailNotFinal(notFinal);
+}
+
+}  // namespace
+
+std::unique_ptr<CellRingSource> ComputeTileCells(DiagramSink& cellSides, const PointSet& points) {
+  SweepTile(cellSides, points);
   return std::make_unique<TileRings>(dynamic_cast<const CellSideSink&>(cellSides), points);
+}
+
+std::unique_ptr<OwnedEdges> ComputeTileEdges(const PointSet& points) {
+  auto edges = std::make_unique<EdgeSink>(EdgeSink::Sites::Kept, VertexRule::Circumcentre);
+  SweepTile(*edges, points);
+  return std::make_unique<TileEdges>(std::move(edges), points.tile.owned);
 }
 
 namespace {
@@ -163,6 +176,95 @@ class StripRings final : public CellRingSource {
   std::vector<int32_t, LargeAllocator<int32_t>> piece;
   std::vector<uint32_t, LargeAllocator<uint32_t>> start;
   std::vector<uint32_t, LargeAllocator<uint32_t>> size;
+};
+
+// What a region's sweep keeps of the points it settled: their cells' rings,
+// or the edges they own.
+class RegionKeeper {
+ public:
+  virtual ~RegionKeeper() = default;
+  // A fresh sink for one region's sweep, of the circumcentre rule.
+  virtual std::unique_ptr<DiagramSink> NewSink() const = 0;
+  // After the sweep of the `listed` points (at xs, ys) into `sink`: keeps what
+  // belongs to the points `done` (indices into listed, ascending), of which
+  // those `merged` (one flag each) merged into another point. Called from
+  // several threads.
+  virtual void Keep(DiagramSink& sink, const std::vector<float>& xs, const std::vector<float>& ys,
+                    const std::vector<int32_t>& listed, const std::vector<int32_t>& done,
+                    const std::vector<uint8_t>& merged) = 0;
+};
+
+class RingKeeper final : public RegionKeeper {
+ public:
+  RingKeeper(const PointSet& points, StripRings& kept) : clip(points.clip), kept(kept) {}
+  std::unique_ptr<DiagramSink> NewSink() const override { return std::make_unique<CellSideSink>(); }
+  void Keep(DiagramSink& sink, const std::vector<float>& xs, const std::vector<float>& ys,
+            const std::vector<int32_t>& listed, const std::vector<int32_t>& done,
+            const std::vector<uint8_t>& merged) override {
+    const auto& sides = dynamic_cast<const CellSideSink&>(sink);
+    CellRings rings(sides.Sides(), sides.Touching(), xs.data(), ys.data(), static_cast<int32_t>(xs.size()), clip.minX,
+                    clip.maxX, clip.minY, clip.maxY);
+    std::vector<int32_t> points;
+    std::vector<uint32_t> ringStarts{0};
+    std::vector<KeptPoint> ringPoints;
+    std::vector<RingPoint> ring;
+    std::vector<std::pair<int32_t, std::vector<RingPoint>>> fineRings;
+    for (size_t k = 0; k < done.size(); ++k) {
+      if (merged[k] != 0) {
+        ring.clear();
+      } else {
+        rings.Ring(done[k], ring);
+      }
+      const int32_t point = listed[static_cast<size_t>(done[k])];
+      points.push_back(point);
+      const bool floats = std::all_of(ring.begin(), ring.end(), [](RingPoint p) {
+        return static_cast<float>(p.x) == p.x && static_cast<float>(p.y) == p.y;
+      });
+      if (floats) {
+        for (const RingPoint p : ring) ringPoints.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+      } else {
+        fineRings.emplace_back(point, ring);
+      }
+      ringStarts.push_back(static_cast<uint32_t>(ringPoints.size()));
+    }
+    kept.Keep(points, ringStarts, std::move(ringPoints), std::move(fineRings));
+  }
+
+ private:
+  const ClipRect& clip;
+  StripRings& kept;
+};
+
+// The edges whose first point a region settled, their sites renamed from the
+// region's indices to the run's.
+class EdgeKeeper final : public RegionKeeper {
+ public:
+  std::unique_ptr<DiagramSink> NewSink() const override {
+    return std::make_unique<EdgeSink>(EdgeSink::Sites::Kept, VertexRule::Circumcentre);
+  }
+  void Keep(DiagramSink& sink, const std::vector<float>&, const std::vector<float>&,
+            const std::vector<int32_t>& listed, const std::vector<int32_t>& done,
+            const std::vector<uint8_t>& merged) override {
+    std::vector<uint8_t> owner(listed.size(), 0);
+    for (size_t k = 0; k < done.size(); ++k) owner[static_cast<size_t>(done[k])] = merged[k] == 0 ? 1 : 0;
+    auto& edges = dynamic_cast<EdgeSink&>(sink);
+    std::vector<Edge> found;
+    edges.ResetIterator();
+    Edge edge;
+    while (edges.NextEdge(edge)) {
+      if (owner[static_cast<size_t>(std::min(edge.left, edge.right))] == 0) continue;
+      edge.left = listed[static_cast<size_t>(edge.left)];
+      edge.right = listed[static_cast<size_t>(edge.right)];
+      found.push_back(edge);
+    }
+    const std::lock_guard<std::mutex> lock(guard);
+    kept.insert(kept.end(), found.begin(), found.end());
+  }
+  std::vector<Edge> Take() { return std::move(kept); }
+
+ private:
+  std::mutex guard;
+  std::vector<Edge> kept;
 };
 
 // The points by buckets of a square grid over their bounds, to find those in
@@ -271,12 +373,12 @@ struct RegionOutcome {
   int64_t merged = 0;
 };
 
-// Sweeps the points in `read` (closed) and keeps the rings of the final cells
-// of `wanted` (ascending) that lie in it; the others come back. `listed` are
+// Sweeps the points in `read` (closed) and keeps what belongs to the final
+// cells of `wanted` (ascending) that lie in it; the others come back. `listed` are
 // the points in `read`, ascending.
 RegionOutcome SweepRegion(const PointSet& points, const FrameBox& bounds, const std::vector<SweepPoint>& hull,
                           const PointGrid& grid, const FrameBox& read, const std::vector<int32_t>& listed,
-                          const std::vector<int32_t>& wanted, StripRings& kept) {
+                          const std::vector<int32_t>& wanted, RegionKeeper& kept) {
   std::vector<float> xs(listed.size()), ys(listed.size());
   for (size_t j = 0; j < listed.size(); ++j) {
     xs[j] = points.xs[static_cast<size_t>(listed[j])];
@@ -303,48 +405,31 @@ RegionOutcome SweepRegion(const PointSet& points, const FrameBox& bounds, const 
   finality.UsePoints([&](const SweepPoint& a, const SweepPoint& b, const SweepPoint& c, int scale) {
     return grid.AnyOutsideIn(a, b, c, read, scale);
   });
-  CellSideSink sides;
-  TeeSink both(sides, finality);
+  const std::unique_ptr<DiagramSink> sink = kept.NewSink();
+  TeeSink both(*sink, finality);
   // A region that holds every point has every cell final: no record is needed.
   const bool everything = !(beyond[0] || beyond[1] || beyond[2] || beyond[3]);
   VoronoiSweep sweep;
   const ClipRect& clip = points.clip;
   if (!sweep.Generate(xs.data(), ys.data(), local, clip.minX, clip.maxX, clip.minY, clip.maxY,
-                      everything ? static_cast<DiagramSink&>(sides) : both)) {
+                      everything ? *sink : static_cast<DiagramSink&>(both))) {
     throw std::bad_alloc();
   }
   const std::vector<uint8_t> first = FirstOfPlace(xs.data(), ys.data(), ownedLocal);
-  CellRings rings(sides.Sides(), sides.Touching(), xs.data(), ys.data(), local, clip.minX, clip.maxX, clip.minY,
-                  clip.maxY);
   std::vector<int32_t> done;
-  std::vector<uint32_t> ringStarts{0};
-  std::vector<KeptPoint> ringPoints;
-  std::vector<RingPoint> ring;
-  std::vector<std::pair<int32_t, std::vector<RingPoint>>> fineRings;
+  std::vector<uint8_t> merged;
   for (size_t k = 0; k < ownedLocal.size(); ++k) {
     const int32_t j = ownedLocal[k];
-    const int32_t point = listed[static_cast<size_t>(j)];
     if (first[k] == 0) {
       ++outcome.merged;
-      ring.clear();
     } else if (!everything && !finality.IsFinal(j)) {
-      outcome.notFinal.push_back(point);
+      outcome.notFinal.push_back(listed[static_cast<size_t>(j)]);
       continue;
-    } else {
-      rings.Ring(j, ring);
     }
-    done.push_back(point);
-    const bool floats = std::all_of(ring.begin(), ring.end(), [](RingPoint p) {
-      return static_cast<float>(p.x) == p.x && static_cast<float>(p.y) == p.y;
-    });
-    if (floats) {
-      for (const RingPoint p : ring) ringPoints.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
-    } else {
-      fineRings.emplace_back(point, ring);
-    }
-    ringStarts.push_back(static_cast<uint32_t>(ringPoints.size()));
+    done.push_back(j);
+    merged.push_back(first[k] == 0 ? 1 : 0);
   }
-  kept.Keep(done, ringStarts, std::move(ringPoints), std::move(fineRings));
+  kept.Keep(*sink, xs, ys, listed, done, merged);
   std::sort(outcome.notFinal.begin(), outcome.notFinal.end());
   return outcome;
 }
@@ -375,11 +460,14 @@ void OnThreads(int32_t threads, size_t jobs, const Job& job) {
 
 }  // namespace
 
-std::unique_ptr<CellRingSource> ComputeCellsOnThreads(const Options& options, const PointSet& points) {
+namespace {
+
+// Sweeps the strips, and again what they could not settle, until every point
+// is settled, keeping what `kept` keeps of each.
+void SweepStrips(const Options& options, const PointSet& points, RegionKeeper& kept) {
   const size_t count = points.xs.size();
-  auto kept = std::make_unique<StripRings>(count);
   ShowProgress(Phase::Computing, 0);
-  if (count == 0) return kept;
+  if (count == 0) return;
   FrameBox bounds{points.xs[0], points.ys[0], points.xs[0], points.ys[0]};
   for (size_t k = 0; k < count; ++k) {
     bounds.minX = std::min(bounds.minX, points.xs[k]);
@@ -420,7 +508,7 @@ std::unique_ptr<CellRingSource> ComputeCellsOnThreads(const Options& options, co
       if (x >= read.minX && x <= read.maxX) listed.push_back(static_cast<int32_t>(k));
       if (x >= sides[s] && x < sides[s + 1]) wanted.push_back(static_cast<int32_t>(k));
     }
-    RegionOutcome outcome = SweepRegion(points, bounds, hull, grid, read, listed, wanted, *kept);
+    RegionOutcome outcome = SweepRegion(points, bounds, hull, grid, read, listed, wanted, kept);
     const std::lock_guard<std::mutex> lock(guard);
     merged += outcome.merged;
     left.insert(left.end(), outcome.notFinal.begin(), outcome.notFinal.end());
@@ -453,7 +541,7 @@ std::unique_ptr<CellRingSource> ComputeCellsOnThreads(const Options& options, co
         const FrameBox read{static_cast<float>(x - thickness), static_cast<float>(y - thickness),
                             static_cast<float>(x + thickness), static_cast<float>(y + thickness)};
         const RegionOutcome outcome =
-            SweepRegion(points, bounds, hull, grid, read, grid.Within(read), {alone[job - 4]}, *kept);
+            SweepRegion(points, bounds, hull, grid, read, grid.Within(read), {alone[job - 4]}, kept);
         const std::lock_guard<std::mutex> lock(guard);
         still.insert(still.end(), outcome.notFinal.begin(), outcome.notFinal.end());
         return;
@@ -474,7 +562,7 @@ std::unique_ptr<CellRingSource> ComputeCellsOnThreads(const Options& options, co
       if (side == 1) read.maxY = static_cast<float>(read.maxY + thickness);
       if (side == 2) read.minX = static_cast<float>(read.minX - thickness);
       if (side == 3) read.minY = static_cast<float>(read.minY - thickness);
-      const RegionOutcome outcome = SweepRegion(points, bounds, hull, grid, read, grid.Within(read), wanted, *kept);
+      const RegionOutcome outcome = SweepRegion(points, bounds, hull, grid, read, grid.Within(read), wanted, kept);
       const std::lock_guard<std::mutex> lock(guard);
       still.insert(still.end(), outcome.notFinal.begin(), outcome.notFinal.end());
     });
@@ -482,5 +570,19 @@ std::unique_ptr<CellRingSource> ComputeCellsOnThreads(const Options& options, co
   }
   ShowProgress(Phase::Computing, 1);
   ReportMerged(points, merged);
-  return kept;
+}
+
+}  // namespace
+
+std::unique_ptr<CellRingSource> ComputeCellsOnThreads(const Options& options, const PointSet& points) {
+  auto rings = std::make_unique<StripRings>(points.xs.size());
+  RingKeeper keeper(points, *rings);
+  SweepStrips(options, points, keeper);
+  return rings;
+}
+
+std::unique_ptr<OwnedEdges> ComputeEdgesOnThreads(const Options& options, const PointSet& points) {
+  EdgeKeeper keeper;
+  SweepStrips(options, points, keeper);
+  return std::make_unique<SortedEdges>(keeper.Take());
 }

@@ -1,5 +1,6 @@
 // TiledCells: the cells of a run over parts of the points, as the cell walk
-// (CellWalk) takes them.
+// (CellWalk) takes them, or the edges their points own (OwnedEdges), as the
+// edge walk takes them.
 //
 // A tile (-tile, -halo): the run has read the grown window's points
 // (TileScope) and sweeps them once, into the writer's own sides and a
@@ -17,6 +18,9 @@
 // vertex (Finality.h), and the walk takes them in record order, so the output
 // is the single run's byte for byte.
 //
+// Edges go the same ways, swept under the circumcentre rule (-exact) with
+// their sites: a tile or strip keeps the edges whose first point it settled.
+//
 // A failure throws, as everywhere in the run (RunFailure, std::bad_alloc).
 #pragma once
 
@@ -25,7 +29,10 @@
 #include "CellWalk.h"
 #include "DiagramSink.h"
 #include "Options.h"
+#include "OwnedEdges.h"
 #include "PointSet.h"
 
 std::unique_ptr<CellRingSource> ComputeTileCells(DiagramSink& cellSides, const PointSet& points);
 std::unique_ptr<CellRingSource> ComputeCellsOnThreads(const Options& options, const PointSet& points);
+std::unique_ptr<OwnedEdges> ComputeTileEdges(const PointSet& points);
+std::unique_ptr<OwnedEdges> ComputeEdgesOnThreads(const Options& options, const PointSet& points);
