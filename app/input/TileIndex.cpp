@@ -21,6 +21,7 @@
 
 #include "FileSet.h"
 #include "Messages.h"
+#include "StagedOutput.h"
 
 namespace {
 
@@ -70,42 +71,28 @@ int32_t CellOf(double v, double low, double high, int32_t side) {
   return std::min<int32_t>(side - 1, static_cast<int32_t>((v - low) / (high - low) * side));
 }
 
-// A file written aside in the index's folder, removed unless put in place.
+// The index written in a staged folder beside its name, put in place whole or
+// not at all, like every other output (removed also when a signal ends the run).
 class PendingFile {
  public:
-  explicit PendingFile(const std::string& finalName) : finalName(finalName), name(finalName + ".part-XXXXXX") {
-    const int descriptor = ::mkstemp(name.data());
-    if (descriptor < 0) Fail(Message::CantWriteTileIndex, finalName);
-    file.reset(::fdopen(descriptor, "wb"));
-    if (file == nullptr) {
-      ::close(descriptor);
-      std::remove(name.c_str());
-      Fail(Message::CantWriteTileIndex, finalName);
-    }
+  explicit PendingFile(const std::string& finalName) : finalName(finalName) {
+    if (!staged.Reserve(finalName)) Fail(Message::CantWriteTileIndex, finalName);
+    file.reset(std::fopen(staged.StagedName().c_str(), "wb"));
+    if (file == nullptr) Fail(Message::CantWriteTileIndex, finalName);
   }
-  ~PendingFile() {
-    if (!placed) {
-      file.reset();
-      std::remove(name.c_str());
-    }
-  }
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
 
   void Put(const void* bytes, size_t count) {
     if (std::fwrite(bytes, 1, count, file.get()) != count) Fail(Message::CantWriteTileIndex, finalName);
   }
   void Place() {
-    std::FILE* done = file.release();
-    if (std::fclose(done) != 0 || std::rename(name.c_str(), finalName.c_str()) != 0)
-      Fail(Message::CantWriteTileIndex, finalName);
-    placed = true;
+    if (std::fclose(file.release()) != 0) Fail(Message::CantWriteTileIndex, finalName);
+    staged.PutInPlace({""}, {}, Message::NotOneFile, "tile index");
   }
 
  private:
-  std::string finalName, name;
+  std::string finalName;
+  StagedOutput staged;  // outlives the file, which closes first
   File file;
-  bool placed = false;
 };
 
 [[noreturn]] void Unusable(const std::string& indexName, const std::string& why) {
