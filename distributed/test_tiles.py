@@ -212,6 +212,18 @@ class Tiles(Scratch):
                     with open(self.path("streamed" + extension), "rb") as a, \
                             open(self.path("indexed" + extension), "rb") as b:
                         self.assertTrue(a.read() == b.read(), extension)
+        # An index cut short is refused before its counts size anything.
+        with open(index, "rb") as whole:
+            kept = whole.read()
+        for length in (200, len(kept) - 7):
+            with self.subTest(cut=length):
+                with open(index, "wb") as cut:
+                    cut.write(kept[:length])
+                done = run("-i", source, "-o", self.path("cut.shp"), *CELLS, *tile, "-tileindex", index)
+                self.assertEqual((done.returncode, done.stderr),
+                                 (1, "The tile index can't serve this input: %s (cut short)\n" % index))
+        with open(index, "wb") as whole:
+            whole.write(kept)
         # An input changed since: the index no longer serves it.
         os.utime(source, ns=(0, 0))
         output = self.path("stale.shp")

@@ -198,6 +198,12 @@ StreamedHeader ReadTileFromIndex(const std::string& inputName, const std::string
       head.rows > 1 << 16) {
     Unusable(indexName, "not a tile index");
   }
+  // The counts size what is read next: a file shorter than they say is refused
+  // before anything that large is made.
+  const auto side = static_cast<size_t>(head.side);
+  const uint64_t listed = sizeof head + head.candidates * PointBytes + (uint64_t{head.columns} + head.rows) * 32 +
+                          (side * side + 1) * sizeof(uint64_t);
+  if (listed > static_cast<uint64_t>(status.st_size)) Unusable(indexName, "cut short");
   std::vector<HullCandidates::Candidate> candidates(head.candidates);
   for (HullCandidates::Candidate& c : candidates) {
     unsigned char bytes[PointBytes];
@@ -209,7 +215,6 @@ StreamedHeader ReadTileFromIndex(const std::string& inputName, const std::string
   std::vector<std::array<double, 4>> columnBoxes(head.columns), rowBoxes(head.rows);
   take(columnBoxes.data(), columnBoxes.size() * sizeof columnBoxes[0]);
   take(rowBoxes.data(), rowBoxes.size() * sizeof rowBoxes[0]);
-  const auto side = static_cast<size_t>(head.side);
   std::vector<uint64_t> starts(side * side + 1);
   take(starts.data(), starts.size() * sizeof starts[0]);
   if (starts.front() != 0 || !std::is_sorted(starts.begin(), starts.end()) ||
@@ -248,6 +253,7 @@ StreamedHeader ReadTileFromIndex(const std::string& inputName, const std::string
         std::memcpy(&x, &bytes[at], 8);
         std::memcpy(&y, &bytes[at + 8], 8);
         std::memcpy(&record, &bytes[at + 16], 4);
+        if (record < 0 || record >= head.recordCount) Unusable(indexName, "not a tile index");
         if (!window.Reads(x, y)) continue;
         kept.xs.push_back(x);
         kept.ys.push_back(y);
