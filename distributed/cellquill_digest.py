@@ -20,33 +20,30 @@ import sys
 import tempfile
 
 
-def read_dbf(path):
-    """The table's rows as dictionaries of stripped text values."""
+def read_dbf(path, wanted=None):
+    """The table's rows as dictionaries of stripped text values: of every
+    field, or of those named in `wanted` that the table has."""
     with open(path, "rb") as table:
         header = table.read(32)
         count, header_length, record_length = struct.unpack("<IHH", header[4:12])
-        fields = []
+        fields, at = [], 1
         while True:
             entry = table.read(32)
             if entry[0] == 0x0D:
                 break
             name = entry[:11].split(b"\0")[0].decode("ascii")
-            fields.append((name, entry[16]))
+            if wanted is None or name in wanted:
+                fields.append((name, at, at + entry[16]))
+            at += entry[16]
         table.seek(header_length)
-        rows = []
-        for _ in range(count):
-            record = table.read(record_length)
-            row, at = {}, 1
-            for name, width in fields:
-                row[name] = record[at:at + width].decode("latin-1").strip()
-                at += width
-            rows.append(row)
-        return rows
+        data = table.read(count * record_length)
+    return [{name: data[start + first:start + end].decode("latin-1").strip() for name, first, end in fields}
+            for start in range(0, count * record_length, record_length)]
 
 
-def read_shapes(path):
-    """Each record's parts as lists of (x, y) bit patterns (the doubles' bytes)."""
-    shapes = []
+def read_part_bytes(path):
+    """Each record's parts, each as the bytes of its (x, y) doubles."""
+    records = []
     with open(path, "rb") as shapes_file:
         data = shapes_file.read()
     at = 100
@@ -56,29 +53,35 @@ def read_shapes(path):
         at += 8 + 2 * length
         shape_type = struct.unpack("<i", content[:4])[0]
         if shape_type == 0:
-            shapes.append([])
+            records.append([])
             continue
         parts_count, points_count = struct.unpack("<ii", content[36:44])
         starts = list(struct.unpack("<%di" % parts_count, content[44:44 + 4 * parts_count]))
         points_at = 44 + 4 * parts_count
-        points = [content[points_at + 16 * k:points_at + 16 * k + 16] for k in range(points_count)]
         starts.append(points_count)
-        shapes.append([points[starts[p]:starts[p + 1]] for p in range(parts_count)])
-    return shapes
+        records.append([content[points_at + 16 * starts[p]:points_at + 16 * starts[p + 1]]
+                        for p in range(parts_count)])
+    return records
+
+
+def read_shapes(path):
+    """Each record's parts as lists of (x, y) bit patterns (the doubles' bytes)."""
+    return [[[part[k:k + 16] for k in range(0, len(part), 16)] for part in parts]
+            for parts in read_part_bytes(path)]
 
 
 def record_keys(shapefile):
     """One sortable key per record: cells by INPUT_FID, edges by their FID pair."""
-    rows = read_dbf(shapefile[:-4] + ".dbf")
-    shapes = read_shapes(shapefile)
+    rows = read_dbf(shapefile[:-4] + ".dbf", ("INPUT_FID", "LEFT_FID", "RIGHT_FID"))
+    shapes = read_part_bytes(shapefile)
     keys = []
     for row, parts in zip(rows, shapes):
         if "INPUT_FID" in row:
-            bits = b"|".join(b"".join(part) for part in parts).hex()
+            bits = b"|".join(parts).hex()
             keys.append("cell %d %s" % (int(row["INPUT_FID"]), bits))
         else:
             pair = sorted(int(row[name]) for name in ("LEFT_FID", "RIGHT_FID"))
-            line = b"".join(parts[0]).hex() if parts else ""
+            line = parts[0].hex() if parts else ""
             ends = sorted(line[k:k + 32] for k in range(0, len(line), 32))
             keys.append("edge %s %s" % (" ".join(map(str, pair)), "".join(ends)))
     return keys
