@@ -78,7 +78,10 @@ struct CircleEvent {
 // bisector runs on without end: end[0] lies towards smaller x along the float
 // line (for a vertical line, b == 0, above). A bisector without any end sat on
 // the beach line as two halves and is handed out twice, the second time with
-// `again` set; an output that wants it once skips that one.
+// `again` set; an output that wants it once skips that one. Of four or more
+// sites on one circle whose triples the sweep met apart, a bisector ending at
+// two records of that one vertex (at two float meetings) has both ends at the
+// earlier record: it has no length.
 struct FinishedBisector {
   float a, b, c;
   const SweepPoint* site[2];

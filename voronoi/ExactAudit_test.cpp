@@ -457,6 +457,28 @@ const SmallCase kSmallCases[] = {
      {100000032, 99999760, 99999560, 99999504, 100000352},
      {100000496, 100000440, 100000240, 99999960, 99999648},
      {{0, 2}}},
+    // Five sites exactly on one circle round a point at 100, its radius some
+    // 65 float steps: its triples were first met on two sides of the beach
+    // line, each vertex at its own float meeting a step apart, and the edge
+    // between them, which has no length, joined the first and third.
+    {"five_on_a_circle_met_from_two_sides",
+     {0x1.8fffa2p+6f, 0x1.8fff7ep+6f, 0x1.8fffa2p+6f, 0x1.900018p+6f, 0x1.90005ep+6f, 0x1.90005ep+6f, 0x1.8fffdep+6f},
+     {0x1.90005ap+6f, 0x1.900006p+6f, 0x1.8fffa6p+6f, 0x1.8fff8p+6f, 0x1.8fffa6p+6f, 0x1.90005ap+6f, 0x1.90007ep+6f},
+     {{0, 1}, {1, 2}}},
+    // Twenty-two sites of a ring at 2^-59 nearly on one circle: when the
+    // float order took the event of the sixth, seventh and eighth, the fifth,
+    // inside its circle, lay 20 half-edges along the chain of events waiting
+    // round the circle, and the event joined the sixth and eighth.
+    {"twenty_two_on_a_ring_with_a_long_chain_of_events",
+     {0x1.bee762p-59f, 0x1.b6f2b8p-59f, 0x1.9486a4p-59f, 0x1.87530ap-59f, 0x1.82d24p-59f, 0x1.7e4ddep-59f,
+      0x1.79cba4p-59f, 0x1.755156p-59f, 0x1.70e4a6p-59f, 0x1.642842p-59f, 0x1.5533cep-59f, 0x1.51f3cep-59f,
+      0x1.49a344p-59f, 0x1.401f3ap-59f, 0x1.4424e8p-59f, 0x1.45e432p-59f, 0x1.5990cp-59f,  0x1.766fb6p-59f,
+      0x1.8872dcp-59f, 0x1.959884p-59f, 0x1.b522ecp-59f, 0x1.be313ap-59f},
+     {0x1.8bcb56p-59f, 0x1.a0d02ap-59f, 0x1.bc9e82p-59f, 0x1.bf945ap-59f, 0x1.bff012p-59f, 0x1.bffa4p-59f,
+      0x1.bfb2d4p-59f, 0x1.bf1a2ap-59f, 0x1.be3106p-59f, 0x1.b9a05p-59f,  0x1.af95d8p-59f, 0x1.ac72a8p-59f,
+      0x1.a1c66p-59f,  0x1.83f302p-59f, 0x1.695826p-59f, 0x1.652db8p-59f, 0x1.4cd372p-59f, 0x1.40b7f6p-59f,
+      0x1.408f64p-59f, 0x1.43c0fp-59f,  0x1.5c53dep-59f, 0x1.70e57ep-59f},
+     {{4, 6}}},
 };
 
 class SmallCaseTest : public testing::TestWithParam<SmallCase> {};

@@ -88,7 +88,7 @@ bool VoronoiSweep::Sweep() {
     const Bisector* e = he->bisector;
     // A bisector without ends has both halves on the line, and is handed out
     // with each.
-    HandOut(e, he->side == 1 && e->endpoint[0] == nullptr && e->endpoint[1] == nullptr);
+    HandOut(e, e->endpoint[0], e->endpoint[1], he->side == 1 && e->endpoint[0] == nullptr && e->endpoint[1] == nullptr);
   }
   ReleaseAll();
   return true;
@@ -135,36 +135,57 @@ HalfEdge* VoronoiSweep::EarliestAround(HalfEdge* he) const {
 HalfEdge* VoronoiSweep::TrulyNext(HalfEdge* he) const {
   for (he = EarliestAround(he);;) {
     HalfEdge* earlier = nullptr;  // the earliest event near he's that truly comes before it
+    std::optional<ChainSpan> span;  // made once a walk goes beyond kChainReach
     for (const bool leftward : {true, false}) {
       HalfEdge* far = leftward ? he->left : he->right->right;
-      for (int step = 0; step < kChainReach && far != nullptr; ++step, far = leftward ? far->left : far->right) {
+      for (int step = 0; far != nullptr && step < kRunReach; ++step, far = leftward ? far->left : far->right) {
         if (far->vertex == nullptr) break;
+        if (step >= kChainReach && !Chains(span, he, far, leftward ? LeftRegion(far) : RightRegion(far->right))) break;
         if (far->eventY - he->eventY > closeTops) continue;
         if (CompareEventTops(far, earlier != nullptr ? earlier : he) < 0) earlier = far;
       }
     }
-    if (earlier == nullptr || !CircleHoldsNearSite(he)) return he;
+    if (earlier == nullptr || !CircleHoldsNearSite(he, span)) return he;
     he = EarliestAround(earlier);
   }
 }
 
-// Whether a site of the arcs within kChainReach half-edges of he's lies truly
-// inside he's circle.
-bool VoronoiSweep::CircleHoldsNearSite(const HalfEdge* he) const {
+// Whether a site of the arcs near he's lies truly inside he's circle: those
+// within kChainReach half-edges, and beyond, those a chain of events reaches.
+bool VoronoiSweep::CircleHoldsNearSite(const HalfEdge* he, std::optional<ChainSpan>& span) const {
   const exact::Circle circle = CircleOf(he);
-  const HalfEdge* left = he->left;
-  const HalfEdge* right = he->right->right;
-  for (int step = 0; step < kChainReach; ++step) {
-    if (left != nullptr && left->bisector != nullptr) {
-      if (exact::InCircle(*circle.a, *circle.b, *circle.c, *LeftRegion(left)) > 0) return true;
-      left = left->left;
-    }
-    if (right != nullptr && right->bisector != nullptr) {
-      if (exact::InCircle(*circle.a, *circle.b, *circle.c, *RightRegion(right)) > 0) return true;
-      right = right->right;
+  for (const bool leftward : {true, false}) {
+    const HalfEdge* far = leftward ? he->left : he->right->right;
+    for (int step = 0; far != nullptr && far->bisector != nullptr && step < kRunReach;
+         ++step, far = leftward ? far->left : far->right) {
+      const Site* site = leftward ? LeftRegion(far) : RightRegion(far);
+      // Beyond, an arc belongs to the chain while the event next to it, on
+      // the side of he, does.
+      if (step >= kChainReach && !Chains(span, he, leftward ? far : far->left, site)) break;
+      if (exact::InCircle(*circle.a, *circle.b, *circle.c, *site) > 0) return true;
     }
   }
   return false;
+}
+
+// Whether a chain of events goes on from he's to the event (on one of whose
+// arcs site lies) and may still reach he's circle. Sites nearly on one circle
+// make events that wait at nearly one height side by side, and the chain runs
+// round the circle through them (all the way round a ring of points); a site
+// outside the circle's span across x lies outside it.
+bool VoronoiSweep::Chains(std::optional<ChainSpan>& span, const HalfEdge* he, const HalfEdge* event,
+                          const Site* site) const {
+  if (event->vertex == nullptr || event->eventY - he->eventY > closeTops) return false;
+  if (!span) {
+    const double x = he->vertex->x, y = he->vertex->y;
+    const Site* onCircle = LeftRegion(he);
+    const double radius = std::hypot(x - onCircle->x, y - onCircle->y);
+    // The vertex lies within some hundred float steps of the centre (see
+    // Intersect): a margin of 2^-12 of the largest coordinate covers it.
+    const double margin = (std::fabs(x) + std::fabs(y) + radius) * 0x1p-12;
+    span = ChainSpan{x - radius - margin, x + radius + margin};
+  }
+  return site->x >= span->minX && site->x <= span->maxX;
 }
 
 // An event two half-edges from he's removes the arc next to one of he's outer
@@ -351,7 +372,7 @@ bool VoronoiSweep::HandleCircleEvent(HalfEdge* lbnd) {
 void VoronoiSweep::QueueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle) {
   const float priority = static_cast<float>(static_cast<double>(vertex->y) + Distance(vertex, onCircle));
   const exact::CircleTop top = exact::TopOfCircle(*LeftRegion(he), *RightRegion(he), *RightRegion(he->right));
-  const double hair = std::ldexp(static_cast<double>(deltaY), -16);
+  const double hair = closeTops / 4;  // 2^-16 of the sites' height
   const bool faithful = !(std::fabs(priority - top.y) > top.error + hair);
   const float queued = faithful || !std::isfinite(top.error) ? priority : static_cast<float>(top.y);
   InsertEvent(he, vertex, queued, top);
@@ -367,11 +388,33 @@ void VoronoiSweep::RequeueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* 
   QueueCircleEvent(he, vertex, onCircle);
 }
 
+// Whether two records at different points ending one bisector lie on one
+// circle. Both circles hold the bisector's two sites, so one exact test of a
+// third site decides. Records of one circle lie within twice the float
+// meeting's reach of its centre (see Intersect), 2^-15 of the largest
+// coordinate in play, which the vertices' and the radius' legs bound. Most
+// bisectors are far longer, and the test ends there.
+inline bool VoronoiSweep::AreOneVertex(const Vertex* a, const Vertex* b, const Site* onBoth) {
+  const double ax = a->x, ay = a->y, bx = b->x, by = b->y;
+  const double bound = (std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by) + std::fabs(ax - onBoth->x) +
+                        std::fabs(ay - onBoth->y)) * 0x1p-14;
+  if (!(std::fabs(ax - bx) <= bound && std::fabs(ay - by) <= bound)) return false;
+  if (ax == bx && ay == by) return false;  // one record, or one point
+  return IsOnCircleOf(a, b->circle[0], b->circle[1], b->circle[2]);
+}
+
 void VoronoiSweep::SetEndpoint(Bisector* e, int side, Vertex* v) {
   e->endpoint[side] = v;
   ++v->refCount;
   if (e->endpoint[1 - side] == nullptr) return;
-  HandOut(e, false);
+  // Four or more sites on one circle whose triples were first met in two
+  // places of the beach line end up with two records of their one vertex, each
+  // at its own float meeting; the edge between them has no length, and joins
+  // two sites across the circle that are no neighbours. It is handed out at
+  // one of them.
+  const Vertex* ends[2] = {e->endpoint[0], e->endpoint[1]};
+  if (AreOneVertex(ends[0], ends[1], e->region[0])) ends[side] = ends[1 - side];
+  HandOut(e, ends[0], ends[1], false);
   // Once clipped, nothing reads its ends again: a vertex goes back to the pool
   // with the last bisector it ends.
   ReleaseVertex(e->endpoint[0]);
@@ -379,7 +422,6 @@ void VoronoiSweep::SetEndpoint(Bisector* e, int side, Vertex* v) {
   FreeNode(bisectorPool, e);
 }
 
-void VoronoiSweep::HandOut(const Bisector* e, bool again) {
-  sink->Bisector(FinishedBisector{e->a, e->b, e->c, {e->region[0], e->region[1]}, {e->endpoint[0], e->endpoint[1]},
-                                  again});
+void VoronoiSweep::HandOut(const Bisector* e, const Vertex* end0, const Vertex* end1, bool again) {
+  sink->Bisector(FinishedBisector{e->a, e->b, e->c, {e->region[0], e->region[1]}, {end0, end1}, again});
 }

@@ -42,6 +42,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "BeachLine.h"
 #include "DiagramSink.h"
@@ -91,6 +92,7 @@ class VoronoiSweep {
   Bisector* Bisect(Site* s1, Site* s2);
   Vertex* Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known = nullptr, Vertex* alsoKnown = nullptr);
   static bool IsOnCircleOf(const Vertex* v, const Site* left, const Site* middle, const Site* right);
+  static bool AreOneVertex(const Vertex* a, const Vertex* b, const Site* onBoth);
   Vertex* NewVertex(float x, float y, const Site* left, const Site* middle, const Site* right);
   bool FloatMeeting(const HalfEdge* el1, const HalfEdge* el2, float& x, float& y) const;
   bool IsRightOf(const HalfEdge* he, const Site* p) const;
@@ -115,8 +117,13 @@ class VoronoiSweep {
   bool Sweep();
   HalfEdge* EarliestAround(HalfEdge* he) const;
   HalfEdge* TrulyNext(HalfEdge* he) const;
-  bool CircleHoldsNearSite(const HalfEdge* he) const;
+  struct ChainSpan {
+    double minX, maxX;  // of he's circle, with a margin for its vertex's rounding
+  };
+  bool CircleHoldsNearSite(const HalfEdge* he, std::optional<ChainSpan>& span) const;
+  bool Chains(std::optional<ChainSpan>& span, const HalfEdge* he, const HalfEdge* event, const Site* site) const;
   static constexpr int kChainReach = 16;  // half-edges each way a chain of events is looked for
+  static constexpr int kRunReach = 4096;  // and, round a circle of sites, at most
   bool FarEventHastens(const HalfEdge* far, const HalfEdge* he) const;
   bool SiteLandsBefore(const HalfEdge* he, const Site* site) const;
   bool SiteInsideCircle(const HalfEdge* he, const Site* site) const;
@@ -128,7 +135,7 @@ class VoronoiSweep {
   void RequeueCircleEvent(HalfEdge* he, Vertex* vertex, const Site* onCircle);
   static Vertex* StartOf(const HalfEdge* he);
   void SetEndpoint(Bisector* e, int side, Vertex* v);
-  void HandOut(const Bisector* e, bool again);
+  void HandOut(const Bisector* e, const Vertex* end0, const Vertex* end1, bool again);
 
   BeachLine beach;
   NodePool halfEdgePool{nullptr, 0};
