@@ -10,10 +10,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
 double Wide(float value) { return static_cast<double>(value); }
+
+// 256 float steps at largest: 2^(exponent - 16) for largest = m * 2^exponent,
+// m in [0.5, 1) (a float step there is 2^(exponent - 24)). A normal float's
+// exponent bits give it at once; frexp and ldexp would cost more than the rest
+// of the test that asks.
+double FloatSteps256(float largest) {
+  if (std::isnormal(largest)) {
+    uint32_t bits;
+    std::memcpy(&bits, &largest, sizeof bits);
+    bits &= 0x7f800000u;  // 2^(exponent - 1)
+    float power;
+    std::memcpy(&power, &bits, sizeof power);
+    return static_cast<double>(power) * 0x1p-15;
+  }
+  int exponent;
+  std::frexp(largest, &exponent);
+  return std::ldexp(1.0, exponent - 16);
+}
 
 }  // namespace
 
@@ -93,9 +113,7 @@ Vertex* VoronoiSweep::Intersect(HalfEdge* el1, HalfEdge* el2, Vertex* known, Ver
   exact::Circumcentre(*left, *middle, *right, centreX, centreY);
   float largest = std::max(std::fabs(centreX), std::fabs(centreY));
   for (const Site* site : {left, middle, right}) largest = std::max({largest, std::fabs(site->x), std::fabs(site->y)});
-  int exponent;  // largest = m * 2^exponent, m in [0.5, 1): a float step there is 2^(exponent - 24)
-  std::frexp(largest, &exponent);
-  const double reach = std::ldexp(1.0, exponent - 16);  // 256 float steps
+  const double reach = FloatSteps256(largest);
   if (rule == VertexRule::Circumcentre) {
     x = centreX;
     y = centreY;
