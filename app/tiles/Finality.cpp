@@ -16,6 +16,11 @@ using Integer = boost::multiprecision::cpp_int;
 
 double Abs(double value) { return std::fabs(value); }
 
+float UpToFloat(double value) {
+  const auto rounded = static_cast<float>(value);
+  return rounded >= value ? rounded : std::nextafter(rounded, HUGE_VALF);
+}
+
 Site SiteAt(float x, float y) {
   Site site{};
   site.x = x;
@@ -115,7 +120,10 @@ void FinalityRecorder::Begin(const SweepFrame& frame) {
   triples.clear();
   clearVertex.clear();
   for (std::vector<int32_t>& near : nearCorner) near.clear();
+  anchoredAt.clear();
   if (unknown.empty()) return;
+  rectangle = FrameBox{frame.minX, frame.minY, frame.maxX, frame.maxY};
+  anchoredAt.assign(static_cast<size_t>(count), HUGE_VALF);
   const double size = std::max({Abs(frame.minX), Abs(frame.maxX), Abs(frame.minY),
                                 Abs(frame.maxY), static_cast<double>(frame.maxX) - frame.minX,
                                 static_cast<double>(frame.maxY) - frame.minY, static_cast<double>(FLT_MIN)});
@@ -231,15 +239,53 @@ void FinalityRecorder::Bisector(const FinishedBisector& bisector) {
   }
   bool final = true;
   bool inRectangle = false;  // final within the rectangle only: its cells' corners too
+  SideTiming timing;
   if (blocked[0] || blocked[1]) {
-    final = inRectangle = IsClearInRectangle(p, q, bisector.end, blocked);
+    final = inRectangle = IsClearInRectangle(p, q, bisector.end, blocked, timing);
   } else if (bisector.end[0] == nullptr || bisector.end[1] == nullptr) {
     const SweepPoint* end = bisector.end[0] != nullptr ? bisector.end[0] : bisector.end[1];
     final = IsOpenSideClear(p, q, end != nullptr ? end->number : -1);
+  } else if (!anchoredAt.empty()) {
+    timing.anchor = AnchorTop(p, bisector.end[0], bisector.end[1]);
   }
-  const uint8_t flags = final ? Seen : Seen | NotFinal;
-  Mark(p.number, inRectangle && !IsCornerClear(p.number) ? Seen | NotFinal : flags);
-  Mark(q.number, inRectangle && !IsCornerClear(q.number) ? Seen | NotFinal : flags);
+  for (const SweepPoint* site : {&p, &q}) {
+    bool siteFinal = final;
+    if (inRectangle) siteFinal = IsCornerClear(site->number) && IsHandedInOrder(site->number, timing);
+    if (!anchoredAt.empty() && timing.anchor < HUGE_VAL) {
+      float& at = anchoredAt[static_cast<size_t>(site->number)];
+      if (at == HUGE_VALF) at = UpToFloat(timing.anchor);
+    }
+    Mark(site->number, siteFinal ? Seen : Seen | NotFinal);
+  }
+}
+
+// A cell's ring starts where its first side handed out does, so a side the
+// whole run may hand out at another event than this run must come after one
+// that both hand out at the same event: the first side of the cell with both
+// ends inside the rectangle, whose circle tops (the sweep's position then) are
+// those of its vertices.
+bool FinalityRecorder::IsHandedInOrder(int32_t site, const SideTiming& timing) const {
+  if (timing.pinned) return true;
+  const double anchor = anchoredAt[static_cast<size_t>(site)];
+  return anchor < timing.earliest - 1e-6 * std::max(Abs(anchor), Abs(timing.earliest));
+}
+
+// The sweep's position when a side with both ends clear is handed out, the
+// later of its vertices' circle tops, when both lie well inside the rectangle
+// (so it is written); no position (infinite) otherwise. From the vertices as
+// rounded: the order tests leave a margin far above that.
+double FinalityRecorder::AnchorTop(const SweepPoint& p, const SweepPoint* first, const SweepPoint* second) const {
+  const double margin = 2 * (grown.maxX - rectangle.maxX);
+  double top = -HUGE_VAL;
+  for (const SweepPoint* end : {first, second}) {
+    if (!(end->x > rectangle.minX + margin && end->x < rectangle.maxX - margin && end->y > rectangle.minY + margin &&
+          end->y < rectangle.maxY - margin)) {
+      return HUGE_VAL;
+    }
+    const double x = end->x, y = end->y;
+    top = std::max(top, y + std::hypot(x - p.x, y - p.y));
+  }
+  return first == second ? HUGE_VAL : top;
 }
 
 // Where a circle of the cell's vertices reaches the unknown, the cell may
@@ -259,7 +305,7 @@ void FinalityRecorder::Bisector(const FinishedBisector& bisector) {
 // clear end's. The tests run in double on circumcentres computed exactly, and
 // fail wherever a margin far above their rounding leaves any doubt.
 bool FinalityRecorder::IsClearInRectangle(const SweepPoint& p, const SweepPoint& q, const SweepPoint* const end[2],
-                                          const bool blocked[2]) const {
+                                          const bool blocked[2], SideTiming& timing) const {
   // A side without end stays one in the whole run when no hull vertex lies
   // beyond it: it is handed out after every event in both.
   const bool open = end[0] == nullptr || end[1] == nullptr;
@@ -319,12 +365,24 @@ bool FinalityRecorder::IsClearInRectangle(const SweepPoint& p, const SweepPoint&
   if (farAt >= enter - doubtT && farAt <= leave + doubtT) return false;
   const auto top = [&](double x, double y) { return y + std::hypot(x - px, y - py); };
   const double clearTop = open ? HUGE_VAL : top(ends[1 - far][0], ends[1 - far][1]);
-  if (!(top(ends[far][0], ends[far][1]) < clearTop - doubt)) return false;
+  // Handed out at the clear end's event in both runs where every place the
+  // whole run's far end may take has its circle's top below that end's.
+  bool pinned = top(ends[far][0], ends[far][1]) < clearTop - doubt;
   for (const double t : {enter, leave}) {
     if (!std::isfinite(t) || t < low - doubtT || t > high + doubtT) continue;
     const double x = mx + t * dx, y = my + t * dy;
-    if (!(top(x, y) < clearTop - doubt)) return false;
+    pinned = pinned && top(x, y) < clearTop - doubt;
     if (!DiskMissesUnknown(x, y, (x - px) * (x - px) + (y - py) * (y - py), scale)) return false;
+  }
+  timing.pinned = open || pinned;
+  timing.earliest = clearTop;
+  if (pinned) {
+    const double* near = ends[1 - far];
+    const double margin = 2 * (grown.maxX - rectangle.maxX);
+    if (near[0] > rectangle.minX + margin && near[0] < rectangle.maxX - margin && near[1] > rectangle.minY + margin &&
+        near[1] < rectangle.maxY - margin) {
+      timing.anchor = clearTop;
+    }
   }
   return true;
 }

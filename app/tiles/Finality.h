@@ -36,6 +36,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -85,8 +86,16 @@ class FinalityRecorder final : public DiagramSink {
   bool IsClear(int32_t vertex);
   bool MissesAll(const SweepPoint corner[3], const std::vector<FrameBox>& boxes) const;
   bool IsOpenSideClear(const SweepPoint& p, const SweepPoint& q, int32_t vertex) const;
+  // When the sweep hands a side out (the top of the circle of the event then).
+  struct SideTiming {
+    bool pinned = true;          // at the same event in the whole run
+    double earliest = HUGE_VAL;  // else not before this in the whole run
+    double anchor = HUGE_VAL;    // where pinned and written: its event
+  };
   bool IsClearInRectangle(const SweepPoint& p, const SweepPoint& q, const SweepPoint* const end[2],
-                          const bool blocked[2]) const;
+                          const bool blocked[2], SideTiming& timing) const;
+  bool IsHandedInOrder(int32_t site, const SideTiming& timing) const;
+  double AnchorTop(const SweepPoint& p, const SweepPoint* first, const SweepPoint* second) const;
   bool IsCornerClear(int32_t site) const;
   bool DiskMissesUnknown(double centreX, double centreY, double radius2, double scale) const;
   bool CentreOf(int32_t vertex, double& x, double& y) const;
@@ -104,7 +113,10 @@ class FinalityRecorder final : public DiagramSink {
   // The rectangle grown by a little more than a float step of its own size,
   // to float bounds, in the sweep's frame: a vertex beyond it rounds beyond
   // the rectangle, whichever points made it.
-  FrameBox grown{};
+  FrameBox rectangle{}, grown{};
+  // Per point, the event of its first side written and handed out at the same
+  // event by every run, rounded up; infinite until then.
+  std::vector<float, LargeAllocator<float>> anchoredAt;
   // Per corner of `grown`, the points read that lie nearest it (any of them,
   // up to the doubt of double): whose cell may hold that corner.
   std::array<std::vector<int32_t>, 4> nearCorner;
