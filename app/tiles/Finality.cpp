@@ -245,7 +245,8 @@ void FinalityRecorder::Bisector(const FinishedBisector& bisector) {
   } else if (bisector.end[0] == nullptr || bisector.end[1] == nullptr) {
     const SweepPoint* end = bisector.end[0] != nullptr ? bisector.end[0] : bisector.end[1];
     final = IsOpenSideClear(p, q, end != nullptr ? end->number : -1);
-  } else if (!anchoredAt.empty()) {
+  } else if (!anchoredAt.empty() && (anchoredAt[static_cast<size_t>(p.number)] == HUGE_VALF ||
+                                      anchoredAt[static_cast<size_t>(q.number)] == HUGE_VALF)) {
     timing.anchor = AnchorTop(p, bisector.end[0], bisector.end[1]);
   }
   for (const SweepPoint* site : {&p, &q}) {
@@ -267,7 +268,9 @@ void FinalityRecorder::Bisector(const FinishedBisector& bisector) {
 bool FinalityRecorder::IsHandedInOrder(int32_t site, const SideTiming& timing) const {
   if (timing.pinned) return true;
   const double anchor = anchoredAt[static_cast<size_t>(site)];
-  return anchor < timing.earliest - 1e-6 * std::max(Abs(anchor), Abs(timing.earliest));
+  const double size = std::max({Abs(anchor), Abs(timing.earliest), Abs(grown.minX), Abs(grown.maxX), Abs(grown.minY),
+                                Abs(grown.maxY)});
+  return anchor < timing.earliest - 1e-6 * size;
 }
 
 // The sweep's position when a side with both ends clear is handed out, the
@@ -298,12 +301,13 @@ double FinalityRecorder::AnchorTop(const SweepPoint& p, const SweepPoint* first,
 // and the disks through p about its crossings with the grown border miss the
 // unknown: every vertex the whole run adds or moves then lies beyond the grown
 // rectangle and rounds beyond the rectangle, where the side is cut at the
-// crossing the two sites alone give. The sweep must also hand the side out at
-// the same event, its clear end's, so that the cell's sides keep their order:
-// the top of the circle about any place of the side through p (a convex
-// function along it) at the crossings and the blocked end stays below the
-// clear end's. The tests run in double on circumcentres computed exactly, and
-// fail wherever a margin far above their rounding leaves any doubt.
+// crossing the two sites alone give. `timing` says when the whole run may
+// hand the side out: at the same event, its clear end's, where the top of the
+// circle through p about any place of the side (a convex function along it)
+// at the crossings and the blocked end stays below the clear end's; else not
+// before that end's event (IsHandedInOrder). The tests run in double on
+// circumcentres computed exactly, and fail wherever a margin far above their
+// rounding leaves any doubt.
 bool FinalityRecorder::IsClearInRectangle(const SweepPoint& p, const SweepPoint& q, const SweepPoint* const end[2],
                                           const bool blocked[2], SideTiming& timing) const {
   // A side without end stays one in the whole run when no hull vertex lies
@@ -376,7 +380,7 @@ bool FinalityRecorder::IsClearInRectangle(const SweepPoint& p, const SweepPoint&
   }
   timing.pinned = open || pinned;
   timing.earliest = clearTop;
-  if (pinned) {
+  if (pinned && !open) {
     const double* near = ends[1 - far];
     const double margin = 2 * (grown.maxX - rectangle.maxX);
     if (near[0] > rectangle.minX + margin && near[0] < rectangle.maxX - margin && near[1] > rectangle.minY + margin &&
