@@ -19,7 +19,7 @@
 //
 // What is written is the cell cut to the rectangle, so a side whose one end's
 // circle reaches the unknown is still final where the cut cell is: that end
-// lies beyond the rectangle grown by a float step, and the disks through the
+// lies beyond the rectangle grown by 2^-20 of its size, and the disks through the
 // sites about the side's crossings with that grown border (and about a grown
 // corner the cell may hold) miss the unknown. A cell along the input's border,
 // whose nearly collinear neighbours give circles far wider than the halo, is
@@ -110,9 +110,9 @@ class FinalityRecorder final : public DiagramSink {
   PointsInCircle pointsInCircle;
   std::vector<FrameBox> columnsFrame, rowsFrame;
   int32_t scaleExponent = 0;
-  // The rectangle grown by a little more than a float step of its own size,
-  // to float bounds, in the sweep's frame: a vertex beyond it rounds beyond
-  // the rectangle, whichever points made it.
+  // The rectangle, and it grown by 2^-20 of its size to float bounds, in the
+  // sweep's frame: a vertex beyond the grown one rounds beyond the rectangle,
+  // whichever points made it.
   FrameBox rectangle{}, grown{};
   // Per point, the event of its first side written and handed out at the same
   // event by every run, rounded up; infinite until then.
