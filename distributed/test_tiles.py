@@ -197,7 +197,9 @@ class Tiles(Scratch):
             with self.subTest(what=what):
                 one, _ = self.single(source, what)
                 _, outputs = self.tile_outputs(source, points, 3, 2000.0, what)
-                # Before, ten of these twelve tiles were swept again, most up to the whole input.
+                # A tile needs a wider halo only where a cut cell's corners reach past
+                # its halo or its sides' order is in doubt; judged by the whole cells,
+                # ten of these twelve did, most up to the whole input.
                 again = [tile_halo for _, tile_halo, _ in outputs if tile_halo > 2000.0]
                 self.assertLessEqual(len(again), len(outputs) // 4, again)
                 self.assertEqual(cellquill_digest.digest([o for _, _, o in outputs]), cellquill_digest.digest([one]))

@@ -105,7 +105,12 @@ bool FinalityRecorder::MissesAll(const SweepPoint corner[3], const std::vector<F
 
 FinalityRecorder::FinalityRecorder(const float* xs, const float* ys, int32_t count, const uint8_t* owned,
                                    std::vector<FrameBox> unknown)
-    : xs(xs), ys(ys), owned(owned), unknownFrame(std::move(unknown)), count(count), state(static_cast<size_t>(count), 0) {}
+    : xs(xs),
+      ys(ys),
+      owned(owned),
+      unknownFrame(std::move(unknown)),
+      count(count),
+      state(static_cast<size_t>(count), 0) {}
 
 void FinalityRecorder::Begin(const SweepFrame& frame) {
   scaleExponent = frame.scaleExponent;
