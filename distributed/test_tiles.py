@@ -189,6 +189,24 @@ class Tiles(Scratch):
                 _, outputs = self.tile_outputs(source, points, 2, halo, EDGES)
                 self.assertEqual(cellquill_digest.digest([o for _, _, o in outputs]), cellquill_digest.digest([one]))
 
+    def test_border_tiles_are_final_at_the_first_halo(self):
+        # Nearly collinear points along the input's border make circles far
+        # wider than any halo; the cells cut to the rectangle are final anyway.
+        source, points = self.points("uniform", 40000)
+        for what in (CELLS, EDGES, CELLS + ("-sf", "5")):
+            with self.subTest(what=what):
+                one, _ = self.single(source, what)
+                _, outputs = self.tile_outputs(source, points, 3, 2000.0, what)
+                # A tile needs a wider halo only where a cut cell's corners reach past
+                # its halo or its sides' order is in doubt; judged by the whole cells,
+                # ten of these twelve did, most up to the whole input.
+                again = [tile_halo for _, tile_halo, _ in outputs if tile_halo > 2000.0]
+                self.assertLessEqual(len(again), len(outputs) // 4, again)
+                self.assertEqual(cellquill_digest.digest([o for _, _, o in outputs]), cellquill_digest.digest([one]))
+                for _, _, output in outputs:
+                    for extension in (".shp", ".shx", ".dbf"):
+                        os.remove(output[:-4] + extension)
+
     def test_a_tile_through_the_index_writes_the_streamed_tiles_bytes(self):
         source, _ = self.points("clustered", 10000)
         with open(source, "rb") as shapes:

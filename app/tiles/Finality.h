@@ -17,6 +17,15 @@
 // (the only one read, or all read on one line) is final only when nothing is
 // unknown.
 //
+// What is written is the cell cut to the rectangle, so a side whose one end's
+// circle reaches the unknown is still final where the cut cell is: that end
+// lies beyond the rectangle grown by 2^-20 of its size, and the disks through the
+// sites about the side's crossings with that grown border (and about a grown
+// corner the cell may hold) miss the unknown. A cell along the input's border,
+// whose nearly collinear neighbours give circles far wider than the halo, is
+// so final at the first halo (IsClearInRectangle says why and how the side
+// keeps its place in the sweep's order).
+//
 // The tests are exact, for the float sites the sweep holds: a circle is tested
 // in double where that is far from deciding, else in exact rationals; lines by
 // the generator's exact orientation. Every vertex and side is the whole run's,
@@ -27,6 +36,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -76,6 +86,19 @@ class FinalityRecorder final : public DiagramSink {
   bool IsClear(int32_t vertex);
   bool MissesAll(const SweepPoint corner[3], const std::vector<FrameBox>& boxes) const;
   bool IsOpenSideClear(const SweepPoint& p, const SweepPoint& q, int32_t vertex) const;
+  // When the sweep hands a side out (the top of the circle of the event then).
+  struct SideTiming {
+    bool pinned = true;          // at the same event in the whole run
+    double earliest = HUGE_VAL;  // else not before this in the whole run
+    double anchor = HUGE_VAL;    // where pinned and written: its event
+  };
+  bool IsClearInRectangle(const SweepPoint& p, const SweepPoint& q, const SweepPoint* const end[2],
+                          const bool blocked[2], SideTiming& timing) const;
+  bool IsHandedInOrder(int32_t site, const SideTiming& timing) const;
+  double AnchorTop(const SweepPoint& p, const SweepPoint* first, const SweepPoint* second) const;
+  bool IsCornerClear(int32_t site) const;
+  bool DiskMissesUnknown(double centreX, double centreY, double radius2, double scale) const;
+  bool CentreOf(int32_t vertex, double& x, double& y) const;
   void Mark(int32_t site, uint8_t flags);
 
   const float* xs;
@@ -87,6 +110,17 @@ class FinalityRecorder final : public DiagramSink {
   PointsInCircle pointsInCircle;
   std::vector<FrameBox> columnsFrame, rowsFrame;
   int32_t scaleExponent = 0;
+  // The rectangle, and it grown by 2^-20 of its size to float bounds, in the
+  // sweep's frame: a vertex beyond the grown one rounds beyond the rectangle,
+  // whichever points made it.
+  FrameBox rectangle{}, grown{};
+  // Per point, the event of its first side written and handed out at the same
+  // event by every run, rounded up; infinite until then.
+  std::vector<float, LargeAllocator<float>> anchoredAt;
+  // Per corner of `grown`, the points read that lie nearest it (any of them,
+  // up to the doubt of double): whose cell may hold that corner.
+  std::array<std::vector<int32_t>, 4> nearCorner;
+  int32_t count = 0;
   std::vector<uint8_t, LargeAllocator<uint8_t>> state;  // per point
   std::vector<std::array<int32_t, 3>, LargeAllocator<std::array<int32_t, 3>>> triples;  // per vertex
   std::vector<uint8_t, LargeAllocator<uint8_t>> clearVertex;                             // per vertex, Untested first
