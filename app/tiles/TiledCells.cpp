@@ -439,32 +439,27 @@ struct RegionOutcome {
 
 // Sweeps the points in `read` (closed) and keeps what belongs to the final
 // cells of `wanted` (ascending) that lie in it; the others come back. `listed` are
-// the points in `read`, ascending. The cells of the points strictly inside
-// `judged` are left to the keeper where it judges cells (RingShowsFinal):
-// finality is recorded for the others only, and not at all when none is left.
+// the points in `read`, ascending. With `byRings`, where the keeper judges
+// cells (RingShowsFinal), it judges every one and no finality is recorded.
 RegionOutcome SweepRegion(const PointSet& points, const FrameBox& bounds, const std::vector<SweepPoint>& hull,
                           const PointGrid& grid, const FrameBox& read, const std::vector<int32_t>& listed,
-                          const std::vector<int32_t>& wanted, const FrameBox& judged, RegionKeeper& kept) {
+                          const std::vector<int32_t>& wanted, bool byRings, RegionKeeper& kept) {
   std::vector<float> xs(listed.size()), ys(listed.size());
   for (size_t j = 0; j < listed.size(); ++j) {
     xs[j] = points.xs[static_cast<size_t>(listed[j])];
     ys[j] = points.ys[static_cast<size_t>(listed[j])];
   }
   const auto local = static_cast<int32_t>(listed.size());
+  const bool judging = byRings && kept.JudgesCells();
   // One flag a point: 1 where its finality is recorded.
   std::vector<uint8_t> owned(listed.size(), 0);
   std::vector<int32_t> ownedLocal;
   RegionOutcome outcome;
-  const bool judging = kept.JudgesCells();
-  bool anyRecorded = false;
   size_t w = 0;
   for (int32_t j = 0; j < local && w < wanted.size(); ++j) {
     while (w < wanted.size() && wanted[w] < listed[static_cast<size_t>(j)]) outcome.notFinal.push_back(wanted[w++]);
     if (w < wanted.size() && wanted[w] == listed[static_cast<size_t>(j)]) {
-      const float x = xs[static_cast<size_t>(j)], y = ys[static_cast<size_t>(j)];
-      const bool judge = judging && x > judged.minX && x < judged.maxX && y > judged.minY && y < judged.maxY;
-      owned[static_cast<size_t>(j)] = judge ? 0 : 1;
-      anyRecorded = anyRecorded || !judge;
+      owned[static_cast<size_t>(j)] = judging ? 0 : 1;
       ownedLocal.push_back(j);
       ++w;
     }
@@ -481,7 +476,7 @@ RegionOutcome SweepRegion(const PointSet& points, const FrameBox& bounds, const 
   TeeSink both(*sink, finality);
   // A region that holds every point has every cell final: no record is needed.
   const bool everything = !(beyond[0] || beyond[1] || beyond[2] || beyond[3]);
-  const bool recording = !everything && anyRecorded;
+  const bool recording = !everything && !judging;
   VoronoiSweep sweep;
   const ClipRect& clip = points.clip;
   if (!sweep.Generate(xs.data(), ys.data(), local, clip.minX, clip.maxX, clip.minY, clip.maxY,
@@ -500,7 +495,7 @@ RegionOutcome SweepRegion(const PointSet& points, const FrameBox& bounds, const 
     if (first[k] == 0) {
       ++outcome.merged;
       kind = MergedPoint;
-    } else if (!everything && owned[static_cast<size_t>(j)] == 0) {
+    } else if (!everything && judging) {
       kind = CellToJudge;
     } else if (!everything && !finality.IsFinal(j)) {
       outcome.notFinal.push_back(listed[static_cast<size_t>(j)]);
@@ -579,9 +574,11 @@ void SweepStrips(const Options& options, const PointSet& points, RegionKeeper& k
   std::mutex guard;
   // First the strips, each with the halo; the cells that are not final there
   // then one by one, each in a square about its point that doubles each round.
+  // A strip's cells are judged by their rings, which settles nearly all; the
+  // few left, mostly along the input's border where a hull cell's circles run
+  // far, are swept again with the finality records, which ask the points
+  // themselves (the grid) and the hull.
   std::vector<int32_t> left;
-  const FrameBox stripJudged{-HUGE_VALF, -HUGE_VALF, HUGE_VALF, HUGE_VALF};
-  const FrameBox nothingJudged{HUGE_VALF, HUGE_VALF, -HUGE_VALF, -HUGE_VALF};
   OnThreads(options.workers, sides.size() - 1, [&](size_t s) {
     const FrameBox read{static_cast<float>(sides[s] - halo), -HUGE_VALF, static_cast<float>(sides[s + 1] + halo),
                         HUGE_VALF};
@@ -594,7 +591,7 @@ void SweepStrips(const Options& options, const PointSet& points, RegionKeeper& k
       if (x >= read.minX && x <= read.maxX) listed.push_back(static_cast<int32_t>(k));
       if (x >= sides[s] && x < sides[s + 1]) wanted.push_back(static_cast<int32_t>(k));
     }
-    RegionOutcome outcome = SweepRegion(points, bounds, hull, grid, read, listed, wanted, stripJudged, kept);
+    RegionOutcome outcome = SweepRegion(points, bounds, hull, grid, read, listed, wanted, true, kept);
     const std::lock_guard<std::mutex> lock(guard);
     merged += outcome.merged;
     left.insert(left.end(), outcome.notFinal.begin(), outcome.notFinal.end());
@@ -627,7 +624,7 @@ void SweepStrips(const Options& options, const PointSet& points, RegionKeeper& k
         const FrameBox read{static_cast<float>(x - thickness), static_cast<float>(y - thickness),
                             static_cast<float>(x + thickness), static_cast<float>(y + thickness)};
         const RegionOutcome outcome =
-            SweepRegion(points, bounds, hull, grid, read, grid.Within(read), {alone[job - 4]}, nothingJudged, kept);
+            SweepRegion(points, bounds, hull, grid, read, grid.Within(read), {alone[job - 4]}, false, kept);
         const std::lock_guard<std::mutex> lock(guard);
         still.insert(still.end(), outcome.notFinal.begin(), outcome.notFinal.end());
         return;
@@ -649,7 +646,7 @@ void SweepStrips(const Options& options, const PointSet& points, RegionKeeper& k
       if (side == 2) read.minX = static_cast<float>(read.minX - thickness);
       if (side == 3) read.minY = static_cast<float>(read.minY - thickness);
       const RegionOutcome outcome =
-          SweepRegion(points, bounds, hull, grid, read, grid.Within(read), wanted, nothingJudged, kept);
+          SweepRegion(points, bounds, hull, grid, read, grid.Within(read), wanted, false, kept);
       const std::lock_guard<std::mutex> lock(guard);
       still.insert(still.end(), outcome.notFinal.begin(), outcome.notFinal.end());
     });
