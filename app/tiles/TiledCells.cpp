@@ -131,6 +131,12 @@ namespace {
 struct KeptPoint {
   float x, y;
 };
+using KeptRing = std::vector<KeptPoint, LargeAllocator<KeptPoint>>;
+
+// How many cells ahead of the rings' reading the memory is asked for a cell's
+// entries, and for its sides: the cell walk's distances.
+constexpr size_t EntriesAhead = 12;
+constexpr size_t SidesAhead = 4;
 
 class StripRings final : public CellRingSource {
  public:
@@ -146,7 +152,7 @@ class StripRings final : public CellRingSource {
       ring = found->second;
       return true;
     }
-    const std::vector<KeptPoint>& from = pieces[static_cast<size_t>(piece[k])];
+    const KeptRing& from = pieces[static_cast<size_t>(piece[k])];
     for (uint32_t v = start[k]; v < start[k] + size[k]; ++v) ring.push_back({from[v].x, from[v].y});
     return true;
   }
@@ -154,24 +160,29 @@ class StripRings final : public CellRingSource {
   // A strip's rings: `points[j]` has the ring ringStarts[j]..ringStarts[j+1] of
   // `rings` (empty: no cell in the rectangle, the point merged, or its ring
   // among `fineRings`).
-  void Keep(const std::vector<int32_t>& points, const std::vector<uint32_t>& ringStarts, std::vector<KeptPoint> rings,
+  // Each point is kept by one region only, so its entries are written
+  // outside the lock.
+  void Keep(const std::vector<int32_t>& points, const std::vector<uint32_t>& ringStarts, KeptRing rings,
             std::vector<std::pair<int32_t, std::vector<RingPoint>>> fineRings) {
-    const std::lock_guard<std::mutex> lock(guard);
-    const auto index = static_cast<int32_t>(pieces.size());
-    pieces.push_back(std::move(rings));
+    int32_t index = 0;
+    {
+      const std::lock_guard<std::mutex> lock(guard);
+      index = static_cast<int32_t>(pieces.size());
+      pieces.push_back(std::move(rings));
+      for (auto& entry : fineRings) fine.push_back(std::move(entry));
+      std::sort(fine.begin(), fine.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
     for (size_t j = 0; j < points.size(); ++j) {
       const auto k = static_cast<size_t>(points[j]);
       piece[k] = index;
       start[k] = ringStarts[j];
       size[k] = ringStarts[j + 1] - ringStarts[j];
     }
-    for (auto& entry : fineRings) fine.push_back(std::move(entry));
-    std::sort(fine.begin(), fine.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   }
 
  private:
   std::mutex guard;
-  std::vector<std::vector<KeptPoint>> pieces;
+  std::vector<KeptRing> pieces;
   std::vector<std::pair<int32_t, std::vector<RingPoint>>> fine;  // by point
   std::vector<int32_t, LargeAllocator<int32_t>> piece;
   std::vector<uint32_t, LargeAllocator<uint32_t>> start;
@@ -185,37 +196,87 @@ class RegionKeeper {
   virtual ~RegionKeeper() = default;
   // A fresh sink for one region's sweep, of the circumcentre rule.
   virtual std::unique_ptr<DiagramSink> NewSink() const = 0;
-  // After the sweep of the `listed` points (at xs, ys) into `sink`: keeps what
-  // belongs to the points `done` (indices into listed, ascending), of which
-  // those `merged` (one flag each) merged into another point. Called from
-  // several threads.
-  virtual void Keep(DiagramSink& sink, const std::vector<float>& xs, const std::vector<float>& ys,
-                    const std::vector<int32_t>& listed, const std::vector<int32_t>& done,
-                    const std::vector<uint8_t>& merged) = 0;
+  // Whether Keep can show a cell final from the cell alone (RingShowsFinal),
+  // so that the sweep need not record finality for it.
+  virtual bool JudgesCells() const = 0;
+  // After the sweep of the `listed` points (at xs, ys, all of `read`) into
+  // `sink`: keeps what belongs to the points `done` (indices into listed,
+  // ascending), each of one kind. A cell to judge that Keep cannot show final
+  // is not kept: its point (the run's index) comes back. Called from several
+  // threads.
+  virtual std::vector<int32_t> Keep(DiagramSink& sink, const std::vector<float>& xs, const std::vector<float>& ys,
+                                    const FrameBox& read, const std::vector<int32_t>& listed,
+                                    const std::vector<int32_t>& done, const std::vector<uint8_t>& kinds) = 0;
 };
+
+// What a settled point is to its keeper: final by the records, merged into
+// another point (no cell of its own), or for the keeper to judge.
+enum DoneKind : uint8_t { FinalCell, MergedPoint, CellToJudge };
+
+// Whether the cell of the point at (x, y), as `ring`, is the whole run's
+// without the finality records: a ring of floats off the rectangle's border
+// (so the whole cell, each vertex the circumcentre of its sites, rounded once)
+// whose every vertex's circle through the point lies in `read`, with room for
+// that rounding. Then no point left unread lies in any vertex's empty circle,
+// and the cell the region's points make is the cell all points make: the same
+// vertices, the same sides, the same ring. Nearly every cell away from the
+// region's edges passes; the others go to a wider sweep.
+bool RingShowsFinal(const std::vector<RingPoint>& ring, float x, float y, const ClipRect& clip,
+                    const FrameBox& read) {
+  if (ring.empty()) return false;
+  for (const RingPoint v : ring) {
+    if (static_cast<float>(v.x) != v.x || static_cast<float>(v.y) != v.y) return false;
+    if (!(v.x > clip.minX && v.x < clip.maxX && v.y > clip.minY && v.y < clip.maxY)) return false;
+    const double dx = v.x - x, dy = v.y - y;
+    const double radius = std::sqrt(dx * dx + dy * dy);
+    // The centre lies within half a float step of the vertex, per axis.
+    const double reach = radius + 1e-6 * (std::fabs(v.x) + std::fabs(v.y) + radius);
+    if (!(v.x - reach >= read.minX && v.x + reach <= read.maxX && v.y - reach >= read.minY &&
+          v.y + reach <= read.maxY)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 class RingKeeper final : public RegionKeeper {
  public:
   RingKeeper(const PointSet& points, StripRings& kept) : clip(points.clip), kept(kept) {}
   std::unique_ptr<DiagramSink> NewSink() const override { return std::make_unique<CellSideSink>(); }
-  void Keep(DiagramSink& sink, const std::vector<float>& xs, const std::vector<float>& ys,
-            const std::vector<int32_t>& listed, const std::vector<int32_t>& done,
-            const std::vector<uint8_t>& merged) override {
+  bool JudgesCells() const override { return true; }
+  std::vector<int32_t> Keep(DiagramSink& sink, const std::vector<float>& xs, const std::vector<float>& ys,
+                            const FrameBox& read, const std::vector<int32_t>& listed, const std::vector<int32_t>& done,
+                            const std::vector<uint8_t>& kinds) override {
     const auto& sides = dynamic_cast<const CellSideSink&>(sink);
     CellRings rings(sides.Sides(), sides.Touching(), xs.data(), ys.data(), static_cast<int32_t>(xs.size()), clip.minX,
                     clip.maxX, clip.minY, clip.maxY);
     std::vector<int32_t> points;
+    points.reserve(done.size());
     std::vector<uint32_t> ringStarts{0};
-    std::vector<KeptPoint> ringPoints;
+    ringStarts.reserve(done.size() + 1);
+    // A cell has fewer than six sides on average (the diagram is planar), and
+    // a few more vertices where the rectangle cuts it: one reserve, no copies.
+    KeptRing ringPoints;
+    ringPoints.reserve(6 * done.size() + done.size() / 16 + 64);
     std::vector<RingPoint> ring;
     std::vector<std::pair<int32_t, std::vector<RingPoint>>> fineRings;
+    std::vector<int32_t> refused;
+    // The points come in record order, at random to the sides' order: as in
+    // the cell walk, the memory is asked for the cells some way ahead.
     for (size_t k = 0; k < done.size(); ++k) {
-      if (merged[k] != 0) {
+      if (k + EntriesAhead < done.size()) rings.PrefetchEntries(done[k + EntriesAhead]);
+      if (k + SidesAhead < done.size()) rings.PrefetchSides(done[k + SidesAhead]);
+      const auto j = static_cast<size_t>(done[k]);
+      if (kinds[k] == MergedPoint) {
         ring.clear();
       } else {
         rings.Ring(done[k], ring);
       }
-      const int32_t point = listed[static_cast<size_t>(done[k])];
+      const int32_t point = listed[j];
+      if (kinds[k] == CellToJudge && !RingShowsFinal(ring, xs[j], ys[j], clip, read)) {
+        refused.push_back(point);
+        continue;
+      }
       points.push_back(point);
       const bool floats = std::all_of(ring.begin(), ring.end(), [](RingPoint p) {
         return static_cast<float>(p.x) == p.x && static_cast<float>(p.y) == p.y;
@@ -228,6 +289,7 @@ class RingKeeper final : public RegionKeeper {
       ringStarts.push_back(static_cast<uint32_t>(ringPoints.size()));
     }
     kept.Keep(points, ringStarts, std::move(ringPoints), std::move(fineRings));
+    return refused;
   }
 
  private:
@@ -242,11 +304,12 @@ class EdgeKeeper final : public RegionKeeper {
   std::unique_ptr<DiagramSink> NewSink() const override {
     return std::make_unique<EdgeSink>(EdgeSink::Sites::Kept, VertexRule::Circumcentre);
   }
-  void Keep(DiagramSink& sink, const std::vector<float>&, const std::vector<float>&,
-            const std::vector<int32_t>& listed, const std::vector<int32_t>& done,
-            const std::vector<uint8_t>& merged) override {
+  bool JudgesCells() const override { return false; }
+  std::vector<int32_t> Keep(DiagramSink& sink, const std::vector<float>&, const std::vector<float>&, const FrameBox&,
+                            const std::vector<int32_t>& listed, const std::vector<int32_t>& done,
+                            const std::vector<uint8_t>& kinds) override {
     std::vector<uint8_t> owner(listed.size(), 0);
-    for (size_t k = 0; k < done.size(); ++k) owner[static_cast<size_t>(done[k])] = merged[k] == 0 ? 1 : 0;
+    for (size_t k = 0; k < done.size(); ++k) owner[static_cast<size_t>(done[k])] = kinds[k] == FinalCell ? 1 : 0;
     auto& edges = dynamic_cast<EdgeSink&>(sink);
     std::vector<Edge> found;
     edges.ResetIterator();
@@ -259,6 +322,7 @@ class EdgeKeeper final : public RegionKeeper {
     }
     const std::lock_guard<std::mutex> lock(guard);
     kept.insert(kept.end(), found.begin(), found.end());
+    return {};
   }
   std::vector<Edge> Take() { return std::move(kept); }
 
@@ -375,16 +439,19 @@ struct RegionOutcome {
 
 // Sweeps the points in `read` (closed) and keeps what belongs to the final
 // cells of `wanted` (ascending) that lie in it; the others come back. `listed` are
-// the points in `read`, ascending.
+// the points in `read`, ascending. With `byRings`, where the keeper judges
+// cells (RingShowsFinal), it judges every one and no finality is recorded.
 RegionOutcome SweepRegion(const PointSet& points, const FrameBox& bounds, const std::vector<SweepPoint>& hull,
                           const PointGrid& grid, const FrameBox& read, const std::vector<int32_t>& listed,
-                          const std::vector<int32_t>& wanted, RegionKeeper& kept) {
+                          const std::vector<int32_t>& wanted, bool byRings, RegionKeeper& kept) {
   std::vector<float> xs(listed.size()), ys(listed.size());
   for (size_t j = 0; j < listed.size(); ++j) {
     xs[j] = points.xs[static_cast<size_t>(listed[j])];
     ys[j] = points.ys[static_cast<size_t>(listed[j])];
   }
   const auto local = static_cast<int32_t>(listed.size());
+  const bool judging = byRings && kept.JudgesCells();
+  // One flag a point: 1 where its finality is recorded.
   std::vector<uint8_t> owned(listed.size(), 0);
   std::vector<int32_t> ownedLocal;
   RegionOutcome outcome;
@@ -392,7 +459,7 @@ RegionOutcome SweepRegion(const PointSet& points, const FrameBox& bounds, const 
   for (int32_t j = 0; j < local && w < wanted.size(); ++j) {
     while (w < wanted.size() && wanted[w] < listed[static_cast<size_t>(j)]) outcome.notFinal.push_back(wanted[w++]);
     if (w < wanted.size() && wanted[w] == listed[static_cast<size_t>(j)]) {
-      owned[static_cast<size_t>(j)] = 1;
+      owned[static_cast<size_t>(j)] = judging ? 0 : 1;
       ownedLocal.push_back(j);
       ++w;
     }
@@ -409,27 +476,36 @@ RegionOutcome SweepRegion(const PointSet& points, const FrameBox& bounds, const 
   TeeSink both(*sink, finality);
   // A region that holds every point has every cell final: no record is needed.
   const bool everything = !(beyond[0] || beyond[1] || beyond[2] || beyond[3]);
+  const bool recording = !everything && !judging;
   VoronoiSweep sweep;
   const ClipRect& clip = points.clip;
   if (!sweep.Generate(xs.data(), ys.data(), local, clip.minX, clip.maxX, clip.minY, clip.maxY,
-                      everything ? *sink : static_cast<DiagramSink&>(both))) {
+                      recording ? static_cast<DiagramSink&>(both) : *sink)) {
     throw std::bad_alloc();
   }
-  const std::vector<uint8_t> first = FirstOfPlace(xs.data(), ys.data(), ownedLocal);
+  // Without a merge every point is the first of its place, and the sort that
+  // finds them is spared.
+  const std::vector<uint8_t> first = sweep.MergedSiteCount() == 0 ? std::vector<uint8_t>(ownedLocal.size(), 1)
+                                                                   : FirstOfPlace(xs.data(), ys.data(), ownedLocal);
   std::vector<int32_t> done;
-  std::vector<uint8_t> merged;
+  std::vector<uint8_t> kinds;
   for (size_t k = 0; k < ownedLocal.size(); ++k) {
     const int32_t j = ownedLocal[k];
+    DoneKind kind = FinalCell;
     if (first[k] == 0) {
       ++outcome.merged;
+      kind = MergedPoint;
+    } else if (!everything && judging) {
+      kind = CellToJudge;
     } else if (!everything && !finality.IsFinal(j)) {
       outcome.notFinal.push_back(listed[static_cast<size_t>(j)]);
       continue;
     }
     done.push_back(j);
-    merged.push_back(first[k] == 0 ? 1 : 0);
+    kinds.push_back(kind);
   }
-  kept.Keep(*sink, xs, ys, listed, done, merged);
+  const std::vector<int32_t> refused = kept.Keep(*sink, xs, ys, read, listed, done, kinds);
+  outcome.notFinal.insert(outcome.notFinal.end(), refused.begin(), refused.end());
   std::sort(outcome.notFinal.begin(), outcome.notFinal.end());
   return outcome;
 }
@@ -498,17 +574,24 @@ void SweepStrips(const Options& options, const PointSet& points, RegionKeeper& k
   std::mutex guard;
   // First the strips, each with the halo; the cells that are not final there
   // then one by one, each in a square about its point that doubles each round.
+  // A strip's cells are judged by their rings, which settles nearly all; the
+  // few left, mostly along the input's border where a hull cell's circles run
+  // far, are swept again with the finality records, which ask the points
+  // themselves (the grid) and the hull.
   std::vector<int32_t> left;
   OnThreads(options.workers, sides.size() - 1, [&](size_t s) {
     const FrameBox read{static_cast<float>(sides[s] - halo), -HUGE_VALF, static_cast<float>(sides[s + 1] + halo),
                         HUGE_VALF};
     std::vector<int32_t> listed, wanted;
+    // About a strip's share, and its halo's, without a copy as they grow.
+    listed.reserve(count / stripCount + count / 16 + 1024);
+    wanted.reserve(count / stripCount + count / 64 + 1024);
     for (size_t k = 0; k < count; ++k) {
       const float x = points.xs[k];
       if (x >= read.minX && x <= read.maxX) listed.push_back(static_cast<int32_t>(k));
       if (x >= sides[s] && x < sides[s + 1]) wanted.push_back(static_cast<int32_t>(k));
     }
-    RegionOutcome outcome = SweepRegion(points, bounds, hull, grid, read, listed, wanted, kept);
+    RegionOutcome outcome = SweepRegion(points, bounds, hull, grid, read, listed, wanted, true, kept);
     const std::lock_guard<std::mutex> lock(guard);
     merged += outcome.merged;
     left.insert(left.end(), outcome.notFinal.begin(), outcome.notFinal.end());
@@ -541,7 +624,7 @@ void SweepStrips(const Options& options, const PointSet& points, RegionKeeper& k
         const FrameBox read{static_cast<float>(x - thickness), static_cast<float>(y - thickness),
                             static_cast<float>(x + thickness), static_cast<float>(y + thickness)};
         const RegionOutcome outcome =
-            SweepRegion(points, bounds, hull, grid, read, grid.Within(read), {alone[job - 4]}, kept);
+            SweepRegion(points, bounds, hull, grid, read, grid.Within(read), {alone[job - 4]}, false, kept);
         const std::lock_guard<std::mutex> lock(guard);
         still.insert(still.end(), outcome.notFinal.begin(), outcome.notFinal.end());
         return;
@@ -562,7 +645,8 @@ void SweepStrips(const Options& options, const PointSet& points, RegionKeeper& k
       if (side == 1) read.maxY = static_cast<float>(read.maxY + thickness);
       if (side == 2) read.minX = static_cast<float>(read.minX - thickness);
       if (side == 3) read.minY = static_cast<float>(read.minY - thickness);
-      const RegionOutcome outcome = SweepRegion(points, bounds, hull, grid, read, grid.Within(read), wanted, kept);
+      const RegionOutcome outcome =
+          SweepRegion(points, bounds, hull, grid, read, grid.Within(read), wanted, false, kept);
       const std::lock_guard<std::mutex> lock(guard);
       still.insert(still.end(), outcome.notFinal.begin(), outcome.notFinal.end());
     });

@@ -12,9 +12,12 @@
 // Threads (-workers N): all points are read. They are cut into N strips of
 // about equal counts by x; each strip is swept on one of N threads with the
 // points within a halo of it, and the rings of its final cells are kept. A
-// strip with cells that are not final is swept again, for those cells only,
-// with twice the halo, until none is left (a halo that spans the input leaves
-// nothing unknown). Each cell's ring is the whole run's, started at the same
+// strip's cell is final where its own ring shows it (a whole cell whose
+// vertices' circles lie within what the strip read), which spares the strip
+// the finality records; the regions swept again, and the strips of edges,
+// record them. A strip with cells that are not final is swept again, for
+// those cells only, with twice the halo, until none is left (a halo that spans
+// the input leaves nothing unknown). Each cell's ring is the whole run's, started at the same
 // vertex (Finality.h), and the walk takes them in record order, so the output
 // is the single run's byte for byte.
 //
