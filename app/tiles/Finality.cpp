@@ -261,7 +261,7 @@ void FinalityRecorder::Bisector(const FinishedBisector& bisector) {
       float& at = anchoredAt[static_cast<size_t>(site->number)];
       if (at == HUGE_VALF) at = UpToFloat(timing.anchor);
     }
-    Mark(site->number, siteFinal ? Seen : Seen | NotFinal);
+    Mark(site->number, !siteFinal ? Seen | NotFinal : inRectangle ? Seen | AsCut : Seen);
   }
 }
 
@@ -475,6 +475,10 @@ bool FinalityRecorder::IsFinal(int32_t point) const {
   const uint8_t flags = state[static_cast<size_t>(point)];
   if ((flags & NotFinal) != 0) return false;
   return (flags & Seen) != 0 || unknown.empty();
+}
+
+bool FinalityRecorder::IsFinalOnlyAsCut(int32_t point) const {
+  return (state[static_cast<size_t>(point)] & AsCut) != 0 && IsFinal(point);
 }
 
 std::vector<SweepPoint> ConvexHull(const float* xs, const float* ys, size_t count) {

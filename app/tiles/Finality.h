@@ -79,9 +79,14 @@ class FinalityRecorder final : public DiagramSink {
 
   // Whether the cell of owned point `point` (a group's first) is final.
   bool IsFinal(int32_t point) const;
+  // Whether it is final only as cut to the rectangle: some side's far end may
+  // lie elsewhere in the whole run, whose neighbours beyond the rectangle may
+  // differ. Its ring of float sides is the whole run's; a ring cut in double
+  // (CellRings), by every neighbour, need not be.
+  bool IsFinalOnlyAsCut(int32_t point) const;
 
  private:
-  enum : uint8_t { Seen = 1, NotFinal = 2 };
+  enum : uint8_t { Seen = 1, NotFinal = 2, AsCut = 4 };
   enum : uint8_t { Untested, Clear, Blocked };
   bool IsClear(int32_t vertex);
   bool MissesAll(const SweepPoint corner[3], const std::vector<FrameBox>& boxes) const;

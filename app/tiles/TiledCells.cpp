@@ -77,9 +77,21 @@ class TileRings final : public CellRingSource {
   Fail(Message::CellsNotFinal, text.str());
 }
 
-// Sweeps a tile's points into `sink` beside the finality records; stops the
-// run, naming them, where any owned cell is not final.
-void SweepTile(DiagramSink& sink, const PointSet& points) {
+bool IsOfFloats(const std::vector<RingPoint>& ring) {
+  return std::all_of(ring.begin(), ring.end(), [](RingPoint p) {
+    return static_cast<float>(p.x) == p.x && static_cast<float>(p.y) == p.y;
+  });
+}
+
+// What a tile's sweep shows of its owned cells: the records of those not
+// final, and the points of those final only as cut to the rectangle.
+struct TileFinality {
+  std::vector<int32_t> notFinal;
+  std::vector<int32_t> finalAsCut;
+};
+
+// Sweeps a tile's points into `sink` beside the finality records.
+TileFinality SweepTile(DiagramSink& sink, const PointSet& points) {
   const TileScope& tile = points.tile;
   const auto count = static_cast<int32_t>(points.xs.size());
   std::vector<FrameBox> unknown, columns, rows;
@@ -104,23 +116,42 @@ void SweepTile(DiagramSink& sink, const PointSet& points) {
     if (tile.owned[static_cast<size_t>(k)] != 0) ownedPoints.push_back(k);
   }
   const std::vector<uint8_t> first = FirstOfPlace(points.xs.data(), points.ys.data(), ownedPoints);
-  std::vector<int32_t> notFinal;
+  TileFinality result;
   for (size_t k = 0; k < ownedPoints.size(); ++k) {
-    if (first[k] != 0 && !finality.IsFinal(ownedPoints[k])) notFinal.push_back(points.records[static_cast<size_t>(ownedPoints[k])]);
+    if (first[k] == 0) continue;
+    if (!finality.IsFinal(ownedPoints[k])) {
+      result.notFinal.push_back(points.records[static_cast<size_t>(ownedPoints[k])]);
+    } else if (finality.IsFinalOnlyAsCut(ownedPoints[k])) {
+      result.finalAsCut.push_back(ownedPoints[k]);
+    }
   }
-  if (!notFinal.empty()) FailNotFinal(notFinal);
+  return result;
 }
 
 }  // namespace
 
+// Stops the run, naming them, where any owned cell is not final.
 std::unique_ptr<CellRingSource> ComputeTileCells(DiagramSink& cellSides, const PointSet& points) {
-  SweepTile(cellSides, points);
-  return std::make_unique<TileRings>(dynamic_cast<const CellSideSink&>(cellSides), points);
+  TileFinality finality = SweepTile(cellSides, points);
+  auto rings = std::make_unique<TileRings>(dynamic_cast<const CellSideSink&>(cellSides), points);
+  std::vector<RingPoint> ring;
+  for (const int32_t point : finality.finalAsCut) {
+    rings->Ring(point, ring);
+    if (!IsOfFloats(ring)) finality.notFinal.push_back(points.records[static_cast<size_t>(point)]);
+  }
+  if (!finality.notFinal.empty()) {
+    std::sort(finality.notFinal.begin(), finality.notFinal.end());
+    FailNotFinal(finality.notFinal);
+  }
+  return rings;
 }
 
+// An edge is cut to the rectangle from its two points alone (the circumcentre
+// rule with exact crossings): final as cut is final.
 std::unique_ptr<OwnedEdges> ComputeTileEdges(const PointSet& points) {
   auto edges = std::make_unique<EdgeSink>(EdgeSink::Sites::Kept, VertexRule::Circumcentre);
-  SweepTile(*edges, points);
+  if (const TileFinality finality = SweepTile(*edges, points); !finality.notFinal.empty())
+    FailNotFinal(finality.notFinal);
   return std::make_unique<TileEdges>(std::move(edges), points.tile.owned);
 }
 
@@ -211,7 +242,9 @@ class RegionKeeper {
 
 // What a settled point is to its keeper: final by the records, merged into
 // another point (no cell of its own), or for the keeper to judge.
-enum DoneKind : uint8_t { FinalCell, MergedPoint, CellToJudge };
+// A cell final only as cut to the rectangle is kept where its ring is of float
+// sides (Finality.h, IsFinalOnlyAsCut).
+enum DoneKind : uint8_t { FinalCell, FinalAsCut, MergedPoint, CellToJudge };
 
 // Whether the cell of the point at (x, y), as `ring`, is the whole run's
 // without the finality records: a ring of floats off the rectangle's border
@@ -277,10 +310,12 @@ class RingKeeper final : public RegionKeeper {
         refused.push_back(point);
         continue;
       }
+      const bool floats = IsOfFloats(ring);
+      if (kinds[k] == FinalAsCut && !floats) {
+        refused.push_back(point);
+        continue;
+      }
       points.push_back(point);
-      const bool floats = std::all_of(ring.begin(), ring.end(), [](RingPoint p) {
-        return static_cast<float>(p.x) == p.x && static_cast<float>(p.y) == p.y;
-      });
       if (floats) {
         for (const RingPoint p : ring) ringPoints.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
       } else {
@@ -309,7 +344,9 @@ class EdgeKeeper final : public RegionKeeper {
                             const std::vector<int32_t>& listed, const std::vector<int32_t>& done,
                             const std::vector<uint8_t>& kinds) override {
     std::vector<uint8_t> owner(listed.size(), 0);
-    for (size_t k = 0; k < done.size(); ++k) owner[static_cast<size_t>(done[k])] = kinds[k] == FinalCell ? 1 : 0;
+    for (size_t k = 0; k < done.size(); ++k) {
+      owner[static_cast<size_t>(done[k])] = kinds[k] == FinalCell || kinds[k] == FinalAsCut ? 1 : 0;
+    }
     auto& edges = dynamic_cast<EdgeSink&>(sink);
     std::vector<Edge> found;
     edges.ResetIterator();
@@ -500,6 +537,8 @@ RegionOutcome SweepRegion(const PointSet& points, const FrameBox& bounds, const 
     } else if (!everything && !finality.IsFinal(j)) {
       outcome.notFinal.push_back(listed[static_cast<size_t>(j)]);
       continue;
+    } else if (!everything && finality.IsFinalOnlyAsCut(j)) {
+      kind = FinalAsCut;
     }
     done.push_back(j);
     kinds.push_back(kind);
