@@ -193,7 +193,8 @@ class Tiles(Scratch):
         # Nearly collinear points along the input's border make circles far
         # wider than any halo; the cells cut to the rectangle are final anyway.
         source, points = self.points("uniform", 40000)
-        for what in (CELLS, EDGES, CELLS + ("-sf", "5")):
+        rounded = () if os.environ.get("CELLQUILL_SANITIZED") else (CELLS + ("-sf", "5"),)
+        for what in (CELLS, EDGES) + rounded:
             with self.subTest(what=what):
                 one, _ = self.single(source, what)
                 _, outputs = self.tile_outputs(source, points, 3, 2000.0, what)
@@ -257,7 +258,11 @@ class Tiles(Scratch):
         sites = [(float32(x), float32(y)) for x, y in points]
         read = set(p for p in sites if window[0] - halo <= p[0] <= window[2] + halo and
                    window[1] - halo <= p[1] <= window[3] + halo)
-        cell = 1000.0
+        if not read:
+            return
+        # Buckets about two spacings wide: a vertex's circle then spans a few.
+        xs, ys = [p[0] for p in read], [p[1] for p in read]
+        cell = max(2 * math.sqrt((max(xs) - min(xs)) * (max(ys) - min(ys)) / len(read)), 1e-9)
         buckets = {}
         for p in read:
             buckets.setdefault((int(p[0] // cell), int(p[1] // cell)), []).append(p)

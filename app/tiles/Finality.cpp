@@ -5,6 +5,7 @@
 #include <boost/multiprecision/cpp_int.hpp>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "ExactPredicates.h"
@@ -29,20 +30,27 @@ Site SiteAt(float x, float y) {
   return site;
 }
 
+// The exponent of the last place of the finest of the floats: each of them is
+// an integer times 2 to that power (0 where all are 0).
+int LeastExponent(const float* values, size_t count) {
+  int least = 0;
+  bool any = false;
+  for (size_t k = 0; k < count; ++k) {
+    if (values[k] == 0) continue;
+    int exponent = 0;
+    std::frexp(values[k], &exponent);
+    least = any ? std::min(least, exponent - 24) : exponent - 24;
+    any = true;
+  }
+  return least;
+}
+
 // Whether the closed disk through a, b and c misses the closed box, exactly:
 // every float is an integer times 2^least, so the test runs in integers, the
 // centre's coordinates as numerators over the one denominator d > 0.
 bool MissesExactly(const SweepPoint& a, const SweepPoint& b, const SweepPoint& c, const FrameBox& box) {
   const float values[10] = {a.x, a.y, b.x, b.y, c.x, c.y, box.minX, box.minY, box.maxX, box.maxY};
-  int least = 0;
-  bool any = false;
-  for (const float v : values) {
-    if (v == 0) continue;
-    int exponent = 0;
-    std::frexp(v, &exponent);
-    least = any ? std::min(least, exponent - 24) : exponent - 24;
-    any = true;
-  }
+  const int least = LeastExponent(values, std::size(values));
   const auto whole = [least](float v) { return Integer(std::ldexp(static_cast<double>(v), -least)); };
   const Integer ax = whole(a.x), ay = whole(a.y);
   const Integer bx = whole(b.x) - ax, by = whole(b.y) - ay;
@@ -447,15 +455,7 @@ bool FinalityRecorder::CentreOf(int32_t vertex, double& x, double& y) const {
     values[2 * k] = std::ldexp(xs[at], scaleExponent);
     values[2 * k + 1] = std::ldexp(ys[at], scaleExponent);
   }
-  int least = 0;
-  bool any = false;
-  for (const float v : values) {
-    if (v == 0) continue;
-    int exponent = 0;
-    std::frexp(v, &exponent);
-    least = any ? std::min(least, exponent - 24) : exponent - 24;
-    any = true;
-  }
+  const int least = LeastExponent(values, std::size(values));
   const auto whole = [least](float v) { return Integer(std::ldexp(static_cast<double>(v), -least)); };
   const Integer ax = whole(values[0]), ay = whole(values[1]);
   const Integer bx = whole(values[2]) - ax, by = whole(values[3]) - ay;
